@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QJsonObject>
+
+namespace mirovane {
+
+// The look of stage directions or chapter headings. Read strictly: all seven members required.
+struct ScriptRoleStyle {
+    double red = 1.0;
+    double green = 1.0;
+    double blue = 1.0;
+    double scale = 1.0;
+    bool bold = false;
+    bool italic = false;
+    double backgroundOpacity = 0.0;
+
+    static ScriptRoleStyle noteDefault();     // stage directions
+    static ScriptRoleStyle headingDefault();  // chapter headings
+
+    bool operator==(const ScriptRoleStyle&) const = default;
+
+    QJsonObject toJson() const;
+    static ScriptRoleStyle fromJson(const QJsonObject& object);  // throws Error
+};
+
+}  // namespace mirovane
