@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFont>
 #include <QJsonObject>
+#include <QTextCharFormat>
 
 namespace mirovane {
 
@@ -16,6 +18,9 @@ struct ScriptRoleStyle {
 
     static ScriptRoleStyle noteDefault();     // stage directions
     static ScriptRoleStyle headingDefault();  // chapter headings
+
+    // Font, foreground and background for text of this role on the given base font.
+    QTextCharFormat attributes(const QFont& baseFont, double opacity) const;
 
     bool operator==(const ScriptRoleStyle&) const = default;
 
