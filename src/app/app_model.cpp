@@ -149,8 +149,6 @@ Library AppModel::defaultLibrary()
     return library;
 }
 
-// ---- storage
-
 void AppModel::load()
 {
     Library loaded;
@@ -202,8 +200,6 @@ void AppModel::save()
         setError(QStringLiteral("Speichern fehlgeschlagen: ") + error.message);
     }
 }
-
-// ---- published state
 
 void AppModel::setLibrary(const Library& library)
 {
@@ -327,8 +323,6 @@ void AppModel::setBindingMessage(const QString& message)
     Q_EMIT bindingMessageChanged();
 }
 
-// ---- privacy
-
 void AppModel::applyScreenSharingPrivacy()
 {
     if (!m_screenSharingPrivacyEnabled)
@@ -348,8 +342,6 @@ platform::SharingType AppModel::prompterSharingType() const
         return platform::SharingType::none;
     return platform::SharingType::readOnly;
 }
-
-// ---- neighbours
 
 void AppModel::setVoice(std::unique_ptr<VoiceControl> voice)
 {
@@ -391,8 +383,6 @@ void AppModel::setFileChooser(std::unique_ptr<platform::FileChooser> chooser)
 {
     m_fileChooser = std::move(chooser);
 }
-
-// ---- the selected script
 
 std::optional<qsizetype> AppModel::selectedIndex() const
 {
@@ -441,8 +431,6 @@ QString AppModel::chapterTitle() const
         return QCoreApplication::translate("Mirovane", "Kapitel");
     return chapters.at(m_currentChapterIndex).title;
 }
-
-// ---- script operations
 
 void AppModel::select(const std::optional<QUuid>& id)
 {
@@ -567,8 +555,6 @@ void AppModel::exportTo(const QString& path, bool rich)
     if (!writeWholeFile(path, bytes, failure))
         setError(QStringLiteral("Export fehlgeschlagen: ") + failure);
 }
-
-// ---- transport
 
 void AppModel::togglePlayback()
 {
@@ -716,8 +702,6 @@ QString AppModel::timeLabel(double seconds)
     const qint64 s = std::max<qint64>(wholeSeconds(std::trunc(seconds)), 0);
     return QString::asprintf("%02lld:%02lld", static_cast<long long>(s / 60), static_cast<long long>(s % 60));
 }
-
-// ---- actions
 
 void AppModel::perform(ControlAction action)
 {
