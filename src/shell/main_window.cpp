@@ -67,10 +67,8 @@ void MainWindow::firstAppearance()
     registerActionOverrides();
     m_model.applyScreenSharingPrivacy();
 
-    const auto enabled = m_defaults.value(kOnboardingEnabled);
-    const auto shown = m_defaults.value(kOnboardingShown);
-    const bool onboardingEnabled = !enabled.isBool() || enabled.toBool();
-    const bool onboardingShown = shown.isBool() && shown.toBool();
+    const bool onboardingEnabled = m_defaults.value(kOnboardingEnabled).toBool().value_or(true);
+    const bool onboardingShown = m_defaults.value(kOnboardingShown).toBool().value_or(false);
     if (onboardingEnabled && !onboardingShown) {
         QPointer<MainWindow> self(this);
         QTimer::singleShot(800, this, [self] {

@@ -239,8 +239,7 @@ void MirovaneGlassApp::toggleFullscreen()
 
 void MirovaneGlassApp::openManual()
 {
-    const auto stored = m_defaults->value(kManualBaseKey);
-    QString base = stored.isString() ? stored.toString() : kDefaultManualBase;
+    QString base = m_defaults->value(kManualBaseKey).toString().value_or(kDefaultManualBase);
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     QDesktopServices::openUrl(QUrl(base + QStringLiteral("/handbuch/")));
