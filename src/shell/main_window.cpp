@@ -1,7 +1,10 @@
 #include "shell/main_window.h"
 
 #include "app/app_model.h"
+#include "app/glass_lifecycle.h"
 #include "app/glass_ui_state.h"
+#include "app/window_placement.h"
+#include "model/inbox_importer.h"
 #include "platform/defaults/defaults.h"
 #include "platform/window/widget_window.h"
 #include "prompter/notch_control.h"
@@ -19,11 +22,13 @@ const QString kOnboardingEnabled = QStringLiteral("onboardingEnabled");
 const QString kOnboardingShown = QStringLiteral("onboardingShownV1");
 }  // namespace
 
-MainWindow::MainWindow(AppModel& model, GlassUIState& ui, platform::Defaults& defaults, QWidget* parent)
+MainWindow::MainWindow(
+    AppModel& model, GlassUIState& ui, platform::Defaults& defaults, WindowPlacement& placement, QWidget* parent)
     : QMainWindow(parent)
     , m_model(model)
     , m_ui(ui)
     , m_defaults(defaults)
+    , m_placement(placement)
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Mirovane"));
@@ -65,7 +70,9 @@ void MainWindow::firstAppearance()
     if (m_model.notch())
         m_model.notch()->setEnabled(m_model.settings().notchEnabled, m_model);
     registerActionOverrides();
+    startInbox();
     m_model.applyScreenSharingPrivacy();
+    QTimer::singleShot(0, this, &MainWindow::setUpWindow);
 
     const bool onboardingEnabled = m_defaults.value(kOnboardingEnabled).toBool().value_or(true);
     const bool onboardingShown = m_defaults.value(kOnboardingShown).toBool().value_or(false);
@@ -97,6 +104,25 @@ void MainWindow::registerActionOverrides()
         self->m_model.updateSettings([](PrompterSettings& s) { s.speechTracking = !s.speechTracking; });
     };
     m_model.setActionOverrides(std::move(overrides));
+}
+
+void MainWindow::startInbox()
+{
+    AppModel* model = &m_model;
+    InboxImporter::Target target;
+    target.owner = model;
+    target.library = [model] { return model->library(); };
+    target.add = [model](const QString& title, const QString& text) { model->add(title, text); };
+    target.select = [model](const QUuid& id) { model->select(id); };
+    target.updateText = [model](const QString& text) { model->updateText(text); };
+    target.setStorageMessage = [model](const QString& message) { model->setStorageMessage(message); };
+    InboxImporter::shared().start(m_model.file().path, std::move(target));
+}
+
+void MainWindow::setUpWindow()
+{
+    if (QWindow* handle = windowHandle())
+        m_placement.attach(handle);
 }
 
 void MainWindow::showError()

@@ -8,6 +8,7 @@ namespace mirovane {
 
 class AppModel;
 class GlassUIState;
+class WindowPlacement;
 
 namespace platform {
 class Defaults;
@@ -20,7 +21,8 @@ class WidgetWindow;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(AppModel& model, GlassUIState& ui, platform::Defaults& defaults, QWidget* parent = nullptr);
+    MainWindow(AppModel& model, GlassUIState& ui, platform::Defaults& defaults, WindowPlacement& placement,
+        QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Saves at once, switches capture off; the application is about to end.
@@ -35,11 +37,14 @@ protected:
 private:
     void firstAppearance();
     void registerActionOverrides();
+    void startInbox();
+    void setUpWindow();
     void showError();
 
     AppModel& m_model;
     GlassUIState& m_ui;
     platform::Defaults& m_defaults;
+    WindowPlacement& m_placement;
     std::shared_ptr<platform::WidgetWindow> m_window;
     bool m_appeared = false;
     bool m_terminated = false;

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -118,6 +119,38 @@ TEST_F(AppProcess, CopiesTheLegacyLibraryOnFirstStart)
     ASSERT_EQ(scripts.size(), 1);
     EXPECT_EQ(scripts.at(0).toObject().value(QStringLiteral("title")).toString(), QStringLiteral("Alt"));
     EXPECT_TRUE(QFileInfo::exists(legacy));
+}
+
+TEST_F(AppProcess, FileDroppedIntoTheInboxBecomesTheSelectedScript)
+{
+    start();
+    const QString inbox = data() + QStringLiteral("/Mirovane/Inbox");
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(inbox + QStringLiteral("/README.md")); }, 5000));
+    {
+        QFile file(inbox + QStringLiteral("/Rede.md"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("# Meine Rede\n\nGuten Abend, liebe Gäste.\n");
+    }
+    const auto imported = [&] {
+        const QJsonObject saved = readJson(library());
+        const QJsonArray scripts = saved.value(QStringLiteral("scripts")).toArray();
+        for (const auto& value : scripts) {
+            const QJsonObject script = value.toObject();
+            if (script.value(QStringLiteral("title")).toString() == QStringLiteral("Meine Rede"))
+                return script.value(QStringLiteral("id")) == saved.value(QStringLiteral("selectedID"))
+                    && script.value(QStringLiteral("text")).toString() == QStringLiteral("Guten Abend, liebe Gäste.");
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitFor(imported, 3000));
+    EXPECT_FALSE(QFileInfo::exists(inbox + QStringLiteral("/Rede.md")));
+    const QStringList moved = QDir(inbox + QStringLiteral("/Importiert")).entryList(QDir::Files);
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}-\\d{2}-\\d{2} Rede\\.md$"))
+                    .match(moved.first())
+                    .hasMatch())
+        << moved.first().toStdString();
+    terminate();
 }
 
 TEST_F(AppProcess, SpeechSelfTestArgumentEndsTheProcessBeforeStartUp)

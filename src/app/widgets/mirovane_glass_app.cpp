@@ -1,7 +1,9 @@
 #include "app/widgets/mirovane_glass_app.h"
 
 #include "app/app_model.h"
+#include "app/glass_lifecycle.h"
 #include "app/glass_ui_state.h"
+#include "app/window_placement.h"
 #include "engines/asr_smoke_test.h"
 #include "onboarding/onboarding_window.h"
 #include "platform/defaults/json_file_defaults.h"
@@ -32,11 +34,16 @@ const QString kDefaultManualBase = QStringLiteral("https://mirovane.app");
 MirovaneGlassApp::MirovaneGlassApp(const QStringList& arguments, QObject* parent)
     : QObject(parent)
 {
+    // Every quit request passes the lifecycle, so running recordings finish their files first.
+    m_lifecycle = std::make_unique<GlassLifecycle>();
+    m_lifecycle->install(QCoreApplication::instance());
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MirovaneGlassApp::willTerminate);
+
     // The self-test must run before anything else of the model exists.
     AsrSmokeTest::runIfRequested(arguments);
 
-    m_defaults = std::make_unique<platform::JsonFileDefaults>(platform::AppPaths::configFolder()
-        + QStringLiteral("/defaults.json"));
+    m_defaults = std::make_unique<platform::JsonFileDefaults>(platform::JsonFileDefaults::standardPath());
+    m_placement = std::make_unique<WindowPlacement>(*m_defaults);
 
     const QString storage = platform::AppPaths::storageFolder();
     bootstrapLibrary(storage, platform::AppPaths::legacyFolder());
@@ -76,7 +83,7 @@ GlassUIState& MirovaneGlassApp::ui()
 void MirovaneGlassApp::openMainWindow()
 {
     if (!m_main) {
-        m_main = std::make_unique<MainWindow>(*m_model, ui(), *m_defaults);
+        m_main = std::make_unique<MainWindow>(*m_model, ui(), *m_defaults, *m_placement);
         buildMenus(m_main->menuBar());
         connect(m_main.get(), &MainWindow::openOnboardingRequested, this, &MirovaneGlassApp::openOnboarding);
         connect(this, &MirovaneGlassApp::willTerminate, m_main.get(), &MainWindow::applicationWillTerminate);
@@ -247,17 +254,6 @@ void MirovaneGlassApp::openManual()
 
 void MirovaneGlassApp::requestQuit()
 {
-    if (m_terminating)
-        return;
-    terminate();
-}
-
-void MirovaneGlassApp::terminate()
-{
-    if (m_terminating)
-        return;
-    m_terminating = true;
-    Q_EMIT willTerminate();
     QCoreApplication::quit();
 }
 

@@ -14,10 +14,12 @@ class QSystemTrayIcon;
 namespace mirovane {
 
 class AppModel;
+class GlassLifecycle;
 class GlassUIState;
 class MainWindow;
 class OnboardingWindow;
 class SettingsWindow;
+class WindowPlacement;
 
 namespace platform {
 class Defaults;
@@ -58,9 +60,10 @@ private:
     void buildTray();
     void toggleFullscreen();
     void openManual();
-    void terminate();
 
+    std::unique_ptr<GlassLifecycle> m_lifecycle;
     std::unique_ptr<platform::Defaults> m_defaults;
+    std::unique_ptr<WindowPlacement> m_placement;
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<GlassUIState> m_ui;
     std::unique_ptr<MainWindow> m_main;
@@ -68,7 +71,6 @@ private:
     std::unique_ptr<SettingsWindow> m_settings;
     std::unique_ptr<QMenu> m_trayMenu;
     QSystemTrayIcon* m_tray = nullptr;
-    bool m_terminating = false;
 };
 
 }  // namespace mirovane
