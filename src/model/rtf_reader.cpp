@@ -443,16 +443,15 @@ private:
         }
         ++m_pos;
         if (c == '\'') {
-            int value = -1;
-            if (m_pos + 1 < m_data.size()) {
-                const int high = hexValue(m_data[m_pos]);
-                const int low = hexValue(m_data[m_pos + 1]);
-                if (high >= 0 && low >= 0) {
-                    value = high * 16 + low;
-                    m_pos += 2;
-                }
+            // A byte needs two hex digits; a cut-off escape is dropped with the digit it has.
+            int value = 0;
+            int digits = 0;
+            while (digits < 2 && m_pos < m_data.size() && hexValue(m_data[m_pos]) >= 0) {
+                value = value * 16 + hexValue(m_data[m_pos]);
+                ++m_pos;
+                ++digits;
             }
-            if (value >= 0 && !consumeFallback())
+            if (digits == 2 && !consumeFallback())
                 addByte(static_cast<unsigned char>(value));
             return;
         }

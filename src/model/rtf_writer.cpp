@@ -129,7 +129,13 @@ public:
         out += "{\\fonttbl";
         for (qsizetype i = 0; i < m_fonts.size(); ++i) {
             out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ";
-            appendText(out, QString(m_fonts[i]).remove(u';'));
+            // A bare semicolon would end the name.
+            const QStringList parts = m_fonts[i].split(u';');
+            for (qsizetype part = 0; part < parts.size(); ++part) {
+                if (part > 0)
+                    out += "\\'3b";
+                appendText(out, parts[part]);
+            }
             out += ";}";
         }
         out += "}\n{\\colortbl;";
