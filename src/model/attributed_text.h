@@ -41,10 +41,7 @@ struct AttributedText {
     // paragraph breaks, so only text without "\r" and U+2029 comes back unchanged.
     void writeTo(QTextDocument& document) const;
 
-    bool operator==(const AttributedText& other) const
-    {
-        return text == other.text && runs == other.runs;
-    }
+    bool operator==(const AttributedText& other) const { return text == other.text && runs == other.runs; }
 };
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -3,7 +3,6 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringDecoder>
-
 #include <optional>
 
 namespace mirovane {
@@ -32,8 +31,8 @@ public:
 
 private:
     int m_number = windows1252;
-    const char16_t* m_upper = nullptr;  // the built-in table of bytes 0x80 to 0xFF
+    const char16_t* m_upper = nullptr; // the built-in table of bytes 0x80 to 0xFF
     QStringDecoder m_decoder;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

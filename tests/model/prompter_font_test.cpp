@@ -2,7 +2,6 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
-
 #include <gtest/gtest.h>
 
 namespace PrompterFont = mirovane::PrompterFont;
@@ -14,19 +13,19 @@ namespace {
 TEST(PrompterFont, SelectsUprightWideFacesFromLightToHeavy)
 {
     const QList<Member> members {
-        {QStringLiteral("Fam-Bold"), QStringLiteral("Bold"), 9, 0},
-        {QStringLiteral("Fam-Italic"), QStringLiteral("Italic"), 5, PrompterFont::italicTrait},
-        {QStringLiteral("Fam-Regular"), QStringLiteral("Regular"), 5, 0},
-        {QStringLiteral("Fam-CondensedBold"), QStringLiteral("Condensed Bold"), 9, PrompterFont::condensedTrait},
-        {QStringLiteral("Fam-Light"), QStringLiteral("Light"), 3, 0},
-        {QStringLiteral("FamOther-Regular"), QStringLiteral("Regular"), 5, 0},
-        {QStringLiteral("Fam-Book"), QStringLiteral("Book"), 5, 0},
+        { QStringLiteral("Fam-Bold"), QStringLiteral("Bold"), 9, 0 },
+        { QStringLiteral("Fam-Italic"), QStringLiteral("Italic"), 5, PrompterFont::italicTrait },
+        { QStringLiteral("Fam-Regular"), QStringLiteral("Regular"), 5, 0 },
+        { QStringLiteral("Fam-CondensedBold"), QStringLiteral("Condensed Bold"), 9, PrompterFont::condensedTrait },
+        { QStringLiteral("Fam-Light"), QStringLiteral("Light"), 3, 0 },
+        { QStringLiteral("FamOther-Regular"), QStringLiteral("Regular"), 5, 0 },
+        { QStringLiteral("Fam-Book"), QStringLiteral("Book"), 5, 0 },
     };
     const QList<Face> expected {
-        {QStringLiteral("Fam-Light"), QStringLiteral("Light"), 3},
-        {QStringLiteral("Fam-Book"), QStringLiteral("Book"), 5},
-        {QStringLiteral("Fam-Regular"), QStringLiteral("Regular"), 5},
-        {QStringLiteral("Fam-Bold"), QStringLiteral("Bold"), 9},
+        { QStringLiteral("Fam-Light"), QStringLiteral("Light"), 3 },
+        { QStringLiteral("Fam-Book"), QStringLiteral("Book"), 5 },
+        { QStringLiteral("Fam-Regular"), QStringLiteral("Regular"), 5 },
+        { QStringLiteral("Fam-Bold"), QStringLiteral("Bold"), 9 },
     };
     EXPECT_EQ(PrompterFont::select(members), expected);
 }
@@ -34,17 +33,17 @@ TEST(PrompterFont, SelectsUprightWideFacesFromLightToHeavy)
 TEST(PrompterFont, FamilyOfOnlySlantedOrCondensedFacesHasNone)
 {
     const QList<Member> members {
-        {QStringLiteral("F-Italic"), QStringLiteral("Italic"), 5, PrompterFont::italicTrait},
-        {QStringLiteral("F-Oblique"), QStringLiteral("Oblique"), 5, PrompterFont::italicTrait},
-        {QStringLiteral("F-Cond"), QStringLiteral("Condensed"), 5, PrompterFont::condensedTrait},
+        { QStringLiteral("F-Italic"), QStringLiteral("Italic"), 5, PrompterFont::italicTrait },
+        { QStringLiteral("F-Oblique"), QStringLiteral("Oblique"), 5, PrompterFont::italicTrait },
+        { QStringLiteral("F-Cond"), QStringLiteral("Condensed"), 5, PrompterFont::condensedTrait },
     };
     EXPECT_TRUE(PrompterFont::select(members).isEmpty());
 }
 
 TEST(PrompterFont, WeightScale)
 {
-    const std::pair<int, int> cases[] = {{1, 2}, {100, 2}, {200, 3}, {300, 3}, {380, 5}, {400, 5}, {500, 6},
-        {600, 8}, {700, 9}, {800, 10}, {900, 12}, {1000, 12}};
+    const std::pair<int, int> cases[] = { { 1, 2 }, { 100, 2 }, { 200, 3 }, { 300, 3 }, { 380, 5 }, { 400, 5 },
+        { 500, 6 }, { 600, 8 }, { 700, 9 }, { 800, 10 }, { 900, 12 }, { 1000, 12 } };
     for (const auto& [qt, scale] : cases)
         EXPECT_EQ(PrompterFont::weightOnFaceScale(qt), scale) << qt;
 }
@@ -76,8 +75,8 @@ TEST(PrompterFont, InstalledFamilyWithObliqueAndCondensedFaces)
         titles.append(face.title);
         weights.append(face.weight);
     }
-    EXPECT_EQ(titles, (QStringList {QStringLiteral("ExtraLight"), QStringLiteral("Book"), QStringLiteral("Bold")}));
-    EXPECT_EQ(weights, (QList<int> {3, 5, 9}));
+    EXPECT_EQ(titles, (QStringList { QStringLiteral("ExtraLight"), QStringLiteral("Book"), QStringLiteral("Bold") }));
+    EXPECT_EQ(weights, (QList<int> { 3, 5, 9 }));
     for (const Face& face : faces) {
         EXPECT_FALSE(face.name.contains(u' ')) << face.name.toStdString();
         EXPECT_FALSE(face.title.contains(QStringLiteral("Oblique")));
@@ -107,4 +106,4 @@ TEST(PrompterFont, BaseFontFallsBackToTheRegularFaceThenToTheSystemFont)
     EXPECT_DOUBLE_EQ(system.pointSizeF(), 24);
 }
 
-}  // namespace
+} // namespace

@@ -1,11 +1,9 @@
 #include "model/chapter_document.h"
 #include "model/rich_script.h"
 #include "model/rtf_reader.h"
-
 #include "rich_text_look.h"
 
 #include <QFile>
-
 #include <gtest/gtest.h>
 
 using mirovane::AttributedText;
@@ -147,4 +145,4 @@ TEST(RichScript, RendersAReadRtfDocument)
     EXPECT_FALSE(rendered.text.contains(QStringLiteral("Licht an")));
 }
 
-}  // namespace
+} // namespace

@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QFont>
 #include <QStringList>
-
 #include <optional>
 #include <ostream>
 
@@ -61,7 +60,7 @@ inline QTextCharFormat formatOf(const Look& look)
 {
     QTextCharFormat format;
     if (!look.family.isEmpty())
-        format.setFontFamilies({look.family});
+        format.setFontFamilies({ look.family });
     format.setFontPointSize(look.size);
     if (look.bold)
         format.setFontWeight(QFont::Bold);
@@ -78,4 +77,4 @@ inline QTextCharFormat formatOf(const Look& look)
     return format;
 }
 
-}  // namespace mirovane::test
+} // namespace mirovane::test

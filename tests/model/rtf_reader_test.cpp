@@ -1,12 +1,9 @@
 #include "model/error.h"
 #include "model/rtf_reader.h"
-
 #include "rich_text_look.h"
 
 #include <QFile>
-
 #include <gtest/gtest.h>
-
 #include <vector>
 
 using mirovane::AttributedText;
@@ -82,76 +79,85 @@ std::vector<FixtureCase> fixtureCases()
     const Look calibri = look(QStringLiteral("Calibri"), 11);
     const Look helvetica = look(QStringLiteral("Helvetica"), 15);
     return {
-        {"libreoffice.rtf",
+        { "libreoffice.rtf",
             QStringLiteral("Grüße aus Köln\n\n## Einstieg\n> Kamera wechseln\nEin unterstrichenes und ein "
                            "durchgestrichenes Wort, markiert, blau € und „Zitat“.\n"),
             {
-                {QStringLiteral("Grüße aus Köln"), serif},
-                {QStringLiteral("## Einstieg"), with(look(QStringLiteral("Liberation Sans"), 14), [](Look& l) {
-                     l.bold = true;
-                 })},
-                {QStringLiteral("> Kamera wechseln"), with(serif, [](Look& l) {
-                     l.italic = true;
-                     l.foreground = rgb(255, 0, 0);
-                 })},
-                {QStringLiteral("unterstrichenes"), with(serif, [](Look& l) { l.underline = true; })},
-                {QStringLiteral("durchgestrichenes"), with(serif, [](Look& l) { l.strike = true; })},
-                {QStringLiteral("markiert"), with(serif, [](Look& l) { l.background = rgb(255, 255, 0); })},
-                {QStringLiteral("blau"), with(serif, [](Look& l) { l.foreground = rgb(0, 0, 255); })},
-                {QStringLiteral(" € und „Zitat“."), serif},
-            }},
-        {"word.rtf",
+                { QStringLiteral("Grüße aus Köln"), serif },
+                { QStringLiteral("## Einstieg"),
+                    with(look(QStringLiteral("Liberation Sans"), 14), [](Look& l) { l.bold = true; }) },
+                { QStringLiteral("> Kamera wechseln"),
+                    with(serif,
+                        [](Look& l) {
+                            l.italic = true;
+                            l.foreground = rgb(255, 0, 0);
+                        }) },
+                { QStringLiteral("unterstrichenes"), with(serif, [](Look& l) { l.underline = true; }) },
+                { QStringLiteral("durchgestrichenes"), with(serif, [](Look& l) { l.strike = true; }) },
+                { QStringLiteral("markiert"), with(serif, [](Look& l) { l.background = rgb(255, 255, 0); }) },
+                { QStringLiteral("blau"), with(serif, [](Look& l) { l.foreground = rgb(0, 0, 255); }) },
+                { QStringLiteral(" € und „Zitat“."), serif },
+            } },
+        { "word.rtf",
             QStringLiteral("Schöne Grüße – € und ‘einfach’ fett, kursiv.\n## Einstieg\nZeile eins\u2028Zeile zwei "
                            "mit Marker Link\n"),
             {
-                {QStringLiteral("Schöne Grüße – € und ‘einfach’ "), calibri},
-                {QStringLiteral("fett"), with(calibri, [](Look& l) { l.bold = true; })},
-                {QStringLiteral("kursiv"), with(calibri, [](Look& l) { l.italic = true; })},
-                {QStringLiteral("## Einstieg"), with(look(QStringLiteral("Calibri"), 16), [](Look& l) {
-                     l.bold = true;
-                     l.foreground = rgb(255, 0, 0);
-                 })},
-                {QStringLiteral("Marker"), with(calibri, [](Look& l) { l.background = rgb(255, 255, 0); })},
-                {QStringLiteral("Link"), with(calibri, [](Look& l) {
-                     l.underline = true;
-                     l.foreground = rgb(0, 0, 255);
-                 })},
-            }},
-        {"wordpad.rtf",
-            QStringLiteral("Grüße aus München!\nRot und kursiv\n·\tPunkt eins\n·\tPunkt zwei\n€™ Ende\n"),
+                { QStringLiteral("Schöne Grüße – € und ‘einfach’ "), calibri },
+                { QStringLiteral("fett"), with(calibri, [](Look& l) { l.bold = true; }) },
+                { QStringLiteral("kursiv"), with(calibri, [](Look& l) { l.italic = true; }) },
+                { QStringLiteral("## Einstieg"),
+                    with(look(QStringLiteral("Calibri"), 16),
+                        [](Look& l) {
+                            l.bold = true;
+                            l.foreground = rgb(255, 0, 0);
+                        }) },
+                { QStringLiteral("Marker"), with(calibri, [](Look& l) { l.background = rgb(255, 255, 0); }) },
+                { QStringLiteral("Link"),
+                    with(calibri,
+                        [](Look& l) {
+                            l.underline = true;
+                            l.foreground = rgb(0, 0, 255);
+                        }) },
+            } },
+        { "wordpad.rtf", QStringLiteral("Grüße aus München!\nRot und kursiv\n·\tPunkt eins\n·\tPunkt zwei\n€™ Ende\n"),
             {
-                {QStringLiteral("Grüße aus "), calibri},
-                {QStringLiteral("München"), with(calibri, [](Look& l) { l.bold = true; })},
-                {QStringLiteral("Rot und kursiv"), with(calibri, [](Look& l) {
-                     l.italic = true;
-                     l.foreground = rgb(255, 0, 0);
-                 })},
-                {QStringLiteral("eins"), with(calibri, [](Look& l) { l.underline = true; })},
-                {QStringLiteral("Punkt zwei"), with(calibri, [](Look& l) { l.strike = true; })},
-                {QStringLiteral("€™"), with(calibri, [](Look& l) { l.foreground = rgb(0, 176, 80); })},
-            }},
-        {"cocoa.rtf",
+                { QStringLiteral("Grüße aus "), calibri },
+                { QStringLiteral("München"), with(calibri, [](Look& l) { l.bold = true; }) },
+                { QStringLiteral("Rot und kursiv"),
+                    with(calibri,
+                        [](Look& l) {
+                            l.italic = true;
+                            l.foreground = rgb(255, 0, 0);
+                        }) },
+                { QStringLiteral("eins"), with(calibri, [](Look& l) { l.underline = true; }) },
+                { QStringLiteral("Punkt zwei"), with(calibri, [](Look& l) { l.strike = true; }) },
+                { QStringLiteral("€™"), with(calibri, [](Look& l) { l.foreground = rgb(0, 176, 80); }) },
+            } },
+        { "cocoa.rtf",
             QStringLiteral("Guten Morgen, schöne Grüße \U0001F600\n\n## Einstieg\n> Licht an\nText mit Hintergrund\n"
                            "Code\tmit Tab"),
             {
-                {QStringLiteral("Guten Morgen, schöne Grüße \U0001F600"), helvetica},
-                {QStringLiteral("## Einstieg"), with(helvetica, [](Look& l) {
-                     l.bold = true;
-                     l.foreground = rgb(251, 2, 7);
-                 })},
-                {QStringLiteral("> Licht an"), with(helvetica, [](Look& l) { l.italic = true; })},
-                {QStringLiteral("Hintergrund"), with(helvetica, [](Look& l) { l.background = rgb(255, 251, 0); })},
-                {QStringLiteral("Code\tmit Tab"), with(look(QStringLiteral("Menlo"), 15), [](Look& l) {
-                     l.background = rgb(255, 255, 255);
-                 })},
-            }},
-        {"macroman.rtf", QStringLiteral("Grüße äöü ÄÖÜ €"), {{QStringLiteral("Grüße"), look(QStringLiteral("Helvetica"), 12)}}},
-        {"cp1250.rtf", QStringLiteral("Příliš žluťoučký kůň\n"), {{QStringLiteral("Příliš"), look(QStringLiteral("Arial"), 10)}}},
-        {"cp850.rtf", QStringLiteral("Grüße äöü\n"), {}},
-        {"cp437.rtf", QStringLiteral("Grüße äöü\n"), {}},
-        {"charsets.rtf", QStringLiteral("è č Привет あい\n"),
-            {{QStringLiteral("č"), look(QStringLiteral("Arial CE"), 12)},
-                {QStringLiteral("あい"), look(QStringLiteral("MS Gothic"), 12)}}},
+                { QStringLiteral("Guten Morgen, schöne Grüße \U0001F600"), helvetica },
+                { QStringLiteral("## Einstieg"),
+                    with(helvetica,
+                        [](Look& l) {
+                            l.bold = true;
+                            l.foreground = rgb(251, 2, 7);
+                        }) },
+                { QStringLiteral("> Licht an"), with(helvetica, [](Look& l) { l.italic = true; }) },
+                { QStringLiteral("Hintergrund"), with(helvetica, [](Look& l) { l.background = rgb(255, 251, 0); }) },
+                { QStringLiteral("Code\tmit Tab"),
+                    with(look(QStringLiteral("Menlo"), 15), [](Look& l) { l.background = rgb(255, 255, 255); }) },
+            } },
+        { "macroman.rtf", QStringLiteral("Grüße äöü ÄÖÜ €"),
+            { { QStringLiteral("Grüße"), look(QStringLiteral("Helvetica"), 12) } } },
+        { "cp1250.rtf", QStringLiteral("Příliš žluťoučký kůň\n"),
+            { { QStringLiteral("Příliš"), look(QStringLiteral("Arial"), 10) } } },
+        { "cp850.rtf", QStringLiteral("Grüße äöü\n"), {} },
+        { "cp437.rtf", QStringLiteral("Grüße äöü\n"), {} },
+        { "charsets.rtf", QStringLiteral("è č Привет あい\n"),
+            { { QStringLiteral("č"), look(QStringLiteral("Arial CE"), 12) },
+                { QStringLiteral("あい"), look(QStringLiteral("MS Gothic"), 12) } } },
     };
 }
 
@@ -187,45 +193,49 @@ QByteArray deeplyNested(int depth, bool closed)
 }
 
 const TextCase textCases[] = {
-    {"empty document", "{\\rtf1}", QString()},
-    {"paragraphs and escapes", "{\\rtf1 a\\par\\par b\\tab c\\line d \\{\\}\\\\}", QStringLiteral("a\n\nb\tc\u2028d {}\\")},
-    {"backslash line feed is a paragraph", "{\\rtf1 a\\\nb\\\r\nc}", QStringLiteral("a\nb\nc")},
-    {"raw line breaks are ignored", "{\\rtf1 a\r\nb\nc}", QStringLiteral("abc")},
-    {"control symbols", "{\\rtf1 a\\~b\\_c\\-d}", QStringLiteral("a\u00A0b\u2011c\u00ADd")},
-    {"unicode with fallback", "{\\rtf1 \\u8364\\'80 \\uc2\\u8364 xyz}", QStringLiteral("€ €z")},
-    {"negative unicode pair", "{\\rtf1 \\u-10179?\\u-8704?}", QStringLiteral("\U0001F600")},
-    {"unicode skip ends at a group", "{\\rtf1 {\\uc3\\u228}bc}", QStringLiteral("äbc")},
-    {"literal high bytes", "{\\rtf1\\ansi Gr\xfc\xdf" "e}", QStringLiteral("Grüße")},
-    {"unknown code page reads as 1252", "{\\rtf1\\ansi\\ansicpg99999 Gr\\'fc\\'dfe}", QStringLiteral("Grüße")},
-    {"ignorable destination", "{\\rtf1 {\\*\\unknown hidden {nested}}shown}", QStringLiteral("shown")},
-    {"unknown control word keeps its text", "{\\rtf1 {\\unknownword kept}}", QStringLiteral("kept")},
-    {"field result without instruction", "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt Link}}}",
-        QStringLiteral("Link")},
-    {"unicode pair reads once", "{\\rtf1 {\\upr{Gr\\'fc\\'dfe}{\\*\\ud{Gr\\u252\\'fc\\u223\\'dfe}}}}",
-        QStringLiteral("Grüße")},
-    {"truncated document", "{\\rtf1 {\\b Hallo", QStringLiteral("Hallo")},
-    {"truncated control word", "{\\rtf1 a\\", QStringLiteral("a")},
-    {"truncated hex byte", "{\\rtf1 a\\'4", QStringLiteral("a")},
-    {"hex byte with one digit", "{\\rtf1 a\\'4 b}", QStringLiteral("a b")},
-    {"bad hex digits", "{\\rtf1 a\\'zz}", QStringLiteral("azz")},
-    {"text after the closing brace", "{\\rtf1 a}b}c", QStringLiteral("a")},
-    {"huge numbers", "{\\rtf1\\fs99999999999999999999 a\\f99999999999 b\\cf-5 c\\uc-3 \\u228 e\\u99999999 f}",
-        QStringLiteral("abcäef")},
-    {"overlong control word", "{\\rtf1 \\" + QByteArray(40, 'a') + " b}", QStringLiteral("b")},
-    {"binary data with braces", "{\\rtf1 a\\bin4 {}}{b}", QStringLiteral("ab")},
-    {"binary length beyond the data", "{\\rtf1 a\\bin999999999 {}}", QStringLiteral("a")},
-    {"negative binary length", "{\\rtf1 a\\bin-5 b}", QStringLiteral("ab")},
-    {"picture is skipped", "{\\rtf1 a{\\pict\\pngblip 89504e47{\\*\\blipuid 1234}0d0a}b}", QStringLiteral("ab")},
-    {"deep nesting", deeplyNested(100000, true), QStringLiteral("xy")},
-    {"deep nesting never closed", deeplyNested(100000, false), QStringLiteral("xy")},
+    { "empty document", "{\\rtf1}", QString() },
+    { "paragraphs and escapes", "{\\rtf1 a\\par\\par b\\tab c\\line d \\{\\}\\\\}",
+        QStringLiteral("a\n\nb\tc\u2028d {}\\") },
+    { "backslash line feed is a paragraph", "{\\rtf1 a\\\nb\\\r\nc}", QStringLiteral("a\nb\nc") },
+    { "raw line breaks are ignored", "{\\rtf1 a\r\nb\nc}", QStringLiteral("abc") },
+    { "control symbols", "{\\rtf1 a\\~b\\_c\\-d}", QStringLiteral("a\u00A0b\u2011c\u00ADd") },
+    { "unicode with fallback", "{\\rtf1 \\u8364\\'80 \\uc2\\u8364 xyz}", QStringLiteral("€ €z") },
+    { "negative unicode pair", "{\\rtf1 \\u-10179?\\u-8704?}", QStringLiteral("\U0001F600") },
+    { "unicode skip ends at a group", "{\\rtf1 {\\uc3\\u228}bc}", QStringLiteral("äbc") },
+    { "literal high bytes",
+        "{\\rtf1\\ansi Gr\xfc\xdf"
+        "e}",
+        QStringLiteral("Grüße") },
+    { "unknown code page reads as 1252", "{\\rtf1\\ansi\\ansicpg99999 Gr\\'fc\\'dfe}", QStringLiteral("Grüße") },
+    { "ignorable destination", "{\\rtf1 {\\*\\unknown hidden {nested}}shown}", QStringLiteral("shown") },
+    { "unknown control word keeps its text", "{\\rtf1 {\\unknownword kept}}", QStringLiteral("kept") },
+    { "field result without instruction", "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt Link}}}",
+        QStringLiteral("Link") },
+    { "unicode pair reads once", "{\\rtf1 {\\upr{Gr\\'fc\\'dfe}{\\*\\ud{Gr\\u252\\'fc\\u223\\'dfe}}}}",
+        QStringLiteral("Grüße") },
+    { "truncated document", "{\\rtf1 {\\b Hallo", QStringLiteral("Hallo") },
+    { "truncated control word", "{\\rtf1 a\\", QStringLiteral("a") },
+    { "truncated hex byte", "{\\rtf1 a\\'4", QStringLiteral("a") },
+    { "hex byte with one digit", "{\\rtf1 a\\'4 b}", QStringLiteral("a b") },
+    { "bad hex digits", "{\\rtf1 a\\'zz}", QStringLiteral("azz") },
+    { "text after the closing brace", "{\\rtf1 a}b}c", QStringLiteral("a") },
+    { "huge numbers", "{\\rtf1\\fs99999999999999999999 a\\f99999999999 b\\cf-5 c\\uc-3 \\u228 e\\u99999999 f}",
+        QStringLiteral("abcäef") },
+    { "overlong control word", "{\\rtf1 \\" + QByteArray(40, 'a') + " b}", QStringLiteral("b") },
+    { "binary data with braces", "{\\rtf1 a\\bin4 {}}{b}", QStringLiteral("ab") },
+    { "binary length beyond the data", "{\\rtf1 a\\bin999999999 {}}", QStringLiteral("a") },
+    { "negative binary length", "{\\rtf1 a\\bin-5 b}", QStringLiteral("ab") },
+    { "picture is skipped", "{\\rtf1 a{\\pict\\pngblip 89504e47{\\*\\blipuid 1234}0d0a}b}", QStringLiteral("ab") },
+    { "deep nesting", deeplyNested(100000, true), QStringLiteral("xy") },
+    { "deep nesting never closed", deeplyNested(100000, false), QStringLiteral("xy") },
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RtfReaderText, testing::ValuesIn(textCases));
 
 TEST(RtfReader, RejectsWhatIsNotRtf)
 {
-    for (const QByteArray& data : {QByteArray(), QByteArray("Hallo"), QByteArray("{\\rt"), QByteArray("<html>{\\rtf1}"),
-             QByteArray("\\rtf1 a}")}) {
+    for (const QByteArray& data : { QByteArray(), QByteArray("Hallo"), QByteArray("{\\rt"),
+             QByteArray("<html>{\\rtf1}"), QByteArray("\\rtf1 a}") }) {
         try {
             RtfReader::read(data);
             ADD_FAILURE() << data.toStdString();
@@ -275,4 +285,4 @@ TEST(RtfReader, GroupsRestoreFormats)
     EXPECT_FALSE(Look::at(text, 4).bold);
 }
 
-}  // namespace
+} // namespace

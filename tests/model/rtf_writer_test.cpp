@@ -1,6 +1,5 @@
 #include "model/rtf_reader.h"
 #include "model/rtf_writer.h"
-
 #include "rich_text_look.h"
 #include "support/test_environment.h"
 
@@ -9,9 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextDocument>
-
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <utility>
 #include <vector>
@@ -82,54 +79,60 @@ QString specialCharacters()
 }
 
 const RoundTripCase roundTripCases[] = {
-    {"umlauts",
-        {{QStringLiteral("Grüße aus "), styled(QStringLiteral("DejaVu Sans"), 15)},
-            {QStringLiteral("Köln"), styled(QStringLiteral("DejaVu Sans"), 15, [](Look& l) { l.bold = true; })},
-            {QStringLiteral(" – „schön“ ÄÖÜß"), styled(QStringLiteral("DejaVu Sans"), 15)}}},
-    {"astral characters",
-        {{QStringLiteral("Hallo "), std::nullopt},
-            {QStringLiteral("\U0001F600 Welt"), styled(QStringLiteral("Helvetica"), 12, [](Look& l) {
-                 l.foreground = qRgb(255, 0, 0);
-             })},
-            {QStringLiteral(" \U0001D11E Ende"), std::nullopt}}},
-    {"empty paragraphs",
-        {{QStringLiteral("\n\nEins\n\n\n"), std::nullopt},
-            {QStringLiteral("Zwei\n\n"), styled(QStringLiteral("DejaVu Serif"), 20, [](Look& l) { l.italic = true; })}}},
-    {"headings and stage directions",
-        {{QStringLiteral("## "), std::nullopt},
-            {QStringLiteral("Einstieg"), styled(QStringLiteral("DejaVu Sans"), 18, [](Look& l) {
-                 l.bold = true;
-                 l.foreground = qRgb(64, 166, 255);
-             })},
-            {QStringLiteral("\n"), std::nullopt},
-            {QStringLiteral("> Kamera wechseln"), styled(QStringLiteral("DejaVu Sans"), 15, [](Look& l) {
-                 l.italic = true;
-                 l.foreground = qRgb(255, 158, 31);
-                 l.background = qRgb(255, 240, 220);
-             })},
-            {QStringLiteral("\nText"), styled(QStringLiteral("DejaVu Sans"), 15)}}},
-    {"every attribute",
-        {{QStringLiteral("unter"), styled(QStringLiteral("DejaVu Serif"), 13.5, [](Look& l) { l.underline = true; })},
-            {QStringLiteral("durch"), styled(QStringLiteral("DejaVu Serif"), 13.5, [](Look& l) { l.strike = true; })},
-            {QStringLiteral("alles"), styled(QStringLiteral("Font; with {odd} name\\"), 72, [](Look& l) {
-                 l.bold = l.italic = l.underline = l.strike = true;
-                 l.foreground = qRgb(1, 2, 3);
-                 l.background = qRgb(250, 251, 252);
-             })},
-            {QStringLiteral("hintergrund"), styled(QStringLiteral("Helvetica"), 9, [](Look& l) {
-                 l.background = qRgb(0, 0, 0);
-             })}}},
-    {"special characters", {{specialCharacters(), std::nullopt}}},
-    {"plain text", {{QStringLiteral("Nur Text\nohne Formate"), std::nullopt}}},
-    {"empty", {}},
+    { "umlauts",
+        { { QStringLiteral("Grüße aus "), styled(QStringLiteral("DejaVu Sans"), 15) },
+            { QStringLiteral("Köln"), styled(QStringLiteral("DejaVu Sans"), 15, [](Look& l) { l.bold = true; }) },
+            { QStringLiteral(" – „schön“ ÄÖÜß"), styled(QStringLiteral("DejaVu Sans"), 15) } } },
+    { "astral characters",
+        { { QStringLiteral("Hallo "), std::nullopt },
+            { QStringLiteral("\U0001F600 Welt"),
+                styled(QStringLiteral("Helvetica"), 12, [](Look& l) { l.foreground = qRgb(255, 0, 0); }) },
+            { QStringLiteral(" \U0001D11E Ende"), std::nullopt } } },
+    { "empty paragraphs",
+        { { QStringLiteral("\n\nEins\n\n\n"), std::nullopt },
+            { QStringLiteral("Zwei\n\n"),
+                styled(QStringLiteral("DejaVu Serif"), 20, [](Look& l) { l.italic = true; }) } } },
+    { "headings and stage directions",
+        { { QStringLiteral("## "), std::nullopt },
+            { QStringLiteral("Einstieg"),
+                styled(QStringLiteral("DejaVu Sans"), 18,
+                    [](Look& l) {
+                        l.bold = true;
+                        l.foreground = qRgb(64, 166, 255);
+                    }) },
+            { QStringLiteral("\n"), std::nullopt },
+            { QStringLiteral("> Kamera wechseln"),
+                styled(QStringLiteral("DejaVu Sans"), 15,
+                    [](Look& l) {
+                        l.italic = true;
+                        l.foreground = qRgb(255, 158, 31);
+                        l.background = qRgb(255, 240, 220);
+                    }) },
+            { QStringLiteral("\nText"), styled(QStringLiteral("DejaVu Sans"), 15) } } },
+    { "every attribute",
+        { { QStringLiteral("unter"),
+              styled(QStringLiteral("DejaVu Serif"), 13.5, [](Look& l) { l.underline = true; }) },
+            { QStringLiteral("durch"), styled(QStringLiteral("DejaVu Serif"), 13.5, [](Look& l) { l.strike = true; }) },
+            { QStringLiteral("alles"),
+                styled(QStringLiteral("Font; with {odd} name\\"), 72,
+                    [](Look& l) {
+                        l.bold = l.italic = l.underline = l.strike = true;
+                        l.foreground = qRgb(1, 2, 3);
+                        l.background = qRgb(250, 251, 252);
+                    }) },
+            { QStringLiteral("hintergrund"),
+                styled(QStringLiteral("Helvetica"), 9, [](Look& l) { l.background = qRgb(0, 0, 0); }) } } },
+    { "special characters", { { specialCharacters(), std::nullopt } } },
+    { "plain text", { { QStringLiteral("Nur Text\nohne Formate"), std::nullopt } } },
+    { "empty", {} },
 };
 
 INSTANTIATE_TEST_SUITE_P(Documents, RtfRoundTrip, testing::ValuesIn(roundTripCases));
 
 TEST(RtfWriter, WritesSevenBitRtfWithTables)
 {
-    const QByteArray rtf = RtfWriter::write(compose({{QStringLiteral("Grüße \U0001F600"),
-        styled(QStringLiteral("DejaVu Sans"), 15, [](Look& l) { l.foreground = qRgb(255, 0, 0); })}}));
+    const QByteArray rtf = RtfWriter::write(compose({ { QStringLiteral("Grüße \U0001F600"),
+        styled(QStringLiteral("DejaVu Sans"), 15, [](Look& l) { l.foreground = qRgb(255, 0, 0); }) } }));
     EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252"));
     EXPECT_TRUE(rtf.endsWith('}'));
     EXPECT_TRUE(rtf.contains("{\\fonttbl"));
@@ -157,14 +160,13 @@ TEST(RtfWriter, LibreOfficeReadsTheText)
     const QString text = QStringLiteral("Grüße aus Köln\n## Einstieg\n\U0001F600 Ende");
     QFile file(folder + QStringLiteral("/probe.rtf"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(RtfWriter::write(compose({{text, styled(QStringLiteral("DejaVu Sans"), 15, [](Look& l) {
-        l.bold = true;
-    })}})));
+    file.write(RtfWriter::write(
+        compose({ { text, styled(QStringLiteral("DejaVu Sans"), 15, [](Look& l) { l.bold = true; }) } })));
     file.close();
     QProcess process;
-    process.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                               QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), folder,
-                               file.fileName()});
+    process.start(soffice,
+        { QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
+            QStringLiteral("--outdir"), folder, file.fileName() });
     ASSERT_TRUE(process.waitForFinished(120000));
     QFile converted(folder + QStringLiteral("/probe.txt"));
     ASSERT_TRUE(converted.open(QIODevice::ReadOnly));
@@ -174,4 +176,4 @@ TEST(RtfWriter, LibreOfficeReadsTheText)
     EXPECT_EQ(read.trimmed(), text);
 }
 
-}  // namespace
+} // namespace

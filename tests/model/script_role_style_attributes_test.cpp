@@ -2,10 +2,8 @@
 
 #include <QBrush>
 #include <QColor>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 using mirovane::ScriptRoleStyle;
@@ -30,8 +28,8 @@ ScriptRoleStyle withScale(double scale)
 
 TEST(ScriptRoleStyleAttributes, ScaleIsLimitedToItsRange)
 {
-    const std::pair<double, double> cases[] = {{1.0, 40}, {1.2, 48}, {5, 80}, {2.0, 80}, {0, 16}, {-3, 16}, {0.4, 16},
-        {std::numeric_limits<double>::quiet_NaN(), 16}};
+    const std::pair<double, double> cases[] = { { 1.0, 40 }, { 1.2, 48 }, { 5, 80 }, { 2.0, 80 }, { 0, 16 }, { -3, 16 },
+        { 0.4, 16 }, { std::numeric_limits<double>::quiet_NaN(), 16 } };
     for (const auto& [scale, size] : cases)
         EXPECT_DOUBLE_EQ(withScale(scale).attributes(baseFont(), 1).fontPointSize(), size) << scale;
 }
@@ -70,8 +68,8 @@ TEST(ScriptRoleStyleAttributes, TraitsAreSetAndRemoved)
     struct Case {
         bool baseBold, baseItalic, bold, italic;
     };
-    const Case cases[] = {{false, false, true, true}, {true, true, false, false}, {true, false, true, false},
-        {false, true, false, true}};
+    const Case cases[] = { { false, false, true, true }, { true, true, false, false }, { true, false, true, false },
+        { false, true, false, true } };
     for (const Case& c : cases) {
         ScriptRoleStyle style;
         style.bold = c.bold;
@@ -94,8 +92,10 @@ TEST(ScriptRoleStyleAttributes, HoldsOnlyFontAndColours)
     EXPECT_TRUE(format.hasProperty(QTextFormat::FontItalic));
     EXPECT_TRUE(format.hasProperty(QTextFormat::FontFamilies));
     for (const int property : format.properties().keys()) {
-        const bool fontProperty = property >= QTextFormat::FirstFontProperty && property <= QTextFormat::LastFontProperty;
-        EXPECT_TRUE(fontProperty || property == QTextFormat::ForegroundBrush || property == QTextFormat::BackgroundBrush)
+        const bool fontProperty
+            = property >= QTextFormat::FirstFontProperty && property <= QTextFormat::LastFontProperty;
+        EXPECT_TRUE(
+            fontProperty || property == QTextFormat::ForegroundBrush || property == QTextFormat::BackgroundBrush)
             << std::hex << property;
     }
     EXPECT_FALSE(format.hasProperty(QTextFormat::TextUnderlineStyle));
@@ -110,4 +110,4 @@ TEST(ScriptRoleStyleAttributes, PixelSizedBaseFontScales)
     EXPECT_EQ(font.pixelSize(), 100);
 }
 
-}  // namespace
+} // namespace
