@@ -208,7 +208,7 @@ RtfCodePage::RtfCodePage(int number)
         return;
     }
     if (const QByteArray name = converterName(number); !name.isEmpty()) {
-        QStringDecoder decoder(name.constData());
+        QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless);
         if (decoder.isValid()) {
             m_number = number;
             m_decoder = std::move(decoder);

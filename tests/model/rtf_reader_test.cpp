@@ -247,6 +247,14 @@ TEST(RtfReader, RejectsWhatIsNotRtf)
     }
 }
 
+TEST(RtfReader, CutOffDoubleByteCharacterStaysInItsPlace)
+{
+    const QString text = RtfReader::read("{\\rtf1{\\fonttbl{\\f0\\fcharset128 G;}}\\f0 \\'82 a\\'82\\'a0}").text;
+    // The lone lead byte is dropped or substituted, but never joins the bytes after it.
+    EXPECT_LE(text.size(), 4);
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" aあ"))) << text.toStdString();
+}
+
 TEST(RtfReader, AcceptsLeadingByteOrderMarkAndBlanks)
 {
     EXPECT_EQ(RtfReader::read("\xEF\xBB\xBF \r\n{\\rtf1 a}").text, QStringLiteral("a"));
