@@ -124,6 +124,7 @@ public:
 
     ScrollEngine& scrollEngine() { return m_scrollEngine; }
     SpeechFollower& follower() { return m_follower; }
+    const SpeechFollower& follower() const { return m_follower; }
     const SpeakingPace& pace() const { return m_pace; }
     void setPace(const SpeakingPace& pace);
 
