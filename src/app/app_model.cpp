@@ -3,14 +3,18 @@
 #include "capture/camera_control.h"
 #include "model/error.h"
 #include "model/library_error.h"
+#include "model/rtf_reader.h"
+#include "model/rtf_writer.h"
 #include "platform/file_chooser/file_chooser.h"
 #include "prompter/notch_control.h"
 #include "speech/script_vocabulary.h"
 #include "speech/voice_control.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
@@ -495,6 +499,20 @@ void AppModel::updateText(const QString& text)
     setCurrentChapterIndex(0);
 }
 
+void AppModel::updateRichText(const AttributedText& rich)
+{
+    const auto index = selectedIndex();
+    if (!index)
+        return;
+    setPlaying(false);
+    const QByteArray rtf = RtfWriter::write(rich);
+    updateLibrary([&](Library& library) {
+        Script& script = library.scripts[*index];
+        script.text = rich.text;
+        script.richTextData = rtf.isEmpty() ? std::nullopt : std::optional<QByteArray>(rtf);
+    });
+}
+
 void AppModel::addChapter(const QString& title)
 {
     const QString name = title.trimmed().replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -503,7 +521,24 @@ void AppModel::addChapter(const QString& title)
     const QString current = text();
     const QString line
         = (current.isEmpty() ? QString() : QStringLiteral("\n\n")) + QStringLiteral("## ") + name + QLatin1Char('\n');
-    updateText(current + line);
+    std::optional<AttributedText> rich;
+    if (const std::optional<QByteArray> data = richTextData()) {
+        try {
+            rich = RtfReader::read(*data);
+        } catch (const Error&) {
+            // Rich text that no longer reads as RTF is dropped; the plain text stays authoritative.
+        }
+    }
+    if (rich) {
+        QTextCharFormat format;
+        format.setFontFamilies({ QFontDatabase::systemFont(QFontDatabase::GeneralFont).family() });
+        format.setFontPointSize(15);
+        format.setForeground(QColor(Qt::white));
+        rich->append(line, format);
+        updateRichText(*rich);
+    } else {
+        updateText(current + line);
+    }
     jumpToChapter(int(document().chapters.size()) - 1);
 }
 
@@ -521,16 +556,22 @@ void AppModel::importFile(const QString& path)
 {
     const QString prefix = QStringLiteral("Import fehlgeschlagen: ");
     const QFileInfo info(path);
-    if (info.suffix().toLower() == QStringLiteral("rtf")) {
-        setError(prefix
-            + QStringLiteral("Die Datei %1 ist ein RTF-Dokument; RTF-Dateien können noch nicht importiert werden.")
-                  .arg(quotedName(path)));
-        return;
-    }
     QString failure;
     const std::optional<QByteArray> bytes = readWholeFile(path, failure);
     if (!bytes) {
         setError(prefix + failure);
+        return;
+    }
+    if (info.suffix().toLower() == QStringLiteral("rtf")) {
+        AttributedText rich;
+        try {
+            rich = RtfReader::read(*bytes);
+        } catch (const Error& error) {
+            setError(prefix + error.message);
+            return;
+        }
+        add(info.completeBaseName(), rich.text);
+        updateRichText(rich);
         return;
     }
     QStringDecoder decoder(QStringDecoder::Utf8);
@@ -562,12 +603,13 @@ void AppModel::exportTo(const QString& path, bool rich)
 {
     QByteArray bytes;
     if (rich) {
-        const std::optional<QByteArray> data = richTextData();
-        if (!data) {
+        bytes = richTextData().value_or(QByteArray());
+        if (bytes.isEmpty())
+            bytes = RtfWriter::write(AttributedText(text()));
+        if (bytes.isEmpty()) {
             setError(QStringLiteral("Export fehlgeschlagen: ") + writeFailure(path, QFileDevice::WriteError));
             return;
         }
-        bytes = *data;
     } else {
         bytes = text().toUtf8();
     }

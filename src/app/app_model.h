@@ -4,6 +4,7 @@
 #include "app/press_resolver.h"
 #include "app/scroll_engine.h"
 #include "app/speaking_pace.h"
+#include "model/attributed_text.h"
 #include "model/chapter_document.h"
 #include "model/library.h"
 #include "model/library_file.h"
@@ -190,6 +191,8 @@ public:
     void add(const QString& title, const QString& text);
     void deleteSelected();
     void updateText(const QString& text);
+    // Keeps the plain text and the RTF copy in step; the chapter index stays where it was.
+    void updateRichText(const AttributedText& rich);
     void addChapter(const QString& title);
     void importText();
     void exportText(bool rich);

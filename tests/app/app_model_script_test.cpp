@@ -171,12 +171,11 @@ TEST_F(Scripts, TheDocumentIsParsedOncePerText)
 TEST_F(Scripts, ImportMakesAScriptPerReadableFile)
 {
     const QString a = writeFile(QStringLiteral("a.txt"), QStringLiteral("Grüße aus der Datei").toUtf8());
-    const QString b = writeFile(QStringLiteral("b.rtf"), "{\\rtf1\\ansi Hallo}");
     const QString c = writeFile(QStringLiteral("c.txt"),
         "Gr\xfc\xdf"
         "e in Latin-1");
     const QString d = writeFile(QStringLiteral("notes.v2.md"), "# Titel");
-    chooser->filesToOpen = { a, b, c, d };
+    chooser->filesToOpen = { a, c, d };
 
     model.importText();
     EXPECT_EQ(chooser->lastOpenTypes,
@@ -204,7 +203,6 @@ TEST_F(Scripts, ImportFailuresChangeNothing)
             writeFile(QStringLiteral("latin.txt"),
                 "Stra\xdf"
                 "e") },
-        { "rich text", writeFile(QStringLiteral("styled.RTF"), "{\\rtf1\\ansi Hallo}") },
         { "missing", folder + QStringLiteral("/gone.txt") },
         { "a folder", folder },
     };
