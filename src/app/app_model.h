@@ -11,11 +11,10 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QUuid>
-#include <QPointer>
-
 #include <chrono>
 #include <functional>
 #include <map>
@@ -44,14 +43,14 @@ class AppModel final : public QObject {
     Q_PROPERTY(double elapsed READ elapsed WRITE setElapsed NOTIFY elapsedChanged)
     Q_PROPERTY(qsizetype currentReadingCharacter READ currentReadingCharacter WRITE setCurrentReadingCharacter NOTIFY
             currentReadingCharacterChanged)
-    Q_PROPERTY(std::optional<mirovane::TextRange> speechRange READ speechRange WRITE setSpeechRange NOTIFY
-            speechRangeChanged)
+    Q_PROPERTY(
+        std::optional<mirovane::TextRange> speechRange READ speechRange WRITE setSpeechRange NOTIFY speechRangeChanged)
     Q_PROPERTY(QUuid seekID READ seekID NOTIFY seekIDChanged)
     Q_PROPERTY(QUuid lineStepID READ lineStepID NOTIFY lineStepIDChanged)
     Q_PROPERTY(QUuid resetID READ resetID NOTIFY resetIDChanged)
     Q_PROPERTY(double progress READ progress WRITE setProgress NOTIFY progressChanged)
-    Q_PROPERTY(int currentChapterIndex READ currentChapterIndex WRITE setCurrentChapterIndex NOTIFY
-            currentChapterIndexChanged)
+    Q_PROPERTY(
+        int currentChapterIndex READ currentChapterIndex WRITE setCurrentChapterIndex NOTIFY currentChapterIndexChanged)
     Q_PROPERTY(QUuid navigationID READ navigationID NOTIFY navigationIDChanged)
     Q_PROPERTY(std::optional<mirovane::ControlAction> recordingAction READ recordingAction WRITE setRecordingAction
             NOTIFY recordingActionChanged)
@@ -85,7 +84,7 @@ public:
     void setError(const std::optional<QString>& error);
 
     bool playing() const { return m_playing; }
-    void setPlaying(bool playing);  // false also ends a running countdown
+    void setPlaying(bool playing); // false also ends a running countdown
     int countdownRemaining() const { return m_countdownRemaining; }
     double elapsed() const { return m_elapsed; }
     void setElapsed(double elapsed);
@@ -258,4 +257,4 @@ private:
     std::unique_ptr<platform::FileChooser> m_fileChooser;
 };
 
-}  // namespace mirovane
+} // namespace mirovane
