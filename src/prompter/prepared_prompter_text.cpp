@@ -1,9 +1,9 @@
 #include "prompter/prepared_prompter_text.h"
 
+#include "model/prompter_font.h"
 #include "prompter/font_points.h"
 
 #include <QColor>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPalette>
@@ -34,42 +34,6 @@ QColor textColor(const PrompterSettings& settings)
     auto unit = [](double value) { return std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0); };
     return QColor::fromRgbF(float(unit(settings.textRed)), float(unit(settings.textGreen)),
         float(unit(settings.textBlue)), float(unit(settings.textOpacity)));
-}
-
-// The PostScript-style name of a face: its family and style without blanks, joined by a hyphen.
-QString faceName(const QString& family, const QString& style)
-{
-    QString name = family;
-    name.remove(QChar::Space);
-    QString suffix = style;
-    suffix.remove(QChar::Space);
-    return suffix.isEmpty() ? name : name + u'-' + suffix;
-}
-
-std::optional<QFont> fontForFace(const QString& face, const QString& family, double size)
-{
-    QStringList families;
-    if (!family.isEmpty())
-        families.append(family);
-    const QStringList all = QFontDatabase::families();
-    for (const QString& candidate : all) {
-        if (candidate != family && face.startsWith(faceName(candidate, {}), Qt::CaseInsensitive))
-            families.append(candidate);
-    }
-    for (const QString& candidate : families) {
-        const QStringList styles = QFontDatabase::styles(candidate);
-        for (const QString& style : styles) {
-            if (face.compare(faceName(candidate, style), Qt::CaseInsensitive) == 0
-                || (face.compare(faceName(candidate, {}), Qt::CaseInsensitive) == 0
-                    && QFontDatabase::weight(candidate, style) == QFont::Normal
-                    && !QFontDatabase::italic(candidate, style))) {
-                QFont font = QFontDatabase::font(candidate, style, 12);
-                setFontPoints(font, size);
-                return font;
-            }
-        }
-    }
-    return std::nullopt;
 }
 
 // Equal rich texts are usually one shared buffer; comparing the bytes is the exception.
@@ -114,22 +78,7 @@ PreparedPrompterText::PreparedPrompterText(RichTextRenderer richRenderer)
 
 QFont PreparedPrompterText::baseFont(const PrompterSettings& settings)
 {
-    if (!settings.fontFace.isEmpty()) {
-        if (auto font = fontForFace(settings.fontFace, settings.fontFamily, settings.fontSize))
-            return *font;
-    }
-    if (!settings.fontFamily.isEmpty() && QFontDatabase::hasFamily(settings.fontFamily)) {
-        QFont font(settings.fontFamily);
-        font.setWeight(QFont::Normal);
-        font.setItalic(false);
-        setFontPoints(font, settings.fontSize);
-        return font;
-    }
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setWeight(QFont::DemiBold);
-    font.setItalic(false);
-    setFontPoints(font, settings.fontSize);
-    return font;
+    return PrompterFont::baseFont(settings.fontFamily, settings.fontFace, qtPointSize(settings.fontSize));
 }
 
 double PreparedPrompterText::defaultLineHeight(const QFont& font)
