@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
@@ -36,23 +35,6 @@ double clampedFraction(double value)
     if (std::isnan(value))
         return 0.0;
     return std::clamp(value, 0.0, 1.0);
-}
-
-// The script's words as ranges: runs of letters and digits, without those overlapping an excluded range.
-QList<TextRange> wordRanges(const QString& text, const QList<TextRange>& excluded)
-{
-    static const QRegularExpression pattern(QStringLiteral("[\\p{L}\\p{N}]+"));
-    QList<TextRange> words;
-    auto matches = pattern.globalMatch(text);
-    while (matches.hasNext()) {
-        const auto match = matches.next();
-        const TextRange range { match.capturedStart(), match.capturedLength() };
-        const bool hidden = std::any_of(excluded.cbegin(), excluded.cend(),
-            [&](const TextRange& other) { return other.length > 0 && range.intersects(other); });
-        if (!hidden)
-            words.append(range);
-    }
-    return words;
 }
 
 QString quotedName(const QString& path)
@@ -421,7 +403,25 @@ const ChapterDocument& AppModel::document() const
         return m_cachedDocument;
     m_cachedDocumentSource = source;
     m_cachedDocument = ChapterDocument(source);
+    m_cachedReadingWords.reset();
+    m_cachedWordCount.reset();
     return m_cachedDocument;
+}
+
+const QList<SpeechFollower::Word>& AppModel::readingWords() const
+{
+    const ChapterDocument& current = document();
+    if (!m_cachedReadingWords)
+        m_cachedReadingWords = SpeechFollower::tokenize(current.text, current.headingRanges);
+    return *m_cachedReadingWords;
+}
+
+qsizetype AppModel::wordCountWithHeadings() const
+{
+    const ChapterDocument& current = document();
+    if (!m_cachedWordCount)
+        m_cachedWordCount = SpeechFollower::tokenize(current.text).size();
+    return *m_cachedWordCount;
 }
 
 QString AppModel::chapterTitle() const
@@ -604,6 +604,7 @@ void AppModel::restartSpeechAt(qsizetype character)
 {
     setSpeechRange(std::nullopt);
     m_speechReadStart = character;
+    m_follower.seek(character);
 }
 
 void AppModel::requestSeek(double fraction)
@@ -620,7 +621,7 @@ void AppModel::seek(double fraction)
 
 void AppModel::skip(double seconds)
 {
-    const qsizetype words = wordRanges(document().text, {}).size();
+    const qsizetype words = wordCountWithHeadings();
     const double duration = std::max(double(words) / kNominalWordsPerSecond, 1.0);
     requestSeek(m_progress + seconds / duration);
 }
@@ -656,14 +657,13 @@ void AppModel::navigateChapter(int delta)
 
 double AppModel::remainingEstimate() const
 {
-    const ChapterDocument& doc = document();
-    const QList<TextRange> words = wordRanges(doc.text, doc.headingRanges);
+    const QList<SpeechFollower::Word>& words = readingWords();
     const double total = double(words.size());
     double read = 0.0;
     if (m_library.settings.speechTracking && m_speechRange) {
         const qsizetype spokenStart = m_speechRange->location;
-        const auto first = std::find_if(
-            words.cbegin(), words.cend(), [&](const TextRange& word) { return word.end() > spokenStart; });
+        const auto first = std::find_if(words.cbegin(), words.cend(),
+            [&](const SpeechFollower::Word& word) { return word.range.end() > spokenStart; });
         read = first == words.cend() ? total : double(first - words.cbegin() + 1);
     } else {
         read = std::trunc(total * m_progress);

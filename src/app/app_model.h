@@ -8,6 +8,7 @@
 #include "model/library_file.h"
 #include "model/text_range.h"
 #include "platform/window/platform_window.h"
+#include "speech/speech_follower.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -117,6 +118,7 @@ public:
     PressResolver& pressResolver() { return m_pressResolver; }
 
     ScrollEngine& scrollEngine() { return m_scrollEngine; }
+    SpeechFollower& follower() { return m_follower; }
 
     // Switches set once at start-up.
     bool tolerantSpeechFollowing() const { return m_tolerantSpeechFollowing; }
@@ -211,6 +213,8 @@ private:
     void setCountdownRemaining(int seconds);
     void countdownStep();
     void restartSpeechAt(qsizetype character);
+    const QList<SpeechFollower::Word>& readingWords() const;
+    qsizetype wordCountWithHeadings() const;
     void requestSeek(double fraction);
     void requestLineStep(int delta);
     void importFile(const QString& path);
@@ -230,6 +234,7 @@ private:
     int m_requestedLines = 0;
     QUuid m_lineStepID = QUuid::createUuid();
     std::unique_ptr<VoiceControl> m_voice;
+    SpeechFollower m_follower;
     bool m_tolerantSpeechFollowing = false;
     bool m_scriptVocabularyEnabled = false;
     QTimer m_countdown;
@@ -254,6 +259,9 @@ private:
     LibraryFile m_file;
     mutable std::optional<QString> m_cachedDocumentSource;
     mutable ChapterDocument m_cachedDocument;
+    // Word lists of the cached document, made when first asked for.
+    mutable std::optional<QList<SpeechFollower::Word>> m_cachedReadingWords;
+    mutable std::optional<qsizetype> m_cachedWordCount;
     std::unique_ptr<platform::FileChooser> m_fileChooser;
 };
 

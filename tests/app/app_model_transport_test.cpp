@@ -133,6 +133,16 @@ TEST_F(Transport, ResetGoesBackToTheStart)
     EXPECT_EQ(model.currentReadingCharacter(), 30);
 }
 
+TEST_F(Transport, ResetAndChapterJumpsMoveTheFollower)
+{
+    useText(threeChapters());
+    model.follower() = SpeechFollower(model.document().text, {}, false);
+    model.jumpToChapter(2);
+    EXPECT_EQ(model.follower().cursor(), 6); // "Drei", the seventh word of the reading text
+    model.reset();
+    EXPECT_EQ(model.follower().cursor(), 0);
+}
+
 TEST_F(Transport, SeekClampsTheFraction)
 {
     struct Case {
