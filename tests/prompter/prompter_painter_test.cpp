@@ -1,6 +1,7 @@
 #include "model/chapter_document.h"
 #include "prompter/prompter_geometry.h"
 #include "prompter/prompter_painter.h"
+#include "prompter/ring_light_compositor.h"
 
 #include <QImage>
 #include <QPainter>
@@ -249,6 +250,51 @@ TEST_F(PrompterPainterTest, RingOutlineHasAnInnerCornerNoLargerThanHalfItsSide)
     EXPECT_TRUE(path.contains(QPointF(frames.outer.center().x(), frames.outer.top() + 5)));
     // The inner corner is rounded: a point just inside the inner frame's corner lies in the ring.
     EXPECT_TRUE(path.contains(frames.inner.topLeft() + QPointF(2, 2)));
+}
+
+}  // namespace
+}  // namespace mirovane
+
+namespace mirovane {
+namespace {
+
+TEST(RingLightCompositorTest, MatchesSourceInThenDestinationOver)
+{
+    QImage content(400, 300, QImage::Format_ARGB32_Premultiplied);
+    content.fill(Qt::transparent);
+    {
+        QPainter painter(&content);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(QRectF(0, 100, 400, 40), QColor(255, 0, 0, 190));
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 30));
+        painter.setPen(Qt::white);
+        painter.drawText(QPointF(10, 200), QStringLiteral("Ringlicht über dem Text"));
+    }
+    for (bool round : {true, false}) {
+        SCOPED_TRACE(round);
+        RingLightSpec spec;
+        spec.round = round;
+        spec.width = 70;
+        spec.brightness = 0.8;
+        spec.centerX = 0.4;
+        QImage slow = content;
+        {
+            QPainter painter(&slow);
+            PrompterPainter::drawRing(painter, spec, QRectF(0, 0, 400, 300));
+        }
+        QImage fast = content;
+        RingLightCompositor().light(fast, spec, QRectF(0, 0, 400, 300), QTransform());
+        int worst = 0;
+        for (int y = 0; y < 300; ++y) {
+            for (int x = 0; x < 400; ++x) {
+                const QRgb a = slow.pixel(x, y);
+                const QRgb b = fast.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                    std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        }
+        EXPECT_LE(worst, 3);
+    }
 }
 
 }  // namespace
