@@ -1,6 +1,8 @@
 #pragma once
 
+#include "model/error.h"
 #include "model/library.h"
+#include "model/library_error.h"
 
 #include <QByteArray>
 #include <QString>

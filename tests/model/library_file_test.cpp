@@ -350,6 +350,19 @@ TEST(LibraryFile, FailedSaveThrowsAndKeepsThePreviousFile)
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+TEST(LibraryFile, SaveOverAFolderOfTheSameNameFails)
+{
+    const QString folder = test::makeTempDir();
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/library.json")));
+    try {
+        LibraryFile{folder + QStringLiteral("/library.json")}.save(goldenLibrary());
+        FAIL();
+    } catch (const Error& error) {
+        EXPECT_EQ(error.code, LibraryError::write);
+    }
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/library.json")).isDir());
+}
+
 TEST(LibraryFile, SaveFailsWhenTheFolderCannotBeMade)
 {
     const QString folder = test::makeTempDir();
