@@ -1,6 +1,9 @@
 #include "prompter/prepared_prompter_text.h"
 
+#include "model/error.h"
 #include "model/prompter_font.h"
+#include "model/rich_script.h"
+#include "model/rtf_reader.h"
 #include "prompter/font_points.h"
 
 #include <QColor>
@@ -52,6 +55,17 @@ bool isLabelColor(const QColor& color)
     return color == palette.color(QPalette::WindowText) || color == palette.color(QPalette::Text);
 }
 
+// The script's RTF in reading form, through the model's codec.
+std::optional<RichTextRuns> renderRtf(const QByteArray& rtf)
+{
+    try {
+        AttributedText rendered = RichScript::rendered(RtfReader::read(rtf));
+        return RichTextRuns{std::move(rendered.text), std::move(rendered.runs)};
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 PreparedPrompterText::LayoutSettings::LayoutSettings(const PrompterSettings& settings)
@@ -72,7 +86,7 @@ PreparedPrompterText::LayoutSettings::LayoutSettings(const PrompterSettings& set
 }
 
 PreparedPrompterText::PreparedPrompterText(RichTextRenderer richRenderer)
-    : richRenderer_(std::move(richRenderer))
+    : richRenderer_(richRenderer ? std::move(richRenderer) : RichTextRenderer(renderRtf))
 {
 }
 

@@ -40,6 +40,7 @@ public:
     // The ticker's one endless line.
     static constexpr double horizontalWidth = 10'000'000.0;
 
+    // Without a renderer the rich text is read with the RTF codec and rendered by RichScript.
     explicit PreparedPrompterText(RichTextRenderer richRenderer = {});
 
     // Lays the document out for a viewport of the given width when the document (text, chapters,
