@@ -2,6 +2,7 @@
 
 #include "prompter/prompter_geometry.h"
 #include "prompter/ring_light_compositor.h"
+#include "prompter/ring_light_shape.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -178,21 +179,7 @@ void paint(QPainter& painter, const PrompterFrame& frame)
     drawMarker(painter, settings, viewport);
 }
 
-QPainterPath ringPath(const RingLightSpec& spec, const QRectF& bounds)
-{
-    const RingLightSpec::Frames frames = spec.frames(bounds);
-    QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
-    if (spec.round) {
-        path.addEllipse(frames.outer);
-        path.addEllipse(frames.inner);
-    } else {
-        path.addRoundedRect(frames.outer, frames.radius, frames.radius);
-        const double inner = std::min(std::min(frames.inner.width(), frames.inner.height()) * 0.5, frames.radius);
-        path.addRoundedRect(frames.inner, inner, inner);
-    }
-    return path;
-}
+QPainterPath ringPath(const RingLightSpec& spec, const QRectF& bounds) { return RingLightShape{spec}.path(bounds); }
 
 void drawRing(QPainter& painter, const RingLightSpec& spec, const QRectF& bounds)
 {
