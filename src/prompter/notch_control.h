@@ -19,4 +19,4 @@ public:
     virtual platform::PlatformWindow* panel() = 0;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

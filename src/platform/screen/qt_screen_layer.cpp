@@ -1,7 +1,10 @@
 #include "platform/screen/qt_screen_layer.h"
 
+#include "platform/window/platform_window.h"
+
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 #include <QWindow>
 
 namespace mirovane::platform {
@@ -51,11 +54,16 @@ std::optional<ScreenInfo> QtScreenLayer::mainScreen() const
     return std::nullopt;
 }
 
-std::optional<ScreenInfo> QtScreenLayer::screenOf(const QWindow* window) const
+std::optional<ScreenInfo> QtScreenLayer::screenOf(const PlatformWindow* window) const
 {
-    if (!window || !window->screen())
+    const QScreen* screen = nullptr;
+    if (const auto* widget = dynamic_cast<const QWidget*>(window))
+        screen = widget->screen();
+    else if (const auto* qwindow = dynamic_cast<const QWindow*>(window))
+        screen = qwindow->screen();
+    if (!screen)
         return std::nullopt;
-    return describe(*window->screen());
+    return describe(*screen);
 }
 
 void QtScreenLayer::watchChanges(QObject* context, std::function<void()> changed)

@@ -7,9 +7,10 @@
 #include <optional>
 
 class QObject;
-class QWindow;
 
 namespace mirovane::platform {
+
+class PlatformWindow;
 
 // One display as the window placement sees it; rectangles in the desktop's logical pixels,
 // y growing downwards.
@@ -32,8 +33,8 @@ public:
     virtual QList<ScreenInfo> screens() const = 0;
     // The screen that holds the keyboard focus or, failing that, the primary screen.
     virtual std::optional<ScreenInfo> mainScreen() const = 0;
-    // The screen a window is shown on; none without a window.
-    virtual std::optional<ScreenInfo> screenOf(const QWindow* window) const = 0;
+    // The screen a window is shown on; none without a window or when it is not on a screen.
+    virtual std::optional<ScreenInfo> screenOf(const PlatformWindow* window) const = 0;
     // Calls `changed` after a screen was added or removed or changed its geometry, for as long
     // as `context` lives.
     virtual void watchChanges(QObject* context, std::function<void()> changed) = 0;
