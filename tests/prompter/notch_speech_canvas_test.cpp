@@ -75,7 +75,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(NotchSpeechCanvasTest, TheFirstSynchronizationSnapsToTheStart)
 {
@@ -100,7 +100,7 @@ TEST_F(NotchSpeechCanvasTest, RequestsSnapInTheirOrder)
     EXPECT_DOUBLE_EQ(canvas->engine().offset, anchorOf(later));
 
     rig.settings([](PrompterSettings& s) { s.speechTracking = true; });
-    rig.model->setSpeechRange(TextRange {wordStart(60), 6});
+    rig.model->setSpeechRange(TextRange { wordStart(60), 6 });
     rig.model->seek(0.2);
     canvas->synchronize();
     EXPECT_DOUBLE_EQ(canvas->engine().offset, anchorOf(wordStart(60)));
@@ -156,7 +156,7 @@ TEST_F(NotchSpeechCanvasTest, SpeechFollowingUsesTheScrollPlan)
     canvas->synchronize();
     rig.model->setPlaying(true);
     const PrompterTextLayout::Line line = canvas->textLayout()->lines().at(2);
-    rig.model->setSpeechRange(TextRange {line.range.location, 3});
+    rig.model->setSpeechRange(TextRange { line.range.location, 3 });
     canvas->synchronize();
     ASSERT_TRUE(canvas->engine().seekTarget.has_value());
     EXPECT_GT(*canvas->engine().seekTarget, line.rect.y() + 23 * 0.675);
@@ -231,13 +231,13 @@ TEST_F(NotchSpeechCanvasTest, TheTickerLaysOutOneLineAndBrowsesWithTheLargerDelt
     EXPECT_DOUBLE_EQ(canvas->engine().offset, first.center().x());
 
     const double base = canvas->engine().offset;
-    QWheelEvent sideways(QPointF(10, 10), QPointF(10, 10), QPoint(-30, 5), QPoint(0, 0), Qt::NoButton,
-        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent sideways(QPointF(10, 10), QPointF(10, 10), QPoint(-30, 5), QPoint(0, 0), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(canvas.get(), &sideways);
     EXPECT_DOUBLE_EQ(*canvas->engine().seekTarget, std::min(base + 30, canvas->maximum()));
 
-    QWheelEvent notch(QPointF(10, 10), QPointF(10, 10), QPoint(0, 0), QPoint(0, -120), Qt::NoButton,
-        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent notch(QPointF(10, 10), QPointF(10, 10), QPoint(0, 0), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(canvas.get(), &notch);
     EXPECT_DOUBLE_EQ(*canvas->engine().seekTarget, std::min(base + 42, canvas->maximum()));
 }
@@ -294,7 +294,7 @@ TEST_F(NotchSpeechCanvasTest, HighlightFollowsModeAndIsCutToTheText)
         return sum;
     };
     EXPECT_EQ(blue(), 0);
-    rig.model->setSpeechRange(TextRange {0, 1'000'000});
+    rig.model->setSpeechRange(TextRange { 0, 1'000'000 });
     EXPECT_GT(blue(), 0);
     rig.settings([](PrompterSettings& s) { s.highlightMode = HighlightMode::off; });
     EXPECT_EQ(blue(), 0);

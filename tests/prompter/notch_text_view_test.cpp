@@ -37,7 +37,7 @@ protected:
     bool expanded() const { return rig.controller->expanded(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(NotchTextViewTest, TheBarOpensAfterTheHoverDelayAndClosesAfterLeaving)
 {
@@ -113,13 +113,15 @@ TEST_F(NotchTextViewTest, ControlsCarryTheirTexts)
         QString help;
     };
     const Case cases[] = {
-        {view->restartButton(), QStringLiteral("Text neu starten"), QStringLiteral("Text an den Anfang zurücksetzen")},
-        {view->optionsButton(), QStringLiteral("Notch-Einstellungen"), QStringLiteral("Notch-Einstellungen")},
-        {view->pinButton(), QStringLiteral("Notch dauerhaft geöffnet halten"), QStringLiteral("Dauerhaft geöffnet halten")},
-        {view->backButton(), QStringLiteral("Vorheriges Kapitel"), QStringLiteral("Vorheriges Kapitel")},
-        {view->playButton(), QStringLiteral("Start"), QString()},
-        {view->forwardButton(), QStringLiteral("Nächstes Kapitel"), QStringLiteral("Nächstes Kapitel")},
-        {view->closeButton(), QStringLiteral("Notch ausschalten"), QStringLiteral("Notch ausschalten")},
+        { view->restartButton(), QStringLiteral("Text neu starten"),
+            QStringLiteral("Text an den Anfang zurücksetzen") },
+        { view->optionsButton(), QStringLiteral("Notch-Einstellungen"), QStringLiteral("Notch-Einstellungen") },
+        { view->pinButton(), QStringLiteral("Notch dauerhaft geöffnet halten"),
+            QStringLiteral("Dauerhaft geöffnet halten") },
+        { view->backButton(), QStringLiteral("Vorheriges Kapitel"), QStringLiteral("Vorheriges Kapitel") },
+        { view->playButton(), QStringLiteral("Start"), QString() },
+        { view->forwardButton(), QStringLiteral("Nächstes Kapitel"), QStringLiteral("Nächstes Kapitel") },
+        { view->closeButton(), QStringLiteral("Notch ausschalten"), QStringLiteral("Notch ausschalten") },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.button->accessibleName(), c.label);
@@ -141,7 +143,7 @@ TEST_F(NotchTextViewTest, PlayShowsTheTransportStateAndPrefersTheOverride)
     EXPECT_EQ(view->playButton()->symbol(), QStringLiteral("play.fill"));
 
     int overridden = 0;
-    rig.model->setActionOverrides({{ControlAction::togglePlayback, [&] { ++overridden; }}});
+    rig.model->setActionOverrides({ { ControlAction::togglePlayback, [&] { ++overridden; } } });
     view->playButton()->click();
     EXPECT_EQ(overridden, 1);
     EXPECT_FALSE(rig.model->playing());
@@ -149,7 +151,7 @@ TEST_F(NotchTextViewTest, PlayShowsTheTransportStateAndPrefersTheOverride)
 
 TEST_F(NotchTextViewTest, RestartKeepsThePlaybackState)
 {
-    for (const bool playing : {true, false}) {
+    for (const bool playing : { true, false }) {
         rig.model->setPlaying(playing);
         rig.model->setCurrentReadingCharacter(20);
         const QUuid before = rig.model->resetID();
@@ -182,7 +184,7 @@ TEST_F(NotchTextViewTest, TheCanvasIsLabelledWithTheComingWords)
     const qsizetype sechs = rig.model->document().text.indexOf(QStringLiteral("sechs"));
     rig.model->setCurrentReadingCharacter(sechs);
     EXPECT_EQ(view->excerpt(), QStringLiteral("sechs sieben. Ende"));
-    rig.model->setSpeechRange(TextRange {0, 6});
+    rig.model->setSpeechRange(TextRange { 0, 6 });
     EXPECT_EQ(view->excerpt(), QStringLiteral("Anfang Eins zwei"));
 }
 

@@ -14,12 +14,10 @@ namespace {
 constexpr QImage::Format kColour = QImage::Format_ARGB32_Premultiplied;
 constexpr QImage::Format kMask = QImage::Format_Grayscale8;
 
-// Kernel weights in 1/16384 steps; the sums of both passes then stay inside 32 bits.
-constexpr int kWeightBits = 14;
-constexpr int kWeightOne = 1 << kWeightBits;
-// The horizontal pass keeps 8 more bits than a byte so the vertical pass rounds only once.
-constexpr int kHorizontalShift = kWeightBits - 8;
-constexpr int kVerticalShift = kWeightBits + 8;
+// Kernel weights in 1/256 steps, so that both passes sum in 16 bits: a pixel byte times a weight
+// and the sum of all taps stay below 65536, which lets the loops run eight or sixteen lanes wide.
+constexpr int kWeightBits = 8;
+constexpr std::uint16_t kWeightOne = 1 << kWeightBits;
 
 // Rounds v / 255 for v in 0…255 × 255 without a division.
 inline std::uint8_t divide255(std::uint32_t v)
@@ -33,24 +31,68 @@ inline std::uint8_t mix(std::uint8_t input, std::uint8_t background, std::uint8_
     return divide255(std::uint32_t(input) * mask + std::uint32_t(background) * (255u - mask));
 }
 
-std::vector<std::uint32_t> kernel(double sigma)
+// One half of a symmetric kernel: weights[0] is the centre, weights[k] the weight k pixels away.
+std::vector<std::uint16_t> kernel(double sigma)
 {
     const int radius = std::max(1, int(std::ceil(sigma * 3.0)));
-    std::vector<double> exact(2 * radius + 1);
+    std::vector<double> exact(size_t(radius) + 1);
     double sum = 0;
-    for (int k = -radius; k <= radius; ++k) {
-        exact[k + radius] = std::exp(-(double(k) * k) / (2.0 * sigma * sigma));
-        sum += exact[k + radius];
+    for (int k = 0; k <= radius; ++k) {
+        exact[size_t(k)] = std::exp(-(double(k) * k) / (2.0 * sigma * sigma));
+        sum += k == 0 ? exact[0] : 2 * exact[size_t(k)];
     }
-    std::vector<std::uint32_t> weights(exact.size());
-    std::uint32_t total = 0;
-    for (size_t i = 0; i < exact.size(); ++i) {
-        weights[i] = std::uint32_t(std::lround(exact[i] / sum * kWeightOne));
-        total += weights[i];
+    std::vector<std::uint16_t> weights(exact.size());
+    int total = 0;
+    for (size_t k = 0; k < exact.size(); ++k) {
+        weights[k] = std::uint16_t(std::lround(exact[k] / sum * kWeightOne));
+        total += k == 0 ? weights[k] : 2 * weights[k];
     }
     // The centre takes the rounding rest so that a flat area keeps its value exactly.
-    weights[radius] += kWeightOne - total;
+    weights[0] = std::uint16_t(int(weights[0]) + kWeightOne - total);
+    // Taps that rounded to nothing are dropped.
+    while (weights.size() > 1 && weights.back() == 0)
+        weights.pop_back();
     return weights;
+}
+
+// out[i] = round(Σ w[k] × (in[i − k·4] + in[i + k·4]) / 256) over the pixel bytes of a row;
+// `in` points at the centre tap and is readable `taps − 1` pixels on both sides.
+__attribute__((target_clones("avx2", "default"))) void horizontalPass(
+    const std::uint8_t* in, int bytes, const std::uint16_t* weights, int taps, std::uint16_t* acc, std::uint8_t* out)
+{
+    const std::uint16_t centre = weights[0];
+    for (int i = 0; i < bytes; ++i)
+        acc[i] = std::uint16_t(centre * in[i]);
+    for (int k = 1; k < taps; ++k) {
+        const std::uint16_t w = weights[k];
+        const std::uint8_t* left = in - 4 * k;
+        const std::uint8_t* right = in + 4 * k;
+        for (int i = 0; i < bytes; ++i)
+            acc[i] = std::uint16_t(acc[i] + w * std::uint16_t(left[i] + right[i]));
+    }
+    for (int i = 0; i < bytes; ++i)
+        out[i] = std::uint8_t((acc[i] + 128) >> 8);
+}
+
+// The same down a column: rows[k] is the row k away from the centre above (up[k]) and below
+// (down[k]).
+__attribute__((target_clones("avx2", "default"))) void verticalPass(const std::uint8_t* const* up,
+    const std::uint8_t* const* down, int bytes, const std::uint16_t* weights, int taps, std::uint16_t* acc,
+    std::uint8_t* out)
+{
+    const std::uint16_t centre = weights[0];
+    const std::uint8_t* middle = up[0];
+    for (int i = 0; i < bytes; ++i)
+        acc[i] = std::uint16_t(centre * middle[i]);
+    for (int k = 1; k < taps; ++k) {
+        const std::uint16_t w = weights[k];
+        const std::uint8_t* a = up[k];
+        const std::uint8_t* b = down[k];
+        for (int i = 0; i < bytes; ++i)
+            acc[i] = std::uint16_t(acc[i] + w * std::uint16_t(a[i] + b[i]));
+    }
+    for (int i = 0; i < bytes; ++i)
+        out[i] = std::uint8_t((acc[i] + 128) >> 8);
 }
 
 struct ColumnSpan {
@@ -58,63 +100,78 @@ struct ColumnSpan {
     int end = 0; // exclusive
 };
 
+// Working memory of the blur, kept between calls so that a frame allocates nothing.
+struct Scratch {
+    std::vector<std::uint8_t> padded;
+    std::vector<std::uint8_t> rows;
+    std::vector<std::uint8_t> zero;
+    std::vector<std::uint16_t> acc;
+    std::vector<std::uint8_t> result;
+    std::vector<const std::uint8_t*> up;
+    std::vector<const std::uint8_t*> down;
+};
+
+Scratch& scratch()
+{
+    thread_local Scratch memory;
+    return memory;
+}
+
+template <typename T> void ensure(std::vector<T>& buffer, size_t size)
+{
+    if (buffer.size() < size)
+        buffer.resize(size);
+}
+
 // Blurs the columns of one span over all rows in [rowBegin, rowEnd), reading `source`.
 // Calls write(y, bytes) for every row with the blurred bytes of the span.
 template <typename Write>
-void blurSpan(const QImage& source, const std::vector<std::uint32_t>& weights, ColumnSpan span, int rowBegin,
+void blurSpan(const QImage& source, const std::vector<std::uint16_t>& weights, ColumnSpan span, int rowBegin,
     int rowEnd, Write write)
 {
+    Scratch& memory = scratch();
     const int width = source.width();
     const int height = source.height();
-    const int radius = int(weights.size() / 2);
+    const int taps = int(weights.size());
+    const int radius = taps - 1;
     const int spanBytes = (span.end - span.begin) * 4;
     const int rowsBegin = std::max(0, rowBegin - radius);
     const int rowsEnd = std::min(height, rowEnd + radius);
 
-    // Horizontal pass for every row the vertical pass reads, into a 16-bit scratch image.
-    const int paddedPixels = span.end - span.begin + 2 * radius;
-    std::vector<std::uint8_t> padded(size_t(paddedPixels) * 4);
-    std::vector<std::uint32_t> sums(static_cast<size_t>(spanBytes));
-    std::vector<std::uint16_t> rows(size_t(rowsEnd - rowsBegin) * spanBytes);
+    // Horizontal pass for every row the vertical pass reads.
+    const size_t paddedBytes = size_t(span.end - span.begin + 2 * radius) * 4;
+    ensure(memory.padded, paddedBytes);
+    ensure(memory.rows, size_t(rowsEnd - rowsBegin) * size_t(spanBytes));
+    ensure(memory.acc, size_t(spanBytes));
+    ensure(memory.result, size_t(spanBytes));
+    memory.zero.assign(size_t(spanBytes), 0);
     const int readBegin = std::max(0, span.begin - radius);
     const int readEnd = std::min(width, span.end + radius);
+    const size_t leading = size_t(readBegin - (span.begin - radius)) * 4;
+    const size_t copied = size_t(readEnd - readBegin) * 4;
+    std::fill(memory.padded.begin(), memory.padded.begin() + std::ptrdiff_t(paddedBytes), 0);
     for (int y = rowsBegin; y < rowsEnd; ++y) {
-        std::fill(padded.begin(), padded.end(), 0);
-        const uchar* line = source.constScanLine(y);
-        std::memcpy(padded.data() + size_t(readBegin - (span.begin - radius)) * 4, line + size_t(readBegin) * 4,
-            size_t(readEnd - readBegin) * 4);
-        std::fill(sums.begin(), sums.end(), 0);
-        for (size_t k = 0; k < weights.size(); ++k) {
-            const std::uint32_t w = weights[k];
-            if (w == 0)
-                continue;
-            const std::uint8_t* in = padded.data() + k * 4;
-            std::uint32_t* acc = sums.data();
-            for (int i = 0; i < spanBytes; ++i)
-                acc[i] += w * in[i];
-        }
-        std::uint16_t* out = rows.data() + size_t(y - rowsBegin) * spanBytes;
-        for (int i = 0; i < spanBytes; ++i)
-            out[i] = std::uint16_t((sums[i] + (1u << (kHorizontalShift - 1))) >> kHorizontalShift);
+        std::memcpy(memory.padded.data() + leading, source.constScanLine(y) + size_t(readBegin) * 4, copied);
+        horizontalPass(memory.padded.data() + size_t(radius) * 4, spanBytes, weights.data(), taps, memory.acc.data(),
+            memory.rows.data() + size_t(y - rowsBegin) * size_t(spanBytes));
     }
 
     // Vertical pass; rows outside the image are transparent and add nothing.
-    std::vector<std::uint8_t> result(static_cast<size_t>(spanBytes));
+    memory.up.resize(size_t(taps));
+    memory.down.resize(size_t(taps));
+    auto row = [&](int y) -> const std::uint8_t* {
+        if (y < rowsBegin || y >= rowsEnd)
+            return memory.zero.data();
+        return memory.rows.data() + size_t(y - rowsBegin) * size_t(spanBytes);
+    };
     for (int y = rowBegin; y < rowEnd; ++y) {
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int k = -radius; k <= radius; ++k) {
-            const int sourceRow = y + k;
-            if (sourceRow < rowsBegin || sourceRow >= rowsEnd)
-                continue;
-            const std::uint32_t w = weights[size_t(k + radius)];
-            const std::uint16_t* in = rows.data() + size_t(sourceRow - rowsBegin) * spanBytes;
-            std::uint32_t* acc = sums.data();
-            for (int i = 0; i < spanBytes; ++i)
-                acc[i] += w * in[i];
+        for (int k = 0; k < taps; ++k) {
+            memory.up[size_t(k)] = row(y - k);
+            memory.down[size_t(k)] = row(y + k);
         }
-        for (int i = 0; i < spanBytes; ++i)
-            result[size_t(i)] = std::uint8_t((sums[i] + (1u << (kVerticalShift - 1))) >> kVerticalShift);
-        write(y, result.data());
+        verticalPass(memory.up.data(), memory.down.data(), spanBytes, weights.data(), taps, memory.acc.data(),
+            memory.result.data());
+        write(y, memory.result.data());
     }
 }
 
@@ -204,7 +261,7 @@ void ImageOps::gaussianBlur(const QImage& image, double sigma, const QRect& regi
                 size_t(area.width()) * 4);
         return;
     }
-    const std::vector<std::uint32_t> weights = kernel(sigma);
+    const std::vector<std::uint16_t> weights = kernel(sigma);
     blurSpan(image, weights, { area.left(), area.right() + 1 }, area.top(), area.bottom() + 1,
         [&](int y, const std::uint8_t* bytes) {
             std::memcpy(target.scanLine(y) + size_t(area.left()) * 4, bytes, size_t(area.width()) * 4);
@@ -268,7 +325,7 @@ void ImageOps::fadeEdges(QImage& image, double fade, double sigma)
             spans.push_back({ rightBegin, width });
     }
 
-    const std::vector<std::uint32_t> weights = sigma > 0 ? kernel(sigma) : std::vector<std::uint32_t> {};
+    const std::vector<std::uint16_t> weights = sigma > 0 ? kernel(sigma) : std::vector<std::uint16_t> {};
     // The blur reads the sharp image, so every span is blurred before any pixel is changed.
     std::vector<std::vector<std::uint8_t>> blurred;
     for (const ColumnSpan& span : spans) {
