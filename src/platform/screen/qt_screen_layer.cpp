@@ -2,6 +2,7 @@
 
 #include "platform/window/platform_window.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -23,7 +24,13 @@ void watchScreen(QScreen* screen, QObject* context, const std::function<void()>&
 QString QtScreenLayer::displayName(const QScreen& screen)
 {
     const QString model = screen.model().trimmed();
-    return model.isEmpty() ? screen.name() : model;
+    if (!model.isEmpty())
+        return model;
+    if (!screen.name().isEmpty())
+        return screen.name();
+    // Some platforms name no output; the position in the desktop's list still tells screens apart.
+    const qsizetype index = QGuiApplication::screens().indexOf(const_cast<QScreen*>(&screen));
+    return QCoreApplication::translate("QtScreenLayer", "Bildschirm %1").arg(index + 1);
 }
 
 ScreenInfo QtScreenLayer::describe(const QScreen& screen)

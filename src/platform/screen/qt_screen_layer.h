@@ -18,7 +18,7 @@ public:
 
     static ScreenInfo describe(const QScreen& screen);
     // The name of a screen as the user sees it: the monitor's model when it reports one, else the
-    // name of its output.
+    // name of its output, else "Bildschirm" with its place in the desktop's list.
     static QString displayName(const QScreen& screen);
 };
 
