@@ -1,41 +1,17 @@
 #include "model/library_file.h"
 
+#include "model/json_parser.h"
 #include "model/json_writer.h"
 #include "model/library_error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonParseError>
 #include <QSaveFile>
 
 #include <algorithm>
 
 namespace mirovane {
-
-namespace {
-
-QString parseFailure(QJsonParseError::ParseError error)
-{
-    switch (error) {
-    case QJsonParseError::IllegalUTF8String:
-        return QStringLiteral("ungültiges UTF-8");
-    case QJsonParseError::DeepNesting:
-        return QStringLiteral("zu tief verschachtelt");
-    case QJsonParseError::UnterminatedObject:
-    case QJsonParseError::UnterminatedArray:
-    case QJsonParseError::UnterminatedString:
-    case QJsonParseError::MissingObject:
-        return QStringLiteral("unvollständig");
-    case QJsonParseError::DocumentTooLarge:
-        return QStringLiteral("zu groß");
-    default:
-        return QStringLiteral("kein gültiges JSON");
-    }
-}
-
-}  // namespace
 
 QByteArray LibraryFile::encode(const Library& library) { return JsonWriter::write(library.toJson()); }
 
@@ -43,19 +19,12 @@ Library LibraryFile::decode(const QByteArray& bytes)
 {
     if (bytes.size() > maximumSize)
         throw LibraryError::make(LibraryError::tooLarge, QStringLiteral("Die Bibliotheksdatei ist zu groß."));
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError) {
-        throw LibraryError::make(LibraryError::notJson,
-            QStringLiteral("Die Bibliotheksdatei ist nicht lesbar (%1 bei Byte %2).")
-                .arg(parseFailure(error.error))
-                .arg(error.offset));
-    }
+    const QJsonValue document = JsonParser::parse(bytes);
     if (!document.isObject()) {
         throw LibraryError::make(
             LibraryError::invalidContent, QStringLiteral("Die Bibliotheksdatei enthält kein JSON-Objekt."));
     }
-    return Library::fromJson(document.object());
+    return Library::fromJson(document.toObject());
 }
 
 void LibraryFile::save(const Library& library) const

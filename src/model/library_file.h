@@ -1,6 +1,8 @@
 #pragma once
 
+#include "model/error.h"
 #include "model/library.h"
+#include "model/library_error.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,7 +27,7 @@ struct LibraryFile {
     Library load() const;
 
     // Larger files are refused before they are read: no library the program writes comes near it.
-    static constexpr qint64 maximumSize = qint64(256) * 1024 * 1024;
+    static constexpr qint64 maximumSize = qint64(128) * 1024 * 1024;
 };
 
 }  // namespace mirovane
