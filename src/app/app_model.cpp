@@ -2,19 +2,18 @@
 
 #include "capture/camera_control.h"
 #include "model/error.h"
+#include "model/library_error.h"
 #include "platform/file_chooser/file_chooser.h"
 #include "prompter/notch_control.h"
 #include "speech/voice_control.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
-
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 namespace mirovane {
 
@@ -38,23 +37,6 @@ double clampedFraction(double value)
     return std::clamp(value, 0.0, 1.0);
 }
 
-// The script's words as ranges: runs of letters and digits, without those overlapping an excluded range.
-QList<TextRange> wordRanges(const QString& text, const QList<TextRange>& excluded)
-{
-    static const QRegularExpression pattern(QStringLiteral("[\\p{L}\\p{N}]+"));
-    QList<TextRange> words;
-    auto matches = pattern.globalMatch(text);
-    while (matches.hasNext()) {
-        const auto match = matches.next();
-        const TextRange range { match.capturedStart(), match.capturedLength() };
-        const bool hidden = std::any_of(excluded.cbegin(), excluded.cend(),
-            [&](const TextRange& other) { return other.length > 0 && range.intersects(other); });
-        if (!hidden)
-            words.append(range);
-    }
-    return words;
-}
-
 QString quotedName(const QString& path)
 {
     return QStringLiteral("„%1“").arg(QFileInfo(path).fileName());
@@ -62,22 +44,22 @@ QString quotedName(const QString& path)
 
 QString readFailure(const QString& path, QFileDevice::FileError error)
 {
+    const QString name = quotedName(path);
     if (error == QFileDevice::PermissionsError)
-        return QStringLiteral("Die Datei %1 konnte nicht geöffnet werden, da du nicht die erforderlichen Zugriffsrechte "
-                              "hast.")
-            .arg(quotedName(path));
+        return QStringLiteral("Die Datei %1 konnte nicht geöffnet werden, da du nicht die nötigen Rechte hast.")
+            .arg(name);
     if (!QFileInfo::exists(path))
-        return QStringLiteral("Die Datei %1 konnte nicht geöffnet werden, da sie nicht existiert.").arg(quotedName(path));
-    return QStringLiteral("Die Datei %1 konnte nicht geöffnet werden.").arg(quotedName(path));
+        return QStringLiteral("Die Datei %1 konnte nicht geöffnet werden, da sie nicht existiert.").arg(name);
+    return QStringLiteral("Die Datei %1 konnte nicht geöffnet werden.").arg(name);
 }
 
 QString writeFailure(const QString& path, QFileDevice::FileError error)
 {
+    const QString name = quotedName(path);
     if (error == QFileDevice::PermissionsError)
-        return QStringLiteral("Die Datei %1 konnte nicht gesichert werden, da du nicht die erforderlichen "
-                              "Zugriffsrechte hast.")
-            .arg(quotedName(path));
-    return QStringLiteral("Die Datei %1 konnte nicht gesichert werden.").arg(quotedName(path));
+        return QStringLiteral("Die Datei %1 konnte nicht gesichert werden, da du nicht die nötigen Rechte hast.")
+            .arg(name);
+    return QStringLiteral("Die Datei %1 konnte nicht gesichert werden.").arg(name);
 }
 
 std::optional<QByteArray> readWholeFile(const QString& path, QString& failure)
@@ -105,7 +87,7 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, QString& failu
     return true;
 }
 
-}  // namespace
+} // namespace
 
 AppModel::AppModel(const QString& storageFolder, QObject* parent)
     : AppModel(storageFolder, Timing {}, parent)
@@ -137,12 +119,11 @@ Library AppModel::defaultLibrary()
     Script welcome;
     welcome.id = QUuid::createUuid();
     welcome.title = QStringLiteral("Willkommen");
-    welcome.text = QStringLiteral(
-        "Willkommen bei deinem Teleprompter.\n\n"
-        "Schreibe deinen eigenen Text links im Editor.\n\n"
-        "Starte den Lauftext und passe das Tempo mit dem Mausrad über der Vorschau an.\n\n"
-        "Text und Kamerabild lassen sich unabhängig spiegeln.\n\n"
-        "Deine Texte werden automatisch lokal gespeichert.");
+    welcome.text = QStringLiteral("Willkommen bei deinem Teleprompter.\n\n"
+                                  "Schreibe deinen eigenen Text links im Editor.\n\n"
+                                  "Starte den Lauftext und passe das Tempo mit dem Mausrad über der Vorschau an.\n\n"
+                                  "Text und Kamerabild lassen sich unabhängig spiegeln.\n\n"
+                                  "Deine Texte werden automatisch lokal gespeichert.");
     Library library;
     library.version = 1;
     library.scripts = { welcome };
@@ -150,33 +131,20 @@ Library AppModel::defaultLibrary()
     return library;
 }
 
-// ---- storage
-
 void AppModel::load()
 {
-    const QString& path = m_file.path;
-    if (!QFileInfo::exists(path))
-        return;
-
-    QString failure;
-    const std::optional<QByteArray> bytes = readWholeFile(path, failure);
-    if (!bytes) {
-        lockStorage(failure);
-        return;
-    }
     Library loaded;
     try {
-        loaded = LibraryFile::decode(*bytes);
+        loaded = m_file.load();
     } catch (const Error& error) {
+        if (error.domain == LibraryError::domain() && error.code == LibraryError::notFound)
+            return;
         lockStorage(error.message);
-        return;
-    } catch (const std::exception&) {
-        lockStorage(readFailure(path, QFileDevice::ReadError));
         return;
     }
     if (loaded.version != 1) {
         // A file from another version of the program is not ours to rewrite.
-        lockStorage(readFailure(path, QFileDevice::ReadError));
+        lockStorage(readFailure(m_file.path, QFileDevice::ReadError));
         return;
     }
     m_library = loaded;
@@ -212,13 +180,8 @@ void AppModel::save()
     } catch (const Error& error) {
         setStorageMessage(kSaveFailedMessage);
         setError(QStringLiteral("Speichern fehlgeschlagen: ") + error.message);
-    } catch (const std::exception&) {
-        setStorageMessage(kSaveFailedMessage);
-        setError(QStringLiteral("Speichern fehlgeschlagen: ") + writeFailure(m_file.path, QFileDevice::WriteError));
     }
 }
-
-// ---- published state
 
 void AppModel::setLibrary(const Library& library)
 {
@@ -342,8 +305,6 @@ void AppModel::setBindingMessage(const QString& message)
     Q_EMIT bindingMessageChanged();
 }
 
-// ---- privacy
-
 void AppModel::applyScreenSharingPrivacy()
 {
     if (!m_screenSharingPrivacyEnabled)
@@ -363,8 +324,6 @@ platform::SharingType AppModel::prompterSharingType() const
         return platform::SharingType::none;
     return platform::SharingType::readOnly;
 }
-
-// ---- neighbours
 
 void AppModel::setVoice(std::unique_ptr<VoiceControl> voice)
 {
@@ -407,8 +366,6 @@ void AppModel::setFileChooser(std::unique_ptr<platform::FileChooser> chooser)
     m_fileChooser = std::move(chooser);
 }
 
-// ---- the selected script
-
 std::optional<qsizetype> AppModel::selectedIndex() const
 {
     if (!m_library.selectedID)
@@ -446,18 +403,34 @@ const ChapterDocument& AppModel::document() const
         return m_cachedDocument;
     m_cachedDocumentSource = source;
     m_cachedDocument = ChapterDocument(source);
+    m_cachedReadingWords.reset();
+    m_cachedWordCount.reset();
     return m_cachedDocument;
+}
+
+const QList<SpeechFollower::Word>& AppModel::readingWords() const
+{
+    const ChapterDocument& current = document();
+    if (!m_cachedReadingWords)
+        m_cachedReadingWords = SpeechFollower::tokenize(current.text, current.headingRanges);
+    return *m_cachedReadingWords;
+}
+
+qsizetype AppModel::wordCountWithHeadings() const
+{
+    const ChapterDocument& current = document();
+    if (!m_cachedWordCount)
+        m_cachedWordCount = SpeechFollower::tokenize(current.text).size();
+    return *m_cachedWordCount;
 }
 
 QString AppModel::chapterTitle() const
 {
     const QList<Chapter>& chapters = document().chapters;
     if (m_currentChapterIndex < 0 || m_currentChapterIndex >= chapters.size())
-        return QStringLiteral("Kapitel");
+        return QCoreApplication::translate("Mirovane", "Kapitel");
     return chapters.at(m_currentChapterIndex).title;
 }
-
-// ---- script operations
 
 void AppModel::select(const std::optional<QUuid>& id)
 {
@@ -480,9 +453,8 @@ void AppModel::deleteSelected()
     if (!m_library.selectedID)
         return;
     const QUuid id = *m_library.selectedID;
-    updateLibrary([&](Library& library) {
-        library.scripts.removeIf([&](const Script& script) { return script.id == id; });
-    });
+    updateLibrary(
+        [&](Library& library) { library.scripts.removeIf([&](const Script& script) { return script.id == id; }); });
     if (m_library.scripts.isEmpty())
         select(std::nullopt);
     else
@@ -509,8 +481,8 @@ void AppModel::addChapter(const QString& title)
     if (!selectedIndex() || name.isEmpty())
         return;
     const QString current = text();
-    const QString line = (current.isEmpty() ? QString() : QStringLiteral("\n\n")) + QStringLiteral("## ") + name
-        + QLatin1Char('\n');
+    const QString line
+        = (current.isEmpty() ? QString() : QStringLiteral("\n\n")) + QStringLiteral("## ") + name + QLatin1Char('\n');
     updateText(current + line);
     jumpToChapter(int(document().chapters.size()) - 1);
 }
@@ -584,8 +556,6 @@ void AppModel::exportTo(const QString& path, bool rich)
         setError(QStringLiteral("Export fehlgeschlagen: ") + failure);
 }
 
-// ---- transport
-
 void AppModel::togglePlayback()
 {
     if (m_playing) {
@@ -634,6 +604,7 @@ void AppModel::restartSpeechAt(qsizetype character)
 {
     setSpeechRange(std::nullopt);
     m_speechReadStart = character;
+    m_follower.seek(character);
 }
 
 void AppModel::requestSeek(double fraction)
@@ -650,7 +621,7 @@ void AppModel::seek(double fraction)
 
 void AppModel::skip(double seconds)
 {
-    const qsizetype words = wordRanges(document().text, {}).size();
+    const qsizetype words = wordCountWithHeadings();
     const double duration = std::max(double(words) / kNominalWordsPerSecond, 1.0);
     requestSeek(m_progress + seconds / duration);
 }
@@ -686,14 +657,13 @@ void AppModel::navigateChapter(int delta)
 
 double AppModel::remainingEstimate() const
 {
-    const ChapterDocument& doc = document();
-    const QList<TextRange> words = wordRanges(doc.text, doc.headingRanges);
+    const QList<SpeechFollower::Word>& words = readingWords();
     const double total = double(words.size());
     double read = 0.0;
     if (m_library.settings.speechTracking && m_speechRange) {
         const qsizetype spokenStart = m_speechRange->location;
-        const auto first = std::find_if(
-            words.cbegin(), words.cend(), [&](const TextRange& word) { return word.end() > spokenStart; });
+        const auto first = std::find_if(words.cbegin(), words.cend(),
+            [&](const SpeechFollower::Word& word) { return word.range.end() > spokenStart; });
         read = first == words.cend() ? total : double(first - words.cbegin() + 1);
     } else {
         read = std::trunc(total * m_progress);
@@ -714,7 +684,7 @@ qint64 wholeSeconds(double value)
     return qint64(std::clamp(value, -kLimit, kLimit));
 }
 
-}  // namespace
+} // namespace
 
 QString AppModel::durationLabel(double seconds)
 {
@@ -732,8 +702,6 @@ QString AppModel::timeLabel(double seconds)
     const qint64 s = std::max<qint64>(wholeSeconds(std::trunc(seconds)), 0);
     return QString::asprintf("%02lld:%02lld", static_cast<long long>(s / 60), static_cast<long long>(s % 60));
 }
-
-// ---- actions
 
 void AppModel::perform(ControlAction action)
 {
@@ -816,4 +784,4 @@ void AppModel::perform(ControlAction action)
     }
 }
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -8,14 +8,14 @@
 #include "model/library_file.h"
 #include "model/text_range.h"
 #include "platform/window/platform_window.h"
+#include "speech/speech_follower.h"
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QUuid>
-#include <QPointer>
-
 #include <chrono>
 #include <functional>
 #include <map>
@@ -44,14 +44,14 @@ class AppModel final : public QObject {
     Q_PROPERTY(double elapsed READ elapsed WRITE setElapsed NOTIFY elapsedChanged)
     Q_PROPERTY(qsizetype currentReadingCharacter READ currentReadingCharacter WRITE setCurrentReadingCharacter NOTIFY
             currentReadingCharacterChanged)
-    Q_PROPERTY(std::optional<mirovane::TextRange> speechRange READ speechRange WRITE setSpeechRange NOTIFY
-            speechRangeChanged)
+    Q_PROPERTY(
+        std::optional<mirovane::TextRange> speechRange READ speechRange WRITE setSpeechRange NOTIFY speechRangeChanged)
     Q_PROPERTY(QUuid seekID READ seekID NOTIFY seekIDChanged)
     Q_PROPERTY(QUuid lineStepID READ lineStepID NOTIFY lineStepIDChanged)
     Q_PROPERTY(QUuid resetID READ resetID NOTIFY resetIDChanged)
     Q_PROPERTY(double progress READ progress WRITE setProgress NOTIFY progressChanged)
-    Q_PROPERTY(int currentChapterIndex READ currentChapterIndex WRITE setCurrentChapterIndex NOTIFY
-            currentChapterIndexChanged)
+    Q_PROPERTY(
+        int currentChapterIndex READ currentChapterIndex WRITE setCurrentChapterIndex NOTIFY currentChapterIndexChanged)
     Q_PROPERTY(QUuid navigationID READ navigationID NOTIFY navigationIDChanged)
     Q_PROPERTY(std::optional<mirovane::ControlAction> recordingAction READ recordingAction WRITE setRecordingAction
             NOTIFY recordingActionChanged)
@@ -85,7 +85,7 @@ public:
     void setError(const std::optional<QString>& error);
 
     bool playing() const { return m_playing; }
-    void setPlaying(bool playing);  // false also ends a running countdown
+    void setPlaying(bool playing); // false also ends a running countdown
     int countdownRemaining() const { return m_countdownRemaining; }
     double elapsed() const { return m_elapsed; }
     void setElapsed(double elapsed);
@@ -118,6 +118,7 @@ public:
     PressResolver& pressResolver() { return m_pressResolver; }
 
     ScrollEngine& scrollEngine() { return m_scrollEngine; }
+    SpeechFollower& follower() { return m_follower; }
 
     // Switches set once at start-up.
     bool tolerantSpeechFollowing() const { return m_tolerantSpeechFollowing; }
@@ -212,6 +213,8 @@ private:
     void setCountdownRemaining(int seconds);
     void countdownStep();
     void restartSpeechAt(qsizetype character);
+    const QList<SpeechFollower::Word>& readingWords() const;
+    qsizetype wordCountWithHeadings() const;
     void requestSeek(double fraction);
     void requestLineStep(int delta);
     void importFile(const QString& path);
@@ -231,6 +234,7 @@ private:
     int m_requestedLines = 0;
     QUuid m_lineStepID = QUuid::createUuid();
     std::unique_ptr<VoiceControl> m_voice;
+    SpeechFollower m_follower;
     bool m_tolerantSpeechFollowing = false;
     bool m_scriptVocabularyEnabled = false;
     QTimer m_countdown;
@@ -255,7 +259,10 @@ private:
     LibraryFile m_file;
     mutable std::optional<QString> m_cachedDocumentSource;
     mutable ChapterDocument m_cachedDocument;
+    // Word lists of the cached document, made when first asked for.
+    mutable std::optional<QList<SpeechFollower::Word>> m_cachedReadingWords;
+    mutable std::optional<qsizetype> m_cachedWordCount;
     std::unique_ptr<platform::FileChooser> m_fileChooser;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

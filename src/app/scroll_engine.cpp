@@ -10,7 +10,7 @@ namespace {
 constexpr double kLongestFrame = 0.1;
 // A glide closer than this to its target has arrived.
 constexpr double kSnapDistance = 0.1;
-}  // namespace
+} // namespace
 
 void ScrollEngine::step(double elapsed, double target, double maximum, double smoothing)
 {
@@ -55,4 +55,4 @@ void ScrollEngine::step(double elapsed, double target, double maximum, double sm
     }
 }
 
-}  // namespace mirovane
+} // namespace mirovane

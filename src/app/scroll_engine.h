@@ -9,10 +9,10 @@ struct ScrollEngine {
     // Hard top speed in points per second, whatever the setting asks for.
     static constexpr double kMaximumSpeed = 300.0;
 
-    double offset = 0.0;    // text point drawn at the reading position; kept within 0...maximum
-    double velocity = 0.0;  // points per second
-    bool running = false;   // scrolls at the set speed
-    std::optional<double> seekTarget;  // while set, speed and running are ignored
+    double offset = 0.0; // text point drawn at the reading position; kept within 0...maximum
+    double velocity = 0.0; // points per second
+    bool running = false; // scrolls at the set speed
+    std::optional<double> seekTarget; // while set, speed and running are ignored
 
     // elapsed: seconds since the previous frame; target: wanted speed; maximum: largest offset;
     // smoothing: time constant in seconds (0 moves without easing).
@@ -21,4 +21,4 @@ struct ScrollEngine {
     bool operator==(const ScrollEngine&) const = default;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

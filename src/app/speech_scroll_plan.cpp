@@ -8,10 +8,10 @@ namespace mirovane::SpeechScrollPlan {
 namespace {
 // The line keeps at least a tenth of its words for its movement.
 constexpr double kLatestScrollStart = 0.9;
-}  // namespace
+} // namespace
 
-std::optional<double> target(const QList<Line>& lines, const QList<SpeechFollower::Word>& words,
-    TextRange spoken, int leadWords, double scrollStart)
+std::optional<double> target(const QList<Line>& lines, const QList<SpeechFollower::Word>& words, TextRange spoken,
+    int leadWords, double scrollStart)
 {
     if (lines.isEmpty() || words.isEmpty())
         return std::nullopt;
@@ -50,4 +50,4 @@ std::optional<double> target(const QList<Line>& lines, const QList<SpeechFollowe
     return line->y + fraction * (nextY - line->y);
 }
 
-}  // namespace mirovane::SpeechScrollPlan
+} // namespace mirovane::SpeechScrollPlan

@@ -4,7 +4,6 @@
 #include "speech/speech_follower.h"
 
 #include <QList>
-
 #include <optional>
 
 namespace mirovane {
@@ -21,9 +20,9 @@ struct Line {
 
 // lines and words in text order; only spoken.location is used; leadWords runs the text ahead of
 // the voice; scrollStart is the share of a line's words spoken before the line starts to move.
-std::optional<double> target(const QList<Line>& lines, const QList<SpeechFollower::Word>& words,
-    TextRange spoken, int leadWords, double scrollStart);
+std::optional<double> target(const QList<Line>& lines, const QList<SpeechFollower::Word>& words, TextRange spoken,
+    int leadWords, double scrollStart);
 
-}  // namespace SpeechScrollPlan
+} // namespace SpeechScrollPlan
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -9,14 +9,14 @@ class CameraControl {
 public:
     virtual ~CameraControl() = default;
 
-    virtual bool ready() const = 0;      // the session runs and can record
-    virtual bool recording() const = 0;  // a video recording runs
+    virtual bool ready() const = 0; // the session runs and can record
+    virtual bool recording() const = 0; // a video recording runs
 
     // Starts a recording once ready; automatic writes into the movies folder without asking.
     virtual void record(const QString& microphoneID, bool automatic) = 0;
     virtual void stopRecording() = 0;
     virtual void cancelRecordingPreparation() = 0;
-    virtual void pauseRecording() = 0;  // pauses or resumes the running recording
+    virtual void pauseRecording() = 0; // pauses or resumes the running recording
 };
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 
 namespace mirovane {
@@ -24,4 +23,4 @@ public:
     virtual void setOnFailure(std::function<void()> callback) = 0;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

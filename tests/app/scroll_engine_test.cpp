@@ -1,8 +1,7 @@
 #include "app/scroll_engine.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using mirovane::ScrollEngine;
 
@@ -15,7 +14,7 @@ ScrollEngine runningAt(double offset, double velocity = 0.0)
     engine.running = true;
     return engine;
 }
-}  // namespace
+} // namespace
 
 TEST(ScrollEngine, NewEngineIsAtRest)
 {

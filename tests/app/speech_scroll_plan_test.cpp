@@ -31,7 +31,7 @@ TextRange spokenWord(int n)
     return TextRange { 4 * n + 1, 2 };
 }
 
-}  // namespace
+} // namespace
 
 TEST(SpeechScrollPlan, NothingToPlace)
 {
@@ -53,14 +53,14 @@ TEST(SpeechScrollPlan, FractionOfTheLineFollowsTheWords)
         double expected;
     };
     const Case cases[] = {
-        { 4, 0, 0.5, 100.0 },       // fifth word of ten at start 0.5: the line has not moved yet
-        { 6, 0, 0.5, 100.0 + 24.0 },  // seventh word: f = (0.7 − 0.5) / 0.5 = 0.4
-        { 9, 0, 0.5, 160.0 },       // the last word brings the next line fully up
-        { 0, 0, 0.0, 106.0 },       // first word with no start share: f = 0.1
-        { 4, 2, 0.5, 100.0 + 24.0 },  // two lead words make the fifth word act as the seventh
-        { 8, 3, 0.0, 172.0 },       // the lead crosses into the next line: its second word
-        { 3, 0, -1.0, 124.0 },      // a negative start counts as 0
-        { 8, 0, 5.0, 100.0 },       // a start above 0.9 counts as 0.9: f = (0.9 − 0.9) / 0.1
+        { 4, 0, 0.5, 100.0 }, // fifth word of ten at start 0.5: the line has not moved yet
+        { 6, 0, 0.5, 100.0 + 24.0 }, // seventh word: f = (0.7 − 0.5) / 0.5 = 0.4
+        { 9, 0, 0.5, 160.0 }, // the last word brings the next line fully up
+        { 0, 0, 0.0, 106.0 }, // first word with no start share: f = 0.1
+        { 4, 2, 0.5, 100.0 + 24.0 }, // two lead words make the fifth word act as the seventh
+        { 8, 3, 0.0, 172.0 }, // the lead crosses into the next line: its second word
+        { 3, 0, -1.0, 124.0 }, // a negative start counts as 0
+        { 8, 0, 5.0, 100.0 }, // a start above 0.9 counts as 0.9: f = (0.9 − 0.9) / 0.1
         { 9, 0, 5.0, 160.0 },
     };
     for (const Case& c : cases) {

@@ -11,7 +11,7 @@ class FakeCameraControl final : public CameraControl {
 public:
     bool isReady = false;
     bool isRecording = false;
-    QStringList calls;  // "record:<microphone>:<automatic>", "stop", "cancel", "pause"
+    QStringList calls; // "record:<microphone>:<automatic>", "stop", "cancel", "pause"
 
     bool ready() const override { return isReady; }
     bool recording() const override { return isRecording; }
@@ -24,4 +24,4 @@ public:
     void pauseRecording() override { calls.append(QStringLiteral("pause")); }
 };
 
-}  // namespace mirovane::test
+} // namespace mirovane::test

@@ -9,8 +9,8 @@ namespace mirovane::test {
 // Answers the panels with prepared choices and remembers what was asked.
 class FakeFileChooser final : public platform::FileChooser {
 public:
-    QStringList filesToOpen;  // empty answers like a cancelled panel
-    QString saveAddress;      // empty answers like a cancelled panel
+    QStringList filesToOpen; // empty answers like a cancelled panel
+    QString saveAddress; // empty answers like a cancelled panel
 
     QList<FileType> lastOpenTypes;
     std::optional<FileType> lastSaveType;
@@ -30,4 +30,4 @@ public:
     }
 };
 
-}  // namespace mirovane::test
+} // namespace mirovane::test

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "app/app_model.h"
-#include "prompter/notch_control.h"
 #include "fakes/fake_platform_window.h"
+#include "prompter/notch_control.h"
 
 #include <QList>
-
 #include <memory>
 
 namespace mirovane::test {
@@ -14,7 +13,7 @@ namespace mirovane::test {
 class FakeNotchControl final : public NotchControl {
 public:
     QList<bool> switches;
-    std::unique_ptr<FakePlatformWindow> panelWindow;  // none until a test creates it
+    std::unique_ptr<FakePlatformWindow> panelWindow; // none until a test creates it
 
     void setEnabled(bool enabled, AppModel& model) override
     {
@@ -25,4 +24,4 @@ public:
     platform::PlatformWindow* panel() override { return panelWindow.get(); }
 };
 
-}  // namespace mirovane::test
+} // namespace mirovane::test

@@ -15,4 +15,4 @@ public:
     void toggleFullScreen() override { ++fullScreenToggles; }
 };
 
-}  // namespace mirovane::test
+} // namespace mirovane::test

@@ -32,4 +32,4 @@ public:
     void setOnFailure(std::function<void()> callback) override { onFailure = std::move(callback); }
 };
 
-}  // namespace mirovane::test
+} // namespace mirovane::test

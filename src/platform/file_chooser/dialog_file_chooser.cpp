@@ -18,7 +18,7 @@ QString filterFor(FileChooser::FileType type)
     return {};
 }
 
-}  // namespace
+} // namespace
 
 QStringList DialogFileChooser::chooseFilesToOpen(const QList<FileType>& allowed)
 {
@@ -49,4 +49,4 @@ QString DialogFileChooser::chooseSaveFile(FileType type, const QString& suggeste
     return dialog.selectedFiles().constFirst();
 }
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

@@ -11,4 +11,4 @@ public:
     QString chooseSaveFile(FileType type, const QString& suggestedName) override;
 };
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

@@ -19,4 +19,4 @@ public:
     virtual QString chooseSaveFile(FileType type, const QString& suggestedName) = 0;
 };
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

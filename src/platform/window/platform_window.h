@@ -4,8 +4,8 @@ namespace mirovane::platform {
 
 // Whether screen sharing and screenshots may show a window's content.
 enum class SharingType {
-    none,      // hidden from capture
-    readOnly,  // visible to capture
+    none, // hidden from capture
+    readOnly, // visible to capture
 };
 
 // A top-level window as the core sees it. The desktop does not enforce the sharing type on Linux:
@@ -19,4 +19,4 @@ public:
     virtual void toggleFullScreen() = 0;
 };
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

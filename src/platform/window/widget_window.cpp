@@ -27,4 +27,4 @@ void WidgetWindow::toggleFullScreen()
         m_widget->showFullScreen();
 }
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

@@ -21,4 +21,4 @@ private:
     SharingType m_sharingType = SharingType::readOnly;
 };
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform
