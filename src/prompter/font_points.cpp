@@ -30,9 +30,8 @@ double fontPoints(const QFont& font)
     return font.pointSizeF() * layoutDpi() / 72.0;
 }
 
-void setFontPoints(QFont& font, double points)
-{
-    font.setPointSizeF(std::max(points, 0.1) * 72.0 / layoutDpi());
-}
+double qtPointSize(double points) { return std::max(points, 0.1) * 72.0 / layoutDpi(); }
+
+void setFontPoints(QFont& font, double points) { font.setPointSizeF(qtPointSize(points)); }
 
 }  // namespace mirovane

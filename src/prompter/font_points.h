@@ -9,5 +9,7 @@ namespace mirovane {
 // screen's logical resolution instead, so prompter fonts are sized and measured through these.
 double fontPoints(const QFont& font);
 void setFontPoints(QFont& font, double points);
+// The Qt point size that gives a font of that many points.
+double qtPointSize(double points);
 
 }  // namespace mirovane

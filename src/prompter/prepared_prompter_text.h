@@ -4,7 +4,7 @@
 #include "model/prompter_settings.h"
 #include "model/script_role_style.h"
 #include "model/text_range.h"
-#include "prompter/attributed_text.h"
+#include "prompter/styled_text.h"
 #include "prompter/prompter_text_layout.h"
 #include "prompter/rich_text_runs.h"
 #include "speech/speech_follower.h"
@@ -52,6 +52,9 @@ public:
     // `fontFamily`, else the system font in semibold, each at `fontSize`.
     static QFont baseFont(const PrompterSettings& settings);
 
+    // The height a plain layout gives one line in `font`.
+    static double defaultLineHeight(const QFont& font);
+
     // The width the text is laid out at for a viewport width.
     static double layoutWidth(const PrompterSettings& settings, double viewportWidth);
 
@@ -68,7 +71,7 @@ public:
     int builds() const { return builds_; }
 
     // The font, colour and paragraph style of the built text, for tests and the notch.
-    const AttributedText& attributedText() const { return attributed_; }
+    const StyledText& attributedText() const { return attributed_; }
 
 private:
     // The settings that shape the layout; the others (speed, highlight, countdown, …) do not
@@ -106,7 +109,7 @@ private:
     ChapterDocument cachedDocument_;
     std::optional<LayoutSettings> cachedSettings_;
     double cachedWidth_ = 0;
-    AttributedText attributed_;
+    StyledText attributed_;
     double textHeight_ = 0;
     int builds_ = 0;
 };

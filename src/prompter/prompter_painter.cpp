@@ -1,6 +1,7 @@
 #include "prompter/prompter_painter.h"
 
 #include "prompter/prompter_geometry.h"
+#include "prompter/ring_light_compositor.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -121,6 +122,24 @@ void drawMarker(QPainter& painter, const PrompterSettings& settings, const QRect
     painter.fillPath(triangle, markerColor());
 }
 
+// Lights the ring straight on the pixels when the painter draws into an unshared premultiplied
+// image with no more than a scale and shift; any other device takes the composition modes.
+void lightRing(QPainter& painter, const RingLightSpec& spec, const QRectF& bounds)
+{
+    QPaintDevice* device = painter.device();
+    const QTransform transform = painter.deviceTransform();
+    if (device && device->devType() == QInternal::Image && transform.type() <= QTransform::TxScale
+        && !painter.hasClipping()) {
+        auto* image = static_cast<QImage*>(device);
+        if (image->format() == QImage::Format_ARGB32_Premultiplied && image->isDetached()) {
+            static RingLightCompositor compositor;
+            compositor.light(*image, spec, bounds, transform);
+            return;
+        }
+    }
+    drawRing(painter, spec, bounds);
+}
+
 }  // namespace
 
 QColor markerColor() { return QColor::fromRgbF(0.0f, 0.478f, 1.0f, 0.9f); }
@@ -130,7 +149,7 @@ void paint(QPainter& painter, const PrompterFrame& frame)
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (frame.textHidden) {
         if (frame.ringLight)
-            drawRing(painter, *frame.ringLight, frame.bounds);
+            lightRing(painter, *frame.ringLight, frame.bounds);
         return;
     }
     const PrompterSettings& settings = *frame.settings;
@@ -155,7 +174,7 @@ void paint(QPainter& painter, const PrompterFrame& frame)
     painter.restore();
 
     if (frame.ringLight)
-        drawRing(painter, *frame.ringLight, frame.bounds);
+        lightRing(painter, *frame.ringLight, frame.bounds);
     drawMarker(painter, settings, viewport);
 }
 
@@ -178,13 +197,15 @@ QPainterPath ringPath(const RingLightSpec& spec, const QRectF& bounds)
 void drawRing(QPainter& painter, const RingLightSpec& spec, const QRectF& bounds)
 {
     const double brightness = std::isnan(spec.brightness) ? 0.0 : std::clamp(spec.brightness, 0.0, 1.0);
+    const QPainterPath ring = ringPath(spec, bounds);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setClipPath(ringPath(spec, bounds), Qt::IntersectClip);
+    // Qt composes only where a fill covers, so filling the ring itself is the same as filling the
+    // bounds clipped to it, without the cost of a clip path.
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(bounds, Qt::black);
+    painter.fillPath(ring, Qt::black);
     painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-    painter.fillRect(bounds, QColor::fromRgbF(float(brightness), float(brightness), float(brightness), 1.0f));
+    painter.fillPath(ring, QColor::fromRgbF(float(brightness), float(brightness), float(brightness), 1.0f));
     painter.restore();
 }
 

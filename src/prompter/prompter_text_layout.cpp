@@ -92,7 +92,7 @@ LineMetrics metricsOf(const QTextLine& line)
 
 }  // namespace
 
-PrompterTextLayout::PrompterTextLayout(AttributedText text, double width)
+PrompterTextLayout::PrompterTextLayout(StyledText text, double width)
     : text_(std::move(text))
     , width_(width)
 {

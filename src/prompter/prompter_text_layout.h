@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/text_range.h"
-#include "prompter/attributed_text.h"
+#include "prompter/styled_text.h"
 
 #include <QList>
 #include <QPointF>
@@ -34,12 +34,12 @@ public:
 
     static constexpr double unboundedWidth = 1'000'000.0;
 
-    PrompterTextLayout(AttributedText text, double width);
+    PrompterTextLayout(StyledText text, double width);
     ~PrompterTextLayout();
     PrompterTextLayout(const PrompterTextLayout&) = delete;
     PrompterTextLayout& operator=(const PrompterTextLayout&) = delete;
 
-    const AttributedText& text() const { return text_; }
+    const StyledText& text() const { return text_; }
     qsizetype length() const { return text_.string.size(); }
     double width() const { return width_; }
 
@@ -81,7 +81,7 @@ private:
     // The piece of `ref` whose extent holds the x position, or the nearest one.
     int pieceAt(const LineRef& ref, double x) const;
 
-    AttributedText text_;
+    StyledText text_;
     double width_ = 0;
     std::vector<std::unique_ptr<Piece>> pieces_;
     QList<Line> lines_;

@@ -103,7 +103,8 @@ TEST(JsonFileDefaults, DamagedFileOrEntriesReadAsAbsent)
     }})");
     JsonFileDefaults defaults(path);
     EXPECT_EQ(defaults.value(QStringLiteral("good")), DefaultsValue(true));
-    for (const char* key : { "fraction", "huge", "textBool", "badBase64", "mixedList", "twoTags", "unknownTag", "bare" }) {
+    for (const char* key :
+        { "fraction", "huge", "textBool", "badBase64", "mixedList", "twoTags", "unknownTag", "bare" }) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(defaults.value(QString::fromLatin1(key)).isAbsent());
     }

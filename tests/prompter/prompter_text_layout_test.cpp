@@ -19,9 +19,9 @@ QTextCharFormat plainFormat(double points = 20)
     return format;
 }
 
-AttributedText attributed(const QString& text, ParagraphStyle style = {}, double points = 20)
+StyledText attributed(const QString& text, ParagraphStyle style = {}, double points = 20)
 {
-    AttributedText result;
+    StyledText result;
     result.string = text;
     result.formats.append({0, int(text.size()), plainFormat(points)});
     result.paragraph = style;
@@ -119,7 +119,7 @@ TEST(PrompterTextLayoutTest, LineHeightsFollowTheParagraphStyle)
     EXPECT_DOUBLE_EQ(squeezed.lines()[0].rect.height(), 19);
     EXPECT_DOUBLE_EQ(squeezed.lines()[1].rect.top(), 19);
 
-    AttributedText spaced = attributed(QStringLiteral("a\nTitel\nb"));
+    StyledText spaced = attributed(QStringLiteral("a\nTitel\nb"));
     ParagraphStyle heading;
     heading.spacingBefore = 6;
     heading.spacingAfter = 8;

@@ -28,7 +28,7 @@ struct ParagraphStyle {
 // Character formats are merged in list order, so a later range overrides an earlier one where
 // they overlap. A paragraph takes the last paragraph style whose range holds its first
 // character, else `paragraph`.
-struct AttributedText {
+struct StyledText {
     QString string;
     QList<QTextLayout::FormatRange> formats;
     ParagraphStyle paragraph;
