@@ -117,7 +117,7 @@ void NotchSpeechCanvas::synchronize()
         QTextCharFormat format;
         format.setFont(font);
         format.setForeground(Qt::white);
-        AttributedText attributed;
+        StyledText attributed;
         attributed.string = text;
         attributed.formats.append({ 0, int(text.size()), format });
         attributed.paragraph.alignment
