@@ -5,6 +5,7 @@
 #include "model/library_error.h"
 #include "platform/file_chooser/file_chooser.h"
 #include "prompter/notch_control.h"
+#include "speech/script_vocabulary.h"
 #include "speech/voice_control.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,7 @@ constexpr double kNominalWordsPerSecond = 2.2;
 constexpr double kTopSpeed = 300.0;
 constexpr double kSpeedStep = 5.0;
 constexpr int kSkipSeconds = 15;
+constexpr int kVocabularyLimit = 300;
 
 double clampedFraction(double value)
 {
@@ -264,6 +266,14 @@ void AppModel::setSpeechRange(const std::optional<TextRange>& range)
     Q_EMIT speechRangeChanged();
 }
 
+void AppModel::setPace(const SpeakingPace& pace)
+{
+    if (m_pace == pace)
+        return;
+    m_pace = pace;
+    Q_EMIT paceChanged();
+}
+
 void AppModel::setProgress(double progress)
 {
     // A progress that is not a number never equals itself and is always published.
@@ -331,6 +341,15 @@ void AppModel::setVoice(std::unique_ptr<VoiceControl> voice)
     if (!m_voice)
         return;
     QPointer<AppModel> model(this);
+    m_voice->setOnTranscript([model](const QString& transcript) {
+        if (model)
+            model->receiveSpeech(transcript);
+    });
+    // A new segment is a new utterance, in which every command may be spoken again.
+    m_voice->setOnSegmentEnd([model] {
+        if (model)
+            model->m_commandMatcher = VoiceCommandMatcher();
+    });
     m_voice->setOnFailure([model] {
         if (model)
             model->setPlaying(false);
@@ -436,6 +455,7 @@ void AppModel::select(const std::optional<QUuid>& id)
 {
     reset();
     updateLibrary([&](Library& library) { library.selectedID = id; });
+    handOverVocabulary();
 }
 
 void AppModel::add(const QString& title, const QString& text)
@@ -596,6 +616,7 @@ void AppModel::reset()
     setElapsed(0.0);
     setCurrentChapterIndex(0);
     restartSpeechAt(0);
+    dropPaceAnchor();
     m_resetID = QUuid::createUuid();
     Q_EMIT resetIDChanged();
 }
@@ -605,6 +626,122 @@ void AppModel::restartSpeechAt(qsizetype character)
     setSpeechRange(std::nullopt);
     m_speechReadStart = character;
     m_follower.seek(character);
+}
+
+void AppModel::dropPaceAnchor()
+{
+    SpeakingPace pace = m_pace;
+    pace.dropAnchor();
+    setPace(pace);
+}
+
+void AppModel::configureSpeechListening()
+{
+    m_commandMatcher = VoiceCommandMatcher();
+    const PrompterSettings& s = m_library.settings;
+    // Without a start word following acts at once; with one it waits until the word is heard.
+    m_speechArmed = s.voiceCommands.startWord.trimmed().isEmpty();
+    setPlaying(s.speechTracking && m_speechArmed);
+    if (m_voice)
+        m_voice->setTracking(s.speechTracking);
+    dropPaceAnchor();
+    handOverVocabulary();
+}
+
+void AppModel::receiveSpeech(const QString& transcript)
+{
+    const PrompterSettings& s = m_library.settings;
+    if (!s.speechTracking)
+        return;
+    const VoiceCommandSettings& commands = s.voiceCommands;
+    if (commands.recordingEnabled) {
+        if (m_commandMatcher.matches(commands.recordStop, transcript)) {
+            if (const auto cam = camera()) {
+                cam->stopRecording();
+                cam->cancelRecordingPreparation();
+            }
+            return;
+        }
+        if (m_commandMatcher.matches(commands.recordStart, transcript)) {
+            const auto cam = camera();
+            if (cam && cam->ready())
+                cam->record(s.microphoneID, true);
+            else
+                setError(QStringLiteral("Bitte die Kamera einschalten, bevor du die Aufnahme per Sprache startest."));
+            return;
+        }
+    }
+    if (m_commandMatcher.matches(commands.startWord, transcript)) {
+        m_speechArmed = true;
+        setPlaying(true);
+        return;
+    }
+    if (!m_speechArmed || !m_playing)
+        return;
+
+    if (document().text != m_followerText) {
+        // In tolerant mode an edit during following keeps the place of the last word followed.
+        std::optional<qsizetype> kept;
+        if (m_tolerantSpeechFollowing && !m_followerText.isEmpty() && m_follower.cursor() >= 1)
+            kept = m_follower.words().at(m_follower.cursor() - 1).range.end();
+        rebuildFollower();
+        m_follower.seek(kept.value_or(m_requestedChapterStart));
+        dropPaceAnchor();
+        handOverVocabulary();
+    }
+
+    const std::optional<TextRange> spoken = m_follower.follow(transcript);
+    if (!spoken)
+        return;
+    setSpeechRange(spoken);
+    SpeakingPace pace = m_pace;
+    pace.note(m_follower.cursor(), m_elapsed);
+    setPace(pace);
+}
+
+void AppModel::alignSpeech(qsizetype character)
+{
+    m_speechReadStart = character;
+    setSpeechRange(std::nullopt);
+    if (document().text != m_followerText)
+        rebuildFollower();
+    m_follower.seek(character);
+    dropPaceAnchor();
+}
+
+void AppModel::rebuildFollower()
+{
+    const ChapterDocument& current = document();
+    m_followerText = current.text;
+    m_follower = SpeechFollower(current.text, current.headingRanges, m_tolerantSpeechFollowing);
+}
+
+void AppModel::handOverVocabulary()
+{
+    if (!m_scriptVocabularyEnabled || !m_voice)
+        return;
+    const ChapterDocument& current = document();
+    m_voice->setVocabulary(
+        ScriptVocabulary::terms(current.text, current.headingRanges, m_requestedChapterStart, kVocabularyLimit));
+    m_voice->setScriptContext(scriptContext());
+}
+
+QString AppModel::scriptContext() const
+{
+    // Heading titles are shown, not said: they become empty lines, as the follower skips them.
+    const ChapterDocument& current = document();
+    const qsizetype start = std::clamp<qsizetype>(m_requestedChapterStart, 0, current.text.size());
+    QString context;
+    qsizetype from = start;
+    for (const TextRange& heading : current.headingRanges) {
+        if (heading.end() <= from)
+            continue;
+        const qsizetype cut = std::max(heading.location, from);
+        context += QStringView(current.text).mid(from, cut - from);
+        from = heading.end();
+    }
+    context += QStringView(current.text).mid(from);
+    return context;
 }
 
 void AppModel::requestSeek(double fraction)
@@ -641,6 +778,8 @@ void AppModel::jumpToChapter(int index)
     const qsizetype start = chapters.at(index).start;
     m_requestedChapterStart = start;
     restartSpeechAt(start);
+    // The follower jumps with the text; words counted across the jump were never spoken.
+    dropPaceAnchor();
     setCurrentChapterIndex(index);
     m_navigationID = QUuid::createUuid();
     Q_EMIT navigationIDChanged();
@@ -670,7 +809,11 @@ double AppModel::remainingEstimate() const
         if (std::isnan(read))
             read = 0.0;
     }
-    return std::max(total - read, 0.0) / kNominalWordsPerSecond;
+    double rate = m_pace.measured.value_or(kNominalWordsPerSecond);
+    // The pace can be written from outside; a rate that cannot divide falls back to the nominal one.
+    if (!(rate > 0.0) || std::isinf(rate))
+        rate = kNominalWordsPerSecond;
+    return std::max(total - read, 0.0) / rate;
 }
 
 namespace {

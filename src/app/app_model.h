@@ -3,12 +3,14 @@
 #include "app/control_action.h"
 #include "app/press_resolver.h"
 #include "app/scroll_engine.h"
+#include "app/speaking_pace.h"
 #include "model/chapter_document.h"
 #include "model/library.h"
 #include "model/library_file.h"
 #include "model/text_range.h"
 #include "platform/window/platform_window.h"
 #include "speech/speech_follower.h"
+#include "speech/voice_command_matcher.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -33,7 +35,8 @@ class FileChooser;
 }
 
 // The one application model: the library with its debounced save, the transport, the reading
-// position and the requests to the prompter view. Main thread only.
+// position, the requests to the prompter view and the glue between speech and the script.
+// Main thread only.
 class AppModel final : public QObject {
     Q_OBJECT
     Q_PROPERTY(mirovane::Library library READ library WRITE setLibrary NOTIFY libraryChanged)
@@ -57,6 +60,7 @@ class AppModel final : public QObject {
             NOTIFY recordingActionChanged)
     Q_PROPERTY(bool recordingHold READ recordingHold WRITE setRecordingHold NOTIFY recordingHoldChanged)
     Q_PROPERTY(QString bindingMessage READ bindingMessage WRITE setBindingMessage NOTIFY bindingMessageChanged)
+    Q_PROPERTY(mirovane::SpeakingPace pace READ pace WRITE setPace NOTIFY paceChanged)
 
 public:
     struct Timing {
@@ -94,6 +98,7 @@ public:
     std::optional<TextRange> speechRange() const { return m_speechRange; }
     void setSpeechRange(const std::optional<TextRange>& range);
     qsizetype speechReadStart() const { return m_speechReadStart; }
+    void setSpeechReadStart(qsizetype character) { m_speechReadStart = character; }
     double progress() const { return m_progress; }
     void setProgress(double progress);
     int currentChapterIndex() const { return m_currentChapterIndex; }
@@ -119,6 +124,24 @@ public:
 
     ScrollEngine& scrollEngine() { return m_scrollEngine; }
     SpeechFollower& follower() { return m_follower; }
+    const SpeechFollower& follower() const { return m_follower; }
+    const SpeakingPace& pace() const { return m_pace; }
+    void setPace(const SpeakingPace& pace);
+
+    // Speech glue. Configuring applies the speech settings to the model and the voice controller;
+    // the main window calls it when it is first shown and whenever following or the start word
+    // changes.
+    void configureSpeechListening();
+    // Every transcript of the voice controller, partial or final: a spoken command, or words that
+    // move the spoken range while following is armed and playing.
+    void receiveSpeech(const QString& transcript);
+    // Speech following goes on from a UTF-16 offset of the reading text after the text was moved
+    // by hand (seek, line step, wheel, click-to-follow).
+    void alignSpeech(qsizetype character);
+    bool speechArmed() const { return m_speechArmed; }
+    // The reading text the current follower was built from.
+    const QString& followerText() const { return m_followerText; }
+    const VoiceCommandMatcher& commandMatcher() const { return m_commandMatcher; }
 
     // Switches set once at start-up.
     bool tolerantSpeechFollowing() const { return m_tolerantSpeechFollowing; }
@@ -206,6 +229,7 @@ Q_SIGNALS:
     void recordingActionChanged();
     void recordingHoldChanged();
     void bindingMessageChanged();
+    void paceChanged();
 
 private:
     void load();
@@ -213,6 +237,10 @@ private:
     void setCountdownRemaining(int seconds);
     void countdownStep();
     void restartSpeechAt(qsizetype character);
+    void dropPaceAnchor();
+    void rebuildFollower();
+    void handOverVocabulary();
+    QString scriptContext() const;
     const QList<SpeechFollower::Word>& readingWords() const;
     qsizetype wordCountWithHeadings() const;
     void requestSeek(double fraction);
@@ -237,9 +265,13 @@ private:
     SpeechFollower m_follower;
     bool m_tolerantSpeechFollowing = false;
     bool m_scriptVocabularyEnabled = false;
+    VoiceCommandMatcher m_commandMatcher;
+    bool m_speechArmed = false;
+    QString m_followerText;
     QTimer m_countdown;
     QUuid m_resetID = QUuid::createUuid();
     double m_progress = 0.0;
+    SpeakingPace m_pace;
     std::unique_ptr<NotchControl> m_notch;
     int m_currentChapterIndex = 0;
     QUuid m_navigationID = QUuid::createUuid();

@@ -3,7 +3,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-
 #include <algorithm>
 
 namespace mirovane {
@@ -15,7 +14,7 @@ bool carriesAttributes(const QTextCharFormat& format)
     return !format.properties().isEmpty();
 }
 
-}  // namespace
+} // namespace
 
 AttributedText::AttributedText(const QString& plain, const QTextCharFormat& format)
 {
@@ -37,7 +36,7 @@ void AttributedText::append(const QString& characters, const QTextCharFormat& fo
             return;
         }
     }
-    runs.append({start, static_cast<int>(characters.size()), format});
+    runs.append({ start, static_cast<int>(characters.size()), format });
 }
 
 void AttributedText::append(const AttributedText& other)
@@ -63,7 +62,7 @@ AttributedText AttributedText::mid(qsizetype position, qsizetype length) const
         const qsizetype start = std::max<qsizetype>(run.start, from);
         const qsizetype end = std::min<qsizetype>(run.start + run.length, to);
         if (start < end)
-            result.runs.append({static_cast<int>(start - from), static_cast<int>(end - start), run.format});
+            result.runs.append({ static_cast<int>(start - from), static_cast<int>(end - start), run.format });
     }
     return result;
 }
@@ -110,4 +109,4 @@ void AttributedText::writeTo(QTextDocument& document) const
     cursor.endEditBlock();
 }
 
-}  // namespace mirovane
+} // namespace mirovane

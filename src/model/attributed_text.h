@@ -37,14 +37,11 @@ struct AttributedText {
 
     // Paragraphs of the document joined with "\n"; every other character as the document holds it.
     static AttributedText fromDocument(const QTextDocument& document);
-    // Replaces the document's content. A QTextDocument turns "\n", "\r" and U+2029 into
+    // Replaces the document's content. A QTextDocument turns "\n", "\r", "\r\n" and U+2029 into
     // paragraph breaks, so only text without "\r" and U+2029 comes back unchanged.
     void writeTo(QTextDocument& document) const;
 
-    bool operator==(const AttributedText& other) const
-    {
-        return text == other.text && runs == other.runs;
-    }
+    bool operator==(const AttributedText& other) const { return text == other.text && runs == other.runs; }
 };
 
-}  // namespace mirovane
+} // namespace mirovane

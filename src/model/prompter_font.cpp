@@ -3,7 +3,6 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QRawFont>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -17,8 +16,8 @@ quint16 readUInt16(const QByteArray& table, qsizetype offset)
 {
     if (offset < 0 || offset + 2 > table.size())
         return 0;
-    return static_cast<quint16>((static_cast<unsigned char>(table[offset]) << 8)
-        | static_cast<unsigned char>(table[offset + 1]));
+    return static_cast<quint16>(
+        (static_cast<unsigned char>(table[offset]) << 8) | static_cast<unsigned char>(table[offset + 1]));
 }
 
 // The PostScript name (name ID 6) from a font's "name" table; empty when it has none.
@@ -67,20 +66,20 @@ QString resolvedFamily(const QString& family)
     return QFontInfo(system).family();
 }
 
-}  // namespace
+} // namespace
 
 int PrompterFont::weightOnFaceScale(int qtWeight)
 {
     static constexpr std::array<std::pair<int, int>, 9> table { {
-        {100, 2},
-        {200, 3},
-        {300, 3},
-        {400, 5},
-        {500, 6},
-        {600, 8},
-        {700, 9},
-        {800, 10},
-        {900, 12},
+        { 100, 2 },
+        { 200, 3 },
+        { 300, 3 },
+        { 400, 5 },
+        { 500, 6 },
+        { 600, 8 },
+        { 700, 9 },
+        { 800, 10 },
+        { 900, 12 },
     } };
     const auto nearest = std::min_element(table.begin(), table.end(), [qtWeight](const auto& a, const auto& b) {
         return std::abs(a.first - qtWeight) < std::abs(b.first - qtWeight);
@@ -129,7 +128,7 @@ QList<PrompterFont::Face> PrompterFont::select(const QList<Member>& members)
         if (seen.contains(member.style))
             continue;
         seen.append(member.style);
-        result.append({member.name, member.style, member.weight});
+        result.append({ member.name, member.style, member.weight });
     }
     std::stable_sort(result.begin(), result.end(), [](const Face& a, const Face& b) {
         if (a.weight != b.weight)
@@ -170,4 +169,4 @@ QFont PrompterFont::baseFont(const QString& family, const QString& face, double 
     return font;
 }
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -11,9 +11,9 @@ namespace mirovane {
 namespace PrompterFont {
 
 struct Face {
-    QString name;    // PostScript name: the value kept in PrompterSettings::fontFace
-    QString title;   // the style name, shown to the user
-    int weight = 5;  // 0 to 15, 5 being regular (see weightOnFaceScale)
+    QString name; // PostScript name: the value kept in PrompterSettings::fontFace
+    QString title; // the style name, shown to the user
+    int weight = 5; // 0 to 15, 5 being regular (see weightOnFaceScale)
 
     const QString& id() const { return name; }
     bool operator==(const Face&) const = default;
@@ -25,9 +25,9 @@ inline constexpr int condensedTrait = 0x40;
 
 // One face of a family as the font database lists it.
 struct Member {
-    QString name;  // PostScript name
+    QString name; // PostScript name
     QString style;
-    int weight = 5;  // 0 to 15
+    int weight = 5; // 0 to 15
     int traits = 0;
 };
 
@@ -51,6 +51,6 @@ int weightOnFaceScale(int qtWeight);
 // family's regular face; when the family is not installed either, the system font in semibold.
 QFont baseFont(const QString& family, const QString& face, double pointSize);
 
-}  // namespace PrompterFont
+} // namespace PrompterFont
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -11,8 +11,7 @@ namespace {
 // Appends [from, from + length) of `source` with its formats. Slices are asked for in rising
 // order, so `run` remembers where the search through the runs stopped last time and the whole
 // rendering stays linear in the number of runs.
-void appendSlice(AttributedText& target, const AttributedText& source, qsizetype from, qsizetype length,
-    qsizetype& run)
+void appendSlice(AttributedText& target, const AttributedText& source, qsizetype from, qsizetype length, qsizetype& run)
 {
     const qsizetype to = from + length;
     const auto& runs = source.runs;
@@ -31,7 +30,7 @@ void appendSlice(AttributedText& target, const AttributedText& source, qsizetype
         target.append(source.text.mid(position, to - position));
 }
 
-}  // namespace
+} // namespace
 
 AttributedText RichScript::rendered(const AttributedText& rich)
 {
@@ -64,4 +63,4 @@ AttributedText RichScript::rendered(const AttributedText& rich)
     return result;
 }
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -12,6 +12,6 @@ namespace RichScript {
 
 AttributedText rendered(const AttributedText& rich);
 
-}  // namespace RichScript
+} // namespace RichScript
 
-}  // namespace mirovane
+} // namespace mirovane

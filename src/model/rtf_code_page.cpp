@@ -9,6 +9,7 @@ namespace {
 
 // Bytes 0x80 to 0xFF of the built-in pages; positions a page leaves undefined map to the C1
 // control of the same value, as Windows does.
+// clang-format off
 constexpr char16_t kUpper437[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
     0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
@@ -122,6 +123,7 @@ constexpr char16_t kUpper10000[128] = {
     0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9, 0x0131, 0x02C6, 0x02DC,
     0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
 };
+// clang-format on
 
 const char16_t* builtInTable(int number)
 {
@@ -196,7 +198,7 @@ QByteArray converterName(int number)
     }
 }
 
-}  // namespace
+} // namespace
 
 RtfCodePage::RtfCodePage(int number)
 {
@@ -206,7 +208,7 @@ RtfCodePage::RtfCodePage(int number)
         return;
     }
     if (const QByteArray name = converterName(number); !name.isEmpty()) {
-        QStringDecoder decoder(name.constData());
+        QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless);
         if (decoder.isValid()) {
             m_number = number;
             m_decoder = std::move(decoder);
@@ -232,26 +234,26 @@ QString RtfCodePage::decode(QByteArrayView bytes)
 std::optional<int> RtfCodePage::forCharset(int charset)
 {
     static constexpr std::array<std::pair<int, int>, 20> pages { {
-        {85, 10006},
-        {86, 10081},
-        {88, 10029},
-        {89, 10007},
-        {77, 10000},
-        {128, 932},
-        {129, 949},
-        {134, 936},
-        {136, 950},
-        {161, 1253},
-        {162, 1254},
-        {163, 1258},
-        {177, 1255},
-        {178, 1256},
-        {186, 1257},
-        {204, 1251},
-        {222, 874},
-        {238, 1250},
-        {254, 437},
-        {255, 850},
+        { 77, 10000 },
+        { 85, 10006 },
+        { 86, 10081 },
+        { 88, 10029 },
+        { 89, 10007 },
+        { 128, 932 },
+        { 129, 949 },
+        { 134, 936 },
+        { 136, 950 },
+        { 161, 1253 },
+        { 162, 1254 },
+        { 163, 1258 },
+        { 177, 1255 },
+        { 178, 1256 },
+        { 186, 1257 },
+        { 204, 1251 },
+        { 222, 874 },
+        { 238, 1250 },
+        { 254, 437 },
+        { 255, 850 },
     } };
     for (const auto& [set, page] : pages) {
         if (set == charset)
@@ -271,4 +273,4 @@ std::optional<unsigned char> RtfCodePage::encodeWindows1252(char16_t character)
     return std::nullopt;
 }
 
-}  // namespace mirovane
+} // namespace mirovane

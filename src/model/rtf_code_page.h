@@ -3,7 +3,6 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringDecoder>
-
 #include <optional>
 
 namespace mirovane {
@@ -20,7 +19,8 @@ public:
     // The page actually used: the requested one, or 1252 when it is not available.
     int number() const { return m_number; }
 
-    // Decodes bytes of this page. Multi-byte pages need a whole character in one call.
+    // Decodes bytes of this page. Nothing is carried over between calls: a multi-byte character
+    // cut off at the end of the bytes never joins the bytes of the next call.
     QString decode(QByteArrayView bytes);
 
     // The code page that a font's \fcharset value stands for; none for the ANSI and default
@@ -32,8 +32,8 @@ public:
 
 private:
     int m_number = windows1252;
-    const char16_t* m_upper = nullptr;  // the built-in table of bytes 0x80 to 0xFF
+    const char16_t* m_upper = nullptr; // the built-in table of bytes 0x80 to 0xFF
     QStringDecoder m_decoder;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -7,7 +7,6 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -35,7 +34,7 @@ enum class Keyword : std::uint8_t {
     skipDestination,
     fontTable,
     colorTable,
-    unicodePair,  // \upr: an ANSI group followed by its Unicode twin \ud
+    unicodePair, // \upr: an ANSI group followed by its Unicode twin \ud
     unicodeTwin,
     paragraph,
     lineBreak,
@@ -76,136 +75,136 @@ struct KeywordEntry {
 
 // Sorted by word for the binary search in lookup().
 constexpr std::array keywords = std::to_array<KeywordEntry>({
-    {"aftncn", Keyword::skipDestination},
-    {"aftnsep", Keyword::skipDestination},
-    {"aftnsepc", Keyword::skipDestination},
-    {"annotation", Keyword::skipDestination},
-    {"ansi", Keyword::ansi},
-    {"ansicpg", Keyword::ansiCodePage},
-    {"atnauthor", Keyword::skipDestination},
-    {"atndate", Keyword::skipDestination},
-    {"atnid", Keyword::skipDestination},
-    {"atnref", Keyword::skipDestination},
-    {"atntime", Keyword::skipDestination},
-    {"author", Keyword::skipDestination},
-    {"b", Keyword::bold},
-    {"bin", Keyword::binary},
-    {"blue", Keyword::blue},
-    {"bullet", Keyword::character, 0x2022},
-    {"buptim", Keyword::skipDestination},
-    {"cb", Keyword::background},
-    {"cell", Keyword::tab},
-    {"cf", Keyword::foreground},
-    {"chcbpat", Keyword::background},
-    {"colorschememapping", Keyword::skipDestination},
-    {"colortbl", Keyword::colorTable},
-    {"comment", Keyword::skipDestination},
-    {"company", Keyword::skipDestination},
-    {"cpg", Keyword::fontCodePage},
-    {"creatim", Keyword::skipDestination},
-    {"datastore", Keyword::skipDestination},
-    {"deff", Keyword::defaultFont},
-    {"doccomm", Keyword::skipDestination},
-    {"docvar", Keyword::skipDestination},
-    {"emdash", Keyword::character, 0x2014},
-    {"emspace", Keyword::character, 0x2003},
-    {"endash", Keyword::character, 0x2013},
-    {"enspace", Keyword::character, 0x2002},
-    {"f", Keyword::font},
-    {"fcharset", Keyword::fontCharset},
-    {"filetbl", Keyword::skipDestination},
-    {"fldinst", Keyword::skipDestination},
-    {"fonttbl", Keyword::fontTable},
-    {"footer", Keyword::skipDestination},
-    {"footerf", Keyword::skipDestination},
-    {"footerl", Keyword::skipDestination},
-    {"footerr", Keyword::skipDestination},
-    {"footnote", Keyword::skipDestination},
-    {"fs", Keyword::fontSize},
-    {"ftncn", Keyword::skipDestination},
-    {"ftnsep", Keyword::skipDestination},
-    {"ftnsepc", Keyword::skipDestination},
-    {"generator", Keyword::skipDestination},
-    {"green", Keyword::green},
-    {"header", Keyword::skipDestination},
-    {"headerf", Keyword::skipDestination},
-    {"headerl", Keyword::skipDestination},
-    {"headerr", Keyword::skipDestination},
-    {"highlight", Keyword::background},
-    {"i", Keyword::italic},
-    {"info", Keyword::skipDestination},
-    {"keywords", Keyword::skipDestination},
-    {"latentstyles", Keyword::skipDestination},
-    {"ldblquote", Keyword::character, 0x201C},
-    {"line", Keyword::lineBreak},
-    {"listoverridetable", Keyword::skipDestination},
-    {"listtable", Keyword::skipDestination},
-    {"lquote", Keyword::character, 0x2018},
-    {"ltrmark", Keyword::character, 0x200E},
-    {"mac", Keyword::mac},
-    {"manager", Keyword::skipDestination},
-    {"nestcell", Keyword::tab},
-    {"nestrow", Keyword::paragraph},
-    {"nonshppict", Keyword::skipDestination},
-    {"object", Keyword::skipDestination},
-    {"operator", Keyword::skipDestination},
-    {"page", Keyword::paragraph},
-    {"par", Keyword::paragraph},
-    {"pc", Keyword::pc},
-    {"pca", Keyword::pca},
-    {"pgdsctbl", Keyword::skipDestination},
-    {"pict", Keyword::skipDestination},
-    {"plain", Keyword::plain},
-    {"pn", Keyword::skipDestination},
-    {"printim", Keyword::skipDestination},
-    {"private", Keyword::skipDestination},
-    {"qmspace", Keyword::character, 0x2005},
-    {"rdblquote", Keyword::character, 0x201D},
-    {"red", Keyword::red},
-    {"revtbl", Keyword::skipDestination},
-    {"revtim", Keyword::skipDestination},
-    {"row", Keyword::paragraph},
-    {"rquote", Keyword::character, 0x2019},
-    {"rsidtbl", Keyword::skipDestination},
-    {"rtlmark", Keyword::character, 0x200F},
-    {"sect", Keyword::paragraph},
-    {"shp", Keyword::skipDestination},
-    {"strike", Keyword::strike},
-    {"striked", Keyword::strikeDouble},
-    {"stylesheet", Keyword::skipDestination},
-    {"subject", Keyword::skipDestination},
-    {"tab", Keyword::tab},
-    {"template", Keyword::skipDestination},
-    {"themedata", Keyword::skipDestination},
-    {"title", Keyword::skipDestination},
-    {"u", Keyword::unicode},
-    {"uc", Keyword::unicodeSkip},
-    {"ud", Keyword::unicodeTwin},
-    {"ul", Keyword::underline},
-    {"uld", Keyword::underline},
-    {"uldash", Keyword::underline},
-    {"uldashd", Keyword::underline},
-    {"uldashdd", Keyword::underline},
-    {"uldb", Keyword::underline},
-    {"ulhwave", Keyword::underline},
-    {"ulldash", Keyword::underline},
-    {"ulnone", Keyword::underlineNone},
-    {"ulth", Keyword::underline},
-    {"ulthd", Keyword::underline},
-    {"ulthdash", Keyword::underline},
-    {"ulthdashd", Keyword::underline},
-    {"ulthdashdd", Keyword::underline},
-    {"ulthldash", Keyword::underline},
-    {"ululdbwave", Keyword::underline},
-    {"ulw", Keyword::underline},
-    {"ulwave", Keyword::underline},
-    {"upr", Keyword::unicodePair},
-    {"userprops", Keyword::skipDestination},
-    {"xmlnstbl", Keyword::skipDestination},
-    {"zwbo", Keyword::character, 0x200B},
-    {"zwj", Keyword::character, 0x200D},
-    {"zwnbo", Keyword::character, 0x2060},
-    {"zwnj", Keyword::character, 0x200C},
+    { "aftncn", Keyword::skipDestination },
+    { "aftnsep", Keyword::skipDestination },
+    { "aftnsepc", Keyword::skipDestination },
+    { "annotation", Keyword::skipDestination },
+    { "ansi", Keyword::ansi },
+    { "ansicpg", Keyword::ansiCodePage },
+    { "atnauthor", Keyword::skipDestination },
+    { "atndate", Keyword::skipDestination },
+    { "atnid", Keyword::skipDestination },
+    { "atnref", Keyword::skipDestination },
+    { "atntime", Keyword::skipDestination },
+    { "author", Keyword::skipDestination },
+    { "b", Keyword::bold },
+    { "bin", Keyword::binary },
+    { "blue", Keyword::blue },
+    { "bullet", Keyword::character, 0x2022 },
+    { "buptim", Keyword::skipDestination },
+    { "cb", Keyword::background },
+    { "cell", Keyword::tab },
+    { "cf", Keyword::foreground },
+    { "chcbpat", Keyword::background },
+    { "colorschememapping", Keyword::skipDestination },
+    { "colortbl", Keyword::colorTable },
+    { "comment", Keyword::skipDestination },
+    { "company", Keyword::skipDestination },
+    { "cpg", Keyword::fontCodePage },
+    { "creatim", Keyword::skipDestination },
+    { "datastore", Keyword::skipDestination },
+    { "deff", Keyword::defaultFont },
+    { "doccomm", Keyword::skipDestination },
+    { "docvar", Keyword::skipDestination },
+    { "emdash", Keyword::character, 0x2014 },
+    { "emspace", Keyword::character, 0x2003 },
+    { "endash", Keyword::character, 0x2013 },
+    { "enspace", Keyword::character, 0x2002 },
+    { "f", Keyword::font },
+    { "fcharset", Keyword::fontCharset },
+    { "filetbl", Keyword::skipDestination },
+    { "fldinst", Keyword::skipDestination },
+    { "fonttbl", Keyword::fontTable },
+    { "footer", Keyword::skipDestination },
+    { "footerf", Keyword::skipDestination },
+    { "footerl", Keyword::skipDestination },
+    { "footerr", Keyword::skipDestination },
+    { "footnote", Keyword::skipDestination },
+    { "fs", Keyword::fontSize },
+    { "ftncn", Keyword::skipDestination },
+    { "ftnsep", Keyword::skipDestination },
+    { "ftnsepc", Keyword::skipDestination },
+    { "generator", Keyword::skipDestination },
+    { "green", Keyword::green },
+    { "header", Keyword::skipDestination },
+    { "headerf", Keyword::skipDestination },
+    { "headerl", Keyword::skipDestination },
+    { "headerr", Keyword::skipDestination },
+    { "highlight", Keyword::background },
+    { "i", Keyword::italic },
+    { "info", Keyword::skipDestination },
+    { "keywords", Keyword::skipDestination },
+    { "latentstyles", Keyword::skipDestination },
+    { "ldblquote", Keyword::character, 0x201C },
+    { "line", Keyword::lineBreak },
+    { "listoverridetable", Keyword::skipDestination },
+    { "listtable", Keyword::skipDestination },
+    { "lquote", Keyword::character, 0x2018 },
+    { "ltrmark", Keyword::character, 0x200E },
+    { "mac", Keyword::mac },
+    { "manager", Keyword::skipDestination },
+    { "nestcell", Keyword::tab },
+    { "nestrow", Keyword::paragraph },
+    { "nonshppict", Keyword::skipDestination },
+    { "object", Keyword::skipDestination },
+    { "operator", Keyword::skipDestination },
+    { "page", Keyword::paragraph },
+    { "par", Keyword::paragraph },
+    { "pc", Keyword::pc },
+    { "pca", Keyword::pca },
+    { "pgdsctbl", Keyword::skipDestination },
+    { "pict", Keyword::skipDestination },
+    { "plain", Keyword::plain },
+    { "pn", Keyword::skipDestination },
+    { "printim", Keyword::skipDestination },
+    { "private", Keyword::skipDestination },
+    { "qmspace", Keyword::character, 0x2005 },
+    { "rdblquote", Keyword::character, 0x201D },
+    { "red", Keyword::red },
+    { "revtbl", Keyword::skipDestination },
+    { "revtim", Keyword::skipDestination },
+    { "row", Keyword::paragraph },
+    { "rquote", Keyword::character, 0x2019 },
+    { "rsidtbl", Keyword::skipDestination },
+    { "rtlmark", Keyword::character, 0x200F },
+    { "sect", Keyword::paragraph },
+    { "shp", Keyword::skipDestination },
+    { "strike", Keyword::strike },
+    { "striked", Keyword::strikeDouble },
+    { "stylesheet", Keyword::skipDestination },
+    { "subject", Keyword::skipDestination },
+    { "tab", Keyword::tab },
+    { "template", Keyword::skipDestination },
+    { "themedata", Keyword::skipDestination },
+    { "title", Keyword::skipDestination },
+    { "u", Keyword::unicode },
+    { "uc", Keyword::unicodeSkip },
+    { "ud", Keyword::unicodeTwin },
+    { "ul", Keyword::underline },
+    { "uld", Keyword::underline },
+    { "uldash", Keyword::underline },
+    { "uldashd", Keyword::underline },
+    { "uldashdd", Keyword::underline },
+    { "uldb", Keyword::underline },
+    { "ulhwave", Keyword::underline },
+    { "ulldash", Keyword::underline },
+    { "ulnone", Keyword::underlineNone },
+    { "ulth", Keyword::underline },
+    { "ulthd", Keyword::underline },
+    { "ulthdash", Keyword::underline },
+    { "ulthdashd", Keyword::underline },
+    { "ulthdashdd", Keyword::underline },
+    { "ulthldash", Keyword::underline },
+    { "ululdbwave", Keyword::underline },
+    { "ulw", Keyword::underline },
+    { "ulwave", Keyword::underline },
+    { "upr", Keyword::unicodePair },
+    { "userprops", Keyword::skipDestination },
+    { "xmlnstbl", Keyword::skipDestination },
+    { "zwbo", Keyword::character, 0x200B },
+    { "zwj", Keyword::character, 0x200D },
+    { "zwnbo", Keyword::character, 0x2060 },
+    { "zwnj", Keyword::character, 0x200C },
 });
 
 static_assert(std::ranges::is_sorted(keywords, {}, &KeywordEntry::word));
@@ -239,13 +238,13 @@ int hexValue(char c)
 }
 
 struct CharState {
-    int font = -1;  // number in the font table; -1 until \f or \plain names one
+    int font = -1; // number in the font table; -1 until \f or \plain names one
     int halfPoints = defaultHalfPoints;
     bool bold = false;
     bool italic = false;
     bool underline = false;
     bool strike = false;
-    int foreground = 0;  // index in the colour table; 0 is the automatic colour
+    int foreground = 0; // index in the colour table; 0 is the automatic colour
     int background = 0;
 
     bool operator==(const CharState&) const = default;
@@ -262,7 +261,7 @@ struct Group {
 struct Font {
     QString family;
     std::optional<int> codePage;
-    bool bold = false;  // from a PostScript-style name such as "Helvetica-Bold"
+    bool bold = false; // from a PostScript-style name such as "Helvetica-Bold"
     bool italic = false;
 };
 
@@ -276,10 +275,10 @@ Font fontFromName(const QString& name)
     if (dash <= 0 || name.contains(u' '))
         return font;
     const QString suffix = name.mid(dash + 1);
-    static const QStringList styleWords { QStringLiteral("Bold"), QStringLiteral("Italic"),
-        QStringLiteral("Oblique"), QStringLiteral("Regular"), QStringLiteral("Roman"), QStringLiteral("Light"),
-        QStringLiteral("Medium"), QStringLiteral("Book"), QStringLiteral("Semibold"), QStringLiteral("Black"),
-        QStringLiteral("Heavy"), QStringLiteral("Thin"), QStringLiteral("Plain") };
+    static const QStringList styleWords { QStringLiteral("Bold"), QStringLiteral("Italic"), QStringLiteral("Oblique"),
+        QStringLiteral("Regular"), QStringLiteral("Roman"), QStringLiteral("Light"), QStringLiteral("Medium"),
+        QStringLiteral("Book"), QStringLiteral("Semibold"), QStringLiteral("Black"), QStringLiteral("Heavy"),
+        QStringLiteral("Thin"), QStringLiteral("Plain") };
     QString rest = suffix;
     for (const QString& word : styleWords)
         rest.remove(word, Qt::CaseInsensitive);
@@ -443,16 +442,15 @@ private:
         }
         ++m_pos;
         if (c == '\'') {
-            int value = -1;
-            if (m_pos + 1 < m_data.size()) {
-                const int high = hexValue(m_data[m_pos]);
-                const int low = hexValue(m_data[m_pos + 1]);
-                if (high >= 0 && low >= 0) {
-                    value = high * 16 + low;
-                    m_pos += 2;
-                }
+            // A byte needs two hex digits; a cut-off escape is dropped with the digit it has.
+            int value = 0;
+            int digits = 0;
+            while (digits < 2 && m_pos < m_data.size() && hexValue(m_data[m_pos]) >= 0) {
+                value = value * 16 + hexValue(m_data[m_pos]);
+                ++m_pos;
+                ++digits;
             }
-            if (value >= 0 && !consumeFallback())
+            if (digits == 2 && !consumeFallback())
                 addByte(static_cast<unsigned char>(value));
             return;
         }
@@ -733,7 +731,7 @@ private:
         if (current.destination != Destination::text)
             return;
         if (m_runs.isEmpty() || !(m_runs.last().chars == current.chars))
-            m_runs.append({m_text.size(), current.chars});
+            m_runs.append({ m_text.size(), current.chars });
         m_text += characters;
     }
 
@@ -760,7 +758,7 @@ private:
         const auto font = m_fonts.constFind(chars.font >= 0 ? chars.font : m_defaultFont);
         const bool hasFont = font != m_fonts.cend();
         if (hasFont && !font->family.isEmpty())
-            format.setFontFamilies({font->family});
+            format.setFontFamilies({ font->family });
         format.setFontPointSize(chars.halfPoints / 2.0);
         if (chars.bold || (hasFont && font->bold))
             format.setFontWeight(QFont::Bold);
@@ -777,10 +775,7 @@ private:
         return format;
     }
 
-    QColor colorAt(int index) const
-    {
-        return index > 0 && index < m_colors.size() ? m_colors[index] : QColor();
-    }
+    QColor colorAt(int index) const { return index > 0 && index < m_colors.size() ? m_colors[index] : QColor(); }
 
     AttributedText finish()
     {
@@ -828,7 +823,7 @@ private:
     QList<Run> m_runs;
 };
 
-}  // namespace
+} // namespace
 
 AttributedText RtfReader::read(QByteArrayView rtf)
 {
@@ -842,4 +837,4 @@ AttributedText RtfReader::read(QByteArrayView rtf)
     return Parser(rtf).run(start);
 }
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -20,6 +20,6 @@ inline constexpr auto errorDomain = "RTF";
 // end, nonsense parameters) gives the text that could be recovered, never an error.
 AttributedText read(QByteArrayView rtf);
 
-}  // namespace RtfReader
+} // namespace RtfReader
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QStringList>
 #include <QTextDocument>
-
 #include <algorithm>
 
 namespace mirovane {
@@ -24,7 +23,7 @@ struct Style {
     bool italic = false;
     bool underline = false;
     bool strike = false;
-    int foreground = 0;  // colour table index; 0 is the automatic colour
+    int foreground = 0; // colour table index; 0 is the automatic colour
     int background = 0;
 
     bool operator==(const Style&) const = default;
@@ -129,13 +128,19 @@ public:
         out += "{\\fonttbl";
         for (qsizetype i = 0; i < m_fonts.size(); ++i) {
             out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ";
-            appendText(out, QString(m_fonts[i]).remove(u';'));
+            // A bare semicolon would end the name.
+            const QStringList parts = m_fonts[i].split(u';');
+            for (qsizetype part = 0; part < parts.size(); ++part) {
+                if (part > 0)
+                    out += "\\'3b";
+                appendText(out, parts[part]);
+            }
             out += ";}";
         }
         out += "}\n{\\colortbl;";
         for (const QRgb color : m_colors) {
-            out += "\\red" + QByteArray::number(qRed(color)) + "\\green" + QByteArray::number(qGreen(color))
-                + "\\blue" + QByteArray::number(qBlue(color)) + ';';
+            out += "\\red" + QByteArray::number(qRed(color)) + "\\green" + QByteArray::number(qGreen(color)) + "\\blue"
+                + QByteArray::number(qBlue(color)) + ';';
         }
         out += "}\n";
     }
@@ -188,7 +193,7 @@ void appendStyle(QByteArray& out, const Style& style)
     out += ' ';
 }
 
-}  // namespace
+} // namespace
 
 QByteArray RtfWriter::write(const AttributedText& text)
 {
@@ -198,12 +203,12 @@ QByteArray RtfWriter::write(const AttributedText& text)
     qsizetype position = 0;
     for (const auto& run : text.runs) {
         if (run.start > position)
-            segments.append({position, run.start - position, plain});
-        segments.append({run.start, run.length, tables.styleOf(run.format)});
+            segments.append({ position, run.start - position, plain });
+        segments.append({ run.start, run.length, tables.styleOf(run.format) });
         position = run.start + run.length;
     }
     if (position < text.size())
-        segments.append({position, text.size() - position, plain});
+        segments.append({ position, text.size() - position, plain });
 
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n";
     tables.write(out);
@@ -225,4 +230,4 @@ QByteArray RtfWriter::write(const QTextDocument& document)
     return write(AttributedText::fromDocument(document));
 }
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -18,6 +18,6 @@ namespace RtfWriter {
 QByteArray write(const AttributedText& text);
 QByteArray write(const QTextDocument& document);
 
-}  // namespace RtfWriter
+} // namespace RtfWriter
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -2,7 +2,6 @@
 
 #include <QBrush>
 #include <QColor>
-
 #include <algorithm>
 #include <cmath>
 
@@ -18,7 +17,7 @@ double clamped(double value, double low, double high)
     return std::clamp(value, low, high);
 }
 
-}  // namespace
+} // namespace
 
 QTextCharFormat ScriptRoleStyle::attributes(const QFont& baseFont, double opacity) const
 {
@@ -42,8 +41,7 @@ QTextCharFormat ScriptRoleStyle::attributes(const QFont& baseFont, double opacit
     // QColor holds alpha only from 0 to 1, so the opacity is limited to that range here.
     const double alpha = clamped(opacity, 0.0, 1.0);
     const QColor color = QColor::fromRgbF(static_cast<float>(clamped(red, 0, 1)),
-        static_cast<float>(clamped(green, 0, 1)), static_cast<float>(clamped(blue, 0, 1)),
-        static_cast<float>(alpha));
+        static_cast<float>(clamped(green, 0, 1)), static_cast<float>(clamped(blue, 0, 1)), static_cast<float>(alpha));
     QColor background = color;
     background.setAlphaF(static_cast<float>(clamped(backgroundOpacity, 0, 1) * alpha));
 
@@ -65,4 +63,4 @@ QTextCharFormat ScriptRoleStyle::attributes(const QFont& baseFont, double opacit
     return format;
 }
 
-}  // namespace mirovane
+} // namespace mirovane

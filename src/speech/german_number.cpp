@@ -100,6 +100,17 @@ std::optional<int> GermanNumber::belowThousand(QStringView word)
 
 std::optional<int> GermanNumber::belowMillion(QStringView word)
 {
+    // Most words of a script hold a letter that no number word has; they need no table lookups.
+    constexpr auto bit = [](char16_t letter) { return quint32(1) << (letter - u'a'); };
+    constexpr quint32 numberLetters = bit(u'a') | bit(u'b') | bit(u'c') | bit(u'd') | bit(u'e') | bit(u'f') | bit(u'g')
+        | bit(u'h') | bit(u'i') | bit(u'l') | bit(u'n') | bit(u'o') | bit(u'r') | bit(u's') | bit(u't') | bit(u'u')
+        | bit(u'v') | bit(u'w') | bit(u'z');
+    const bool possible = std::all_of(word.begin(), word.end(), [&](QChar c) {
+        const char16_t unit = c.unicode();
+        return unit == u'ß' || (unit >= u'a' && unit <= u'z' && (numberLetters & bit(unit)) != 0);
+    });
+    if (!possible)
+        return std::nullopt;
     return withMultiplier(word, u"tausend", 1000, &GermanNumber::belowThousand);
 }
 

@@ -90,6 +90,15 @@ private:
 
 QString folded(QStringView word)
 {
+    const bool ascii = std::all_of(word.begin(), word.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        QString out(word.size(), Qt::Uninitialized);
+        std::transform(word.begin(), word.end(), out.begin(), [](QChar c) {
+            const char16_t unit = c.unicode();
+            return QChar(unit >= u'A' && unit <= u'Z' ? char16_t(unit + 32) : unit);
+        });
+        return out;
+    }
     QString out;
     out.reserve(word.size());
     const LatinFolding* latin = nullptr;
@@ -113,13 +122,9 @@ QString folded(QStringView word)
     return out;
 }
 
-// The length in code units of the letter or number that starts at `at`, or 0 for any other
-// character; an unpaired surrogate is no letter.
-qsizetype wordCharacterLength(const QChar* text, qsizetype at, qsizetype size)
+qsizetype otherWordCharacterLength(const QChar* text, qsizetype at, qsizetype size)
 {
     const char16_t unit = text[at].unicode();
-    if (unit < 0x80)
-        return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || (unit >= u'0' && unit <= u'9');
     if (QChar::isHighSurrogate(unit)) {
         if (at + 1 < size && text[at + 1].isLowSurrogate()
             && QChar::isLetterOrNumber(QChar::surrogateToUcs4(unit, text[at + 1].unicode())))
@@ -129,6 +134,16 @@ qsizetype wordCharacterLength(const QChar* text, qsizetype at, qsizetype size)
     if (QChar::isLowSurrogate(unit))
         return 0;
     return QChar::isLetterOrNumber(char32_t(unit)) ? 1 : 0;
+}
+
+// The length in code units of the letter or number that starts at `at`, or 0 for any other
+// character; an unpaired surrogate is no letter.
+inline qsizetype wordCharacterLength(const QChar* text, qsizetype at, qsizetype size)
+{
+    const char16_t unit = text[at].unicode();
+    if (unit < 0x80)
+        return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || (unit >= u'0' && unit <= u'9');
+    return otherWordCharacterLength(text, at, size);
 }
 
 struct Span {
@@ -182,6 +197,7 @@ QList<SpeechFollower::Word> SpeechFollower::tokenize(const QString& text, const 
     const QChar* data = text.constData();
     const qsizetype size = text.size();
     QList<Word> words;
+    words.reserve(size / 5);
     qsizetype at = 0;
     while (at < size) {
         qsizetype length = wordCharacterLength(data, at, size);

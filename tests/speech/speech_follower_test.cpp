@@ -157,8 +157,9 @@ INSTANTIATE_TEST_SUITE_P(Transcripts, SpeechFollowerFollow,
     testing::Values(
         FollowCase { "GrowingUtterance", review, false, 0,
             { { "wir beginnen", 1, 2 }, { "wir beginnen heute", 2, 3 }, { "Wir beginnen heute mit dem", 4, 5 } } },
-        FollowCase { "SameTranscriptGivesNothing", review, false, 0,
-            { { "wir beginnen", 1, 2 }, { "Wir, beginnen!", -1, 2 }, { "wir beginnen heute", 2, 3 } } },
+        // The repeated pair could move the cursor on, but nothing new was heard.
+        FollowCase { "SameTranscriptGivesNothing", QStringLiteral("Eins zwei eins zwei drei"), false, 0,
+            { { "eins zwei", 1, 2 }, { "Eins, zwei!", -1, 2 }, { "eins zwei drei", 4, 5 } } },
         FollowCase { "ShortWordEndingATranscript", review, false, 3, { { "also ja mit", -1, 3 } } },
         FollowCase { "ShortWordAloneAtTheCursor", review, false, 3, { { "mit", 3, 4 } } },
         FollowCase { "ShortWordAloneAfterTheCursor", review, false, 2, { { "mit", 3, 4 } } },
