@@ -325,6 +325,8 @@ TEST_F(PrompterControllerTest, ClickToFollowMarksTheWordUnderThePointer)
     controller->mouseDown(box.center() + controller->readingOrigin());
     ASSERT_TRUE(model.speechRange().has_value());
     EXPECT_EQ(*model.speechRange(), (TextRange{wort, 4}));
+    EXPECT_EQ(model.speechReadStart(), wort);
+    EXPECT_EQ(model.follower().cursor(), 2);  // following goes on after "erstes Wort"
 
     model.setSpeechRange(std::nullopt);
     const QRectF heading = text.textLayout()->bounds(model.document().headingRanges[0]);

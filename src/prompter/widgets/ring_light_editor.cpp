@@ -4,7 +4,9 @@
 #include "app/mirovane_theme.h"
 #include "prompter/ring_light_shape.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QRegion>
@@ -83,6 +85,20 @@ void RingLightEditor::refresh()
     region = region.united(QRegion(handleRect(*current, size()).toAlignedRect(), QRegion::Ellipse));
     setMask(region.isEmpty() ? QRegion(0, 0, 1, 1) : region);
     update();
+}
+
+bool RingLightEditor::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const std::optional<RingLightSpec> current = spec();
+        if (current && handleRect(*current, size()).contains(help->pos()))
+            QToolTip::showText(help->globalPos(), tr("Ziehen: Ring größer oder kleiner"), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void RingLightEditor::resizeEvent(QResizeEvent* event)

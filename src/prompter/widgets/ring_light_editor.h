@@ -31,6 +31,7 @@ public:
     static QPointF handleCenter(const RingLightSpec& spec, QSizeF size);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -134,7 +134,8 @@ StageView::StageView(AppModel& model, GlassUIState& ui, QWidget* parent, RichTex
     column->addWidget(strip_);
 
     for (auto signal : {&AppModel::elapsedChanged, &AppModel::progressChanged, &AppModel::currentChapterIndexChanged,
-             &AppModel::countdownRemainingChanged, &AppModel::libraryChanged, &AppModel::speechRangeChanged})
+             &AppModel::countdownRemainingChanged, &AppModel::libraryChanged, &AppModel::speechRangeChanged,
+             &AppModel::paceChanged})
         connect(&model_, signal, this, &StageView::refreshLabels);
     for (auto signal : {&GlassUIState::ringLightChanged, &GlassUIState::ringLightRoundChanged,
              &GlassUIState::ringLightSizeChanged, &GlassUIState::ringLightWidthChanged,
@@ -231,7 +232,7 @@ void StageView::refreshLabels()
     chapter_->setText(chapterLabel(model_));
     elapsed_->setText(AppModel::timeLabel(model_.elapsed()));
     remaining_->setText(localized("Rest ≈ ") + AppModel::timeLabel(model_.remainingEstimate()));
-    remaining_->setToolTip(remainingHelp(pace_ ? pace_() : std::nullopt));
+    remaining_->setToolTip(remainingHelp(pace_ ? pace_() : model_.pace().measured));
     overlay_->update();
 }
 

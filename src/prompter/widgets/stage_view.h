@@ -38,7 +38,7 @@ public:
     bool textVisible() const { return visible_; }
     // Padding of the overlays at the top, and extra room under the status panel.
     void setInsets(double top, double bottom);
-    // The measured speaking rate in words per second, while there is one.
+    // Where the measured speaking rate comes from; the model's pace unless set.
     void setPaceSource(std::function<std::optional<double>()> pace);
 
     PrompterCanvas& canvas() const { return *canvas_; }
