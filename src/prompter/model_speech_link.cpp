@@ -4,7 +4,10 @@
 
 namespace mirovane::ModelSpeechLink {
 
-void alignSpeech(AppModel& model, qsizetype character) { model.alignSpeech(character); }
+void alignSpeech(AppModel& model, qsizetype character)
+{
+    model.alignSpeech(character);
+}
 
 void markSpoken(AppModel& model, qsizetype readStart, TextRange range)
 {
@@ -12,4 +15,4 @@ void markSpoken(AppModel& model, qsizetype readStart, TextRange range)
     model.setSpeechRange(range);
 }
 
-}  // namespace mirovane::ModelSpeechLink
+} // namespace mirovane::ModelSpeechLink

@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QStringView>
-
 #include <algorithm>
 #include <cmath>
 
@@ -52,7 +51,7 @@ bool isLabelColor(const QColor& color)
     return color == palette.color(QPalette::WindowText) || color == palette.color(QPalette::Text);
 }
 
-}  // namespace
+} // namespace
 
 PreparedPrompterText::LayoutSettings::LayoutSettings(const PrompterSettings& settings)
     : horizontal(settings.layout.horizontal)
@@ -99,8 +98,8 @@ bool PreparedPrompterText::prepare(const PrompterSettings& settings, const Chapt
 {
     const double width = layoutWidth(settings, viewportWidth);
     const bool documentChanged = !(document == cachedDocument_) || builds_ == 0;
-    if (!documentChanged && sameBytes(richText, cachedRich_) && cachedSettings_ && *cachedSettings_ == LayoutSettings(settings)
-        && width == cachedWidth_)
+    if (!documentChanged && sameBytes(richText, cachedRich_) && cachedSettings_
+        && *cachedSettings_ == LayoutSettings(settings) && width == cachedWidth_)
         return false;
 
     if (documentChanged)
@@ -144,7 +143,7 @@ void PreparedPrompterText::build(
     QTextCharFormat base;
     base.setFont(font, QTextCharFormat::FontPropertiesAll);
     base.setForeground(textColor(settings));
-    attributed_.formats.append({0, int(attributed_.string.size()), base});
+    attributed_.formats.append({ 0, int(attributed_.string.size()), base });
 
     if (richText && richRenderer_)
         applyRichText(*richText, font, settings);
@@ -158,17 +157,16 @@ void PreparedPrompterText::build(
             heading.setForeground(Qt::transparent);
             heading.setBackground(Qt::transparent);
         }
-        attributed_.formats.append({int(range.location), int(range.length), heading});
+        attributed_.formats.append({ int(range.location), int(range.length), heading });
         ParagraphStyle headingParagraph = paragraph;
         headingParagraph.minimumLineHeight = 0;
         headingParagraph.maximumLineHeight = 0;
         headingParagraph.spacingBefore = 6;
         headingParagraph.spacingAfter = 8;
-        attributed_.paragraphStyles.append({range, headingParagraph});
+        attributed_.paragraphStyles.append({ range, headingParagraph });
     }
 
-    textLayout_ = std::make_shared<const PrompterTextLayout>(
-        attributed_, horizontal ? horizontalWidth : cachedWidth_);
+    textLayout_ = std::make_shared<const PrompterTextLayout>(attributed_, horizontal ? horizontalWidth : cachedWidth_);
     const QRectF used = textLayout_->usedRect();
     textHeight_ = horizontal ? used.width() : used.height();
 
@@ -177,7 +175,7 @@ void PreparedPrompterText::build(
         const QStringView text = QStringView(attributed_.string).mid(line.range.location, line.range.length);
         if (text.trimmed().isEmpty())
             continue;
-        linePositions_.append({line.range, line.rect});
+        linePositions_.append({ line.range, line.rect });
     }
 
     chapterPositions_.clear();
@@ -188,14 +186,14 @@ void PreparedPrompterText::build(
         if (length > 0) {
             if (horizontal) {
                 const qsizetype count = std::clamp<qsizetype>(length - s, 0, 1);
-                position = textLayout_->bounds({s, count}).left();
+                position = textLayout_->bounds({ s, count }).left();
             } else {
                 const qsizetype character = std::min(std::max<qsizetype>(length - 1, 0), s);
                 const int index = textLayout_->lineIndexForCharacter(character);
                 position = index >= 0 ? textLayout_->lines()[index].rect.top() : 0;
             }
         }
-        chapterPositions_.append({s, position});
+        chapterPositions_.append({ s, position });
     }
 }
 
@@ -240,8 +238,8 @@ void PreparedPrompterText::applyRichText(const QByteArray& rtf, const QFont& bas
                 format.setForeground(color);
             }
         }
-        attributed_.formats.append({start, end - start, format});
+        attributed_.formats.append({ start, end - start, format });
     }
 }
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -23,4 +23,4 @@ QPainterPath RingLightShape::path(const QRectF& rect) const
     return path;
 }
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -16,4 +16,4 @@ struct RingLightShape {
     QPainterPath path(const QRectF& rect) const;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

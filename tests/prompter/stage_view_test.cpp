@@ -24,24 +24,24 @@ public:
     using CameraController::updateEnabled;
     using CameraController::updateRecording;
     using CameraController::updateRecordingPaused;
-    void record(const QString&, bool) override {}
-    void stopRecording() override {}
-    void cancelRecordingPreparation() override {}
-    void pauseRecording() override {}
+    void record(const QString&, bool) override { }
+    void stopRecording() override { }
+    void cancelRecordingPreparation() override { }
+    void pauseRecording() override { }
 };
 
 class StageRecorder final : public AudioOnlyRecorder {
 public:
     using AudioOnlyRecorder::updatePaused;
     using AudioOnlyRecorder::updateRecording;
-    void stop() override {}
+    void stop() override { }
 };
 
 void click(QWidget* widget, QPointF point, QEvent::Type type = QEvent::MouseButtonPress,
     Qt::MouseButtons buttons = Qt::LeftButton)
 {
-    QMouseEvent event(type, point, widget->mapToGlobal(point), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-        buttons, Qt::NoModifier);
+    QMouseEvent event(type, point, widget->mapToGlobal(point),
+        type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
 }
 
@@ -71,9 +71,9 @@ TEST_F(StageViewTest, CountdownShowsOnlyWhileRunning)
 
 TEST_F(StageViewTest, ChapterLabelNamesTheChapterOrTheScript)
 {
-    model.updateText(QStringLiteral("  \n> nur ein Hinweis"));  // a document without any chapter
+    model.updateText(QStringLiteral("  \n> nur ein Hinweis")); // a document without any chapter
     EXPECT_EQ(StageView::chapterLabel(model), model.title());
-    model.updateText(QStringLiteral("Text ohne Überschrift"));  // one implicit chapter
+    model.updateText(QStringLiteral("Text ohne Überschrift")); // one implicit chapter
     EXPECT_EQ(StageView::chapterLabel(model), QStringLiteral("Kapitel 1 von 1 · Anfang"));
     model.updateText(QStringLiteral("## Eins\na\n## Zwei\nb\n## Drei\nc\n## Vier\nd"));
     model.jumpToChapter(1);
@@ -94,7 +94,7 @@ TEST_F(StageViewTest, ProgressStripFillsWithinItsTrackAndSeeksWhereClicked)
     EXPECT_EQ(ProgressStrip::fillWidth(380, -0.2), 0);
     EXPECT_EQ(ProgressStrip::fraction(0, 380), 0);
     EXPECT_EQ(ProgressStrip::fraction(500, 380), 1);
-    EXPECT_EQ(ProgressStrip::fraction(0.5, 0.5), 0.5);  // a strip narrower than a point takes x itself
+    EXPECT_EQ(ProgressStrip::fraction(0.5, 0.5), 0.5); // a strip narrower than a point takes x itself
 
     ProgressStrip strip(model);
     strip.resize(200, 14);
@@ -130,7 +130,7 @@ TEST_F(StageViewTest, HiddenTextLeavesRingAndEditorButNoOverlays)
 
     ui.setRingLightLocked(true);
     EXPECT_EQ(stage->ringLightEditor(), nullptr);
-    EXPECT_TRUE(stage->canvas().controller().ringLight().has_value());  // still drawn
+    EXPECT_TRUE(stage->canvas().controller().ringLight().has_value()); // still drawn
     ui.setRingLightLocked(false);
     ui.setRingLight(false);
     EXPECT_EQ(stage->ringLightEditor(), nullptr);
@@ -139,17 +139,17 @@ TEST_F(StageViewTest, HiddenTextLeavesRingAndEditorButNoOverlays)
 
 TEST_F(StageViewTest, RingEditorMovesAndSizesTheRing)
 {
-    EXPECT_EQ(RingLightEditor::movedCenter({0.5, 0.5}, {250, 0}, QSizeF(1000, 600)), QPointF(0.75, 0.5));
-    EXPECT_EQ(RingLightEditor::movedCenter({0.5, 0.5}, {2000, -2000}, QSizeF(1000, 600)), QPointF(1.5, -0.5));
+    EXPECT_EQ(RingLightEditor::movedCenter({ 0.5, 0.5 }, { 250, 0 }, QSizeF(1000, 600)), QPointF(0.75, 0.5));
+    EXPECT_EQ(RingLightEditor::movedCenter({ 0.5, 0.5 }, { 2000, -2000 }, QSizeF(1000, 600)), QPointF(1.5, -0.5));
 
     RingLightSpec spec;
     spec.width = 120;
-    EXPECT_DOUBLE_EQ(RingLightEditor::resizedSize(spec, 0.5, 500, {1000, 600}), 240.0 / 600);
+    EXPECT_DOUBLE_EQ(RingLightEditor::resizedSize(spec, 0.5, 500, { 1000, 600 }), 240.0 / 600);
     spec.width = 40;
-    EXPECT_DOUBLE_EQ(RingLightEditor::resizedSize(spec, 0.5, 500, {1000, 600}), 0.2);
-    EXPECT_DOUBLE_EQ(RingLightEditor::resizedSize(spec, 0.5, 5000, {1000, 600}), 3.0);
+    EXPECT_DOUBLE_EQ(RingLightEditor::resizedSize(spec, 0.5, 500, { 1000, 600 }), 0.2);
+    EXPECT_DOUBLE_EQ(RingLightEditor::resizedSize(spec, 0.5, 5000, { 1000, 600 }), 3.0);
     spec.round = false;
-    EXPECT_DOUBLE_EQ(RingLightEditor::resizedSize(spec, 0.5, 800, {1000, 600}), 2 * (300 + 40) / 1000.0);
+    EXPECT_DOUBLE_EQ(RingLightEditor::resizedSize(spec, 0.5, 800, { 1000, 600 }), 2 * (300 + 40) / 1000.0);
 }
 
 TEST_F(StageViewTest, RingEditorTakesOnlyItsBandAndHandle)
@@ -161,11 +161,11 @@ TEST_F(StageViewTest, RingEditorTakesOnlyItsBandAndHandle)
     const RingLightSpec::Frames frames = spec.frames(QRectF(editor->rect()));
     const QPoint band(int(frames.outer.center().x()), int(frames.outer.top() + spec.width / 2));
     EXPECT_TRUE(editor->mask().contains(band));
-    EXPECT_FALSE(editor->mask().contains(frames.inner.center().toPoint()));  // the hole goes to the canvas
+    EXPECT_FALSE(editor->mask().contains(frames.inner.center().toPoint())); // the hole goes to the canvas
     EXPECT_TRUE(editor->mask().contains(RingLightEditor::handleCenter(spec, editor->size()).toPoint()));
 
     click(editor, band);
-    click(editor, band + QPointF(1, 1), QEvent::MouseMove, Qt::LeftButton);  // shorter than 2 points
+    click(editor, band + QPointF(1, 1), QEvent::MouseMove, Qt::LeftButton); // shorter than 2 points
     EXPECT_EQ(ui.ringLightX(), 0.5);
     click(editor, band + QPointF(100, 60), QEvent::MouseMove, Qt::LeftButton);
     click(editor, band + QPointF(250, 0), QEvent::MouseMove, Qt::LeftButton);
@@ -180,8 +180,8 @@ TEST(RingLightShapeTest, OutlineIsTheOuterEdgeAlone)
     spec.round = false;
     spec.width = 250;
     const QRectF rect(0, 0, 1000, 600);
-    EXPECT_EQ((RingLightShape{spec, true}.path(rect).toSubpathPolygons().size()), 1);
-    const QPainterPath band = RingLightShape{spec, false}.path(rect);
+    EXPECT_EQ((RingLightShape { spec, true }.path(rect).toSubpathPolygons().size()), 1);
+    const QPainterPath band = RingLightShape { spec, false }.path(rect);
     EXPECT_EQ(band.toSubpathPolygons().size(), 2);
     const RingLightSpec::Frames frames = spec.frames(rect);
     EXPECT_FALSE(band.contains(frames.inner.center()));
@@ -229,7 +229,8 @@ TEST_F(StageBackgroundTest, StageImageWinsOverTheCameraAndDarkensOnlyWhenDimmed)
     camera.updateEnabled(false);
     const ReadingLayout& layout = model.settings().layout;
     EXPECT_EQ(render().pixel(200, 150),
-        QColor::fromRgbF(float(layout.backgroundRed), float(layout.backgroundGreen), float(layout.backgroundBlue)).rgb());
+        QColor::fromRgbF(float(layout.backgroundRed), float(layout.backgroundGreen), float(layout.backgroundBlue))
+            .rgb());
 }
 
 TEST_F(StageBackgroundTest, RecordingFramePulsesUnlessPausedOrStill)
@@ -241,8 +242,8 @@ TEST_F(StageBackgroundTest, RecordingFramePulsesUnlessPausedOrStill)
     EXPECT_EQ(background.recordingFrameOpacity(), 0.9);
     const QImage paused = render();
     EXPECT_GT(qRed(paused.pixel(1, 150)), 200);
-    EXPECT_GT(qGreen(paused.pixel(1, 150)), 100);  // orange
-    EXPECT_GT(qRed(paused.pixel(200, 64)), 200);   // the paused chip
+    EXPECT_GT(qGreen(paused.pixel(1, 150)), 100); // orange
+    EXPECT_GT(qRed(paused.pixel(200, 64)), 200); // the paused chip
 
     recorder.updateRecording(false);
     recorder.updatePaused(false);
@@ -262,5 +263,5 @@ TEST_F(StageBackgroundTest, RecordingFramePulsesUnlessPausedOrStill)
     EXPECT_EQ(background.recordingFrameOpacity(), 0.9);
 }
 
-}  // namespace
-}  // namespace mirovane
+} // namespace
+} // namespace mirovane

@@ -5,7 +5,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 
@@ -56,7 +55,10 @@ void ProgressStrip::paintEvent(QPaintEvent*)
     }
 }
 
-void ProgressStrip::seekTo(double x) { model_.seek(fraction(x, width())); }
+void ProgressStrip::seekTo(double x)
+{
+    model_.seek(fraction(x, width()));
+}
 
 void ProgressStrip::mousePressEvent(QMouseEvent* event)
 {
@@ -73,4 +75,4 @@ void ProgressStrip::mouseMoveEvent(QMouseEvent* event)
     event->accept();
 }
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -19,7 +19,7 @@ public:
     // The seek fraction for a pointer at `x` on a strip `width` wide.
     static double fraction(double x, double width);
 
-    QSize sizeHint() const override { return {380, 14}; }
+    QSize sizeHint() const override { return { 380, 14 }; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -33,4 +33,4 @@ private:
     AppModel& model_;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

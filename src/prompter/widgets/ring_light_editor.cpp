@@ -6,11 +6,10 @@
 
 #include <QHelpEvent>
 #include <QMouseEvent>
-#include <QToolTip>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QRegion>
-
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -28,25 +27,25 @@ QRectF handleRect(const RingLightSpec& spec, QSizeF size)
     return QRectF(center.x() - kHandleSize / 2, center.y() - kHandleSize / 2, kHandleSize, kHandleSize);
 }
 
-}  // namespace
+} // namespace
 
 RingLightEditor::RingLightEditor(GlassUIState& ui, QWidget* parent)
     : QWidget(parent)
     , ui_(ui)
 {
     setAccessibleName(tr("Ringlicht verschieben"));
-    for (auto signal : {&GlassUIState::ringLightChanged, &GlassUIState::ringLightRoundChanged,
-             &GlassUIState::ringLightSizeChanged, &GlassUIState::ringLightWidthChanged,
-             &GlassUIState::ringLightBrightnessChanged, &GlassUIState::ringLightXChanged,
-             &GlassUIState::ringLightYChanged})
+    for (auto signal :
+        { &GlassUIState::ringLightChanged, &GlassUIState::ringLightRoundChanged, &GlassUIState::ringLightSizeChanged,
+            &GlassUIState::ringLightWidthChanged, &GlassUIState::ringLightBrightnessChanged,
+            &GlassUIState::ringLightXChanged, &GlassUIState::ringLightYChanged })
         connect(&ui_, signal, this, &RingLightEditor::refresh);
     refresh();
 }
 
 QPointF RingLightEditor::movedCenter(QPointF origin, QPointF translation, QSizeF size)
 {
-    return {std::clamp(origin.x() + translation.x() / std::max(size.width(), 1.0), -0.5, 1.5),
-        std::clamp(origin.y() + translation.y() / std::max(size.height(), 1.0), -0.5, 1.5)};
+    return { std::clamp(origin.x() + translation.x() / std::max(size.width(), 1.0), -0.5, 1.5),
+        std::clamp(origin.y() + translation.y() / std::max(size.height(), 1.0), -0.5, 1.5) };
 }
 
 double RingLightEditor::resizedSize(const RingLightSpec& spec, double centerX, double pointerX, QSizeF size)
@@ -61,10 +60,13 @@ double RingLightEditor::resizedSize(const RingLightSpec& spec, double centerX, d
 QPointF RingLightEditor::handleCenter(const RingLightSpec& spec, QSizeF size)
 {
     const RingLightSpec::Frames frames = spec.frames(QRectF(QPointF(0, 0), size));
-    return {frames.inner.right(), frames.inner.center().y()};
+    return { frames.inner.right(), frames.inner.center().y() };
 }
 
-std::optional<RingLightSpec> RingLightEditor::spec() const { return ui_.ringLightSpec(); }
+std::optional<RingLightSpec> RingLightEditor::spec() const
+{
+    return ui_.ringLightSpec();
+}
 
 void RingLightEditor::refresh()
 {
@@ -79,8 +81,8 @@ void RingLightEditor::refresh()
     const QRectF bounds(QPointF(0, 0), QSizeF(size()));
     QPainterPathStroker stroker;
     stroker.setWidth(3);
-    const QPainterPath outline = stroker.createStroke(RingLightShape{*current, true}.path(bounds));
-    QRegion region(RingLightShape{*current}.path(bounds).toFillPolygon().toPolygon(), Qt::OddEvenFill);
+    const QPainterPath outline = stroker.createStroke(RingLightShape { *current, true }.path(bounds));
+    QRegion region(RingLightShape { *current }.path(bounds).toFillPolygon().toPolygon(), Qt::OddEvenFill);
     region = region.united(QRegion(outline.toFillPolygon().toPolygon(), Qt::WindingFill));
     region = region.united(QRegion(handleRect(*current, size()).toAlignedRect(), QRegion::Ellipse));
     setMask(region.isEmpty() ? QRegion(0, 0, 1, 1) : region);
@@ -115,11 +117,11 @@ void RingLightEditor::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     QPen dashed(MirovaneTheme::blue(), 1.5, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
-    dashed.setDashPattern({6 / 1.5, 5 / 1.5});
+    dashed.setDashPattern({ 6 / 1.5, 5 / 1.5 });
     dashed.setMiterLimit(10);
     painter.setPen(dashed);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(RingLightShape{*current, true}.path(QRectF(rect())));
+    painter.drawPath(RingLightShape { *current, true }.path(QRectF(rect())));
 
     const QRectF handle = handleRect(*current, size());
     painter.setPen(Qt::NoPen);
@@ -129,8 +131,8 @@ void RingLightEditor::paintEvent(QPaintEvent*)
     const QPointF c = handle.center();
     painter.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawLine(c + QPointF(-5, 0), c + QPointF(5, 0));
-    painter.drawPolyline(QPolygonF{c + QPointF(-2.5, -3), c + QPointF(-5.5, 0), c + QPointF(-2.5, 3)});
-    painter.drawPolyline(QPolygonF{c + QPointF(2.5, -3), c + QPointF(5.5, 0), c + QPointF(2.5, 3)});
+    painter.drawPolyline(QPolygonF { c + QPointF(-2.5, -3), c + QPointF(-5.5, 0), c + QPointF(-2.5, 3) });
+    painter.drawPolyline(QPolygonF { c + QPointF(2.5, -3), c + QPointF(5.5, 0), c + QPointF(2.5, 3) });
 }
 
 void RingLightEditor::mousePressEvent(QMouseEvent* event)
@@ -144,8 +146,9 @@ void RingLightEditor::mousePressEvent(QMouseEvent* event)
     dragOrigin_.reset();
     const QRectF handle = handleRect(*current, size());
     const QPointF center = handle.center();
-    drag_ = std::hypot(pressPoint_.x() - center.x(), pressPoint_.y() - center.y()) <= kHandleSize / 2 ? Drag::resizing
-                                                                                                         : Drag::pendingMove;
+    drag_ = std::hypot(pressPoint_.x() - center.x(), pressPoint_.y() - center.y()) <= kHandleSize / 2
+        ? Drag::resizing
+        : Drag::pendingMove;
     event->accept();
 }
 
@@ -181,4 +184,4 @@ void RingLightEditor::mouseReleaseEvent(QMouseEvent*)
     dragOrigin_.reset();
 }
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -4,7 +4,6 @@
 
 #include <QPointF>
 #include <QWidget>
-
 #include <optional>
 
 namespace mirovane {
@@ -50,4 +49,4 @@ private:
     std::optional<QPointF> dragOrigin_;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -7,7 +7,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-
 #include <algorithm>
 
 namespace mirovane {
@@ -25,8 +24,8 @@ void drawFilled(QPainter& painter, const QImage& image, const QRectF& bounds, bo
         return;
     const double scale = std::max(bounds.width() / image.width(), bounds.height() / image.height());
     const QSizeF size(image.width() * scale, image.height() * scale);
-    const QRectF target(bounds.center().x() - size.width() / 2, bounds.center().y() - size.height() / 2,
-        size.width(), size.height());
+    const QRectF target(
+        bounds.center().x() - size.width() / 2, bounds.center().y() - size.height() / 2, size.width(), size.height());
     painter.save();
     painter.setClipRect(bounds);
     painter.translate(bounds.center());
@@ -37,7 +36,7 @@ void drawFilled(QPainter& painter, const QImage& image, const QRectF& bounds, bo
     painter.restore();
 }
 
-}  // namespace
+} // namespace
 
 StageBackground::StageBackground(AppModel& model, QWidget* parent)
     : QWidget(parent)
@@ -60,7 +59,7 @@ StageBackground::StageBackground(AppModel& model, QWidget* parent)
     pulse_.setLoopCount(-1);
     connect(&pulse_, &QVariantAnimation::currentLoopChanged, this, [this] {
         pulse_.setDirection(pulse_.direction() == QAbstractAnimation::Forward ? QAbstractAnimation::Backward
-                                                                             : QAbstractAnimation::Forward);
+                                                                              : QAbstractAnimation::Forward);
     });
     connect(&pulse_, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
 }
@@ -71,8 +70,8 @@ void StageBackground::setCamera(CameraController* camera)
         disconnect(camera_, nullptr, this, nullptr);
     camera_ = camera;
     if (camera_) {
-        for (auto signal : {&CameraController::enabledChanged, &CameraController::recordingChanged,
-                 &CameraController::recordingPausedChanged})
+        for (auto signal : { &CameraController::enabledChanged, &CameraController::recordingChanged,
+                 &CameraController::recordingPausedChanged })
             connect(camera_, signal, this, &StageBackground::refreshRecording);
     }
     refreshRecording();
@@ -84,7 +83,7 @@ void StageBackground::setAudioRecorder(AudioOnlyRecorder* recorder)
         disconnect(audio_, nullptr, this, nullptr);
     audio_ = recorder;
     if (audio_) {
-        for (auto signal : {&AudioOnlyRecorder::recordingChanged, &AudioOnlyRecorder::pausedChanged})
+        for (auto signal : { &AudioOnlyRecorder::recordingChanged, &AudioOnlyRecorder::pausedChanged })
             connect(audio_, signal, this, &StageBackground::refreshRecording);
     }
     refreshRecording();
@@ -213,4 +212,4 @@ void StageBackground::paintEvent(QPaintEvent*)
     }
 }
 
-}  // namespace mirovane
+} // namespace mirovane

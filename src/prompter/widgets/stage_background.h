@@ -53,4 +53,4 @@ private:
     QVariantAnimation pulse_;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <cmath>
 
@@ -20,7 +19,10 @@ namespace mirovane {
 
 namespace {
 
-QString localized(const char* text) { return QCoreApplication::translate("Mirovane", text); }
+QString localized(const char* text)
+{
+    return QCoreApplication::translate("Mirovane", text);
+}
 
 QFont systemFont(double points, QFont::Weight weight)
 {
@@ -30,7 +32,10 @@ QFont systemFont(double points, QFont::Weight weight)
     return font;
 }
 
-QString colored(const QColor& color) { return QStringLiteral("color: %1;").arg(color.name()); }
+QString colored(const QColor& color)
+{
+    return QStringLiteral("color: %1;").arg(color.name());
+}
 
 // The reading line and the countdown, drawn over the text; the mouse goes through.
 class StageOverlay final : public QWidget {
@@ -93,7 +98,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 StageView::StageView(AppModel& model, GlassUIState& ui, QWidget* parent, RichTextRenderer richRenderer)
     : QWidget(parent)
@@ -133,14 +138,14 @@ StageView::StageView(AppModel& model, GlassUIState& ui, QWidget* parent, RichTex
     strip_ = new ProgressStrip(model_, panel_);
     column->addWidget(strip_);
 
-    for (auto signal : {&AppModel::elapsedChanged, &AppModel::progressChanged, &AppModel::currentChapterIndexChanged,
+    for (auto signal : { &AppModel::elapsedChanged, &AppModel::progressChanged, &AppModel::currentChapterIndexChanged,
              &AppModel::countdownRemainingChanged, &AppModel::libraryChanged, &AppModel::speechRangeChanged,
-             &AppModel::paceChanged})
+             &AppModel::paceChanged })
         connect(&model_, signal, this, &StageView::refreshLabels);
-    for (auto signal : {&GlassUIState::ringLightChanged, &GlassUIState::ringLightRoundChanged,
-             &GlassUIState::ringLightSizeChanged, &GlassUIState::ringLightWidthChanged,
-             &GlassUIState::ringLightBrightnessChanged, &GlassUIState::ringLightXChanged,
-             &GlassUIState::ringLightYChanged, &GlassUIState::ringLightLockedChanged})
+    for (auto signal :
+        { &GlassUIState::ringLightChanged, &GlassUIState::ringLightRoundChanged, &GlassUIState::ringLightSizeChanged,
+            &GlassUIState::ringLightWidthChanged, &GlassUIState::ringLightBrightnessChanged,
+            &GlassUIState::ringLightXChanged, &GlassUIState::ringLightYChanged, &GlassUIState::ringLightLockedChanged })
         connect(&ui_, signal, this, &StageView::refreshRing);
     refreshRing();
     refreshLabels();
@@ -175,7 +180,10 @@ QString StageView::chapterLabel(const AppModel& model)
     const qsizetype count = model.document().chapters.size();
     if (count == 0)
         return model.title();
-    return localized("Kapitel %1 von %2 · %3").arg(model.currentChapterIndex() + 1).arg(count).arg(model.chapterTitle());
+    return localized("Kapitel %1 von %2 · %3")
+        .arg(model.currentChapterIndex() + 1)
+        .arg(count)
+        .arg(model.chapterTitle());
 }
 
 QString StageView::remainingHelp(std::optional<double> wordsPerSecond)
@@ -246,8 +254,8 @@ void StageView::placeChildren()
     static_cast<StageOverlay*>(overlay_)->topInset = topInset_;
     panel_->adjustSize();
     const int panelHeight = panel_->sizeHint().height();
-    panel_->setGeometry((area.width() - 380) / 2, area.height() - panelHeight - int(std::lround(4 + bottomInset_)), 380,
-        panelHeight);
+    panel_->setGeometry(
+        (area.width() - 380) / 2, area.height() - panelHeight - int(std::lround(4 + bottomInset_)), 380, panelHeight);
     panel_->raise();
 }
 
@@ -257,4 +265,4 @@ void StageView::resizeEvent(QResizeEvent* event)
     placeChildren();
 }
 
-}  // namespace mirovane
+} // namespace mirovane

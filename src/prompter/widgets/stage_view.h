@@ -8,7 +8,6 @@
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 
@@ -75,4 +74,4 @@ private:
     double bottomInset_ = 0;
 };
 
-}  // namespace mirovane
+} // namespace mirovane
