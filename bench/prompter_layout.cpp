@@ -81,4 +81,4 @@ void frameTick(benchmark::State& state)
 }
 BENCHMARK(frameTick)->Arg(0)->Arg(1);
 
-}  // namespace
+} // namespace

@@ -5,9 +5,8 @@
 
 #include <QImage>
 #include <QPainter>
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <vector>
 
@@ -36,7 +35,7 @@ void paintFrame(benchmark::State& state, Variant variant)
     frame.settings = &settings;
     frame.text = &text;
     if (variant == Variant::ring)
-        frame.ringLight = RingLightSpec{};
+        frame.ringLight = RingLightSpec {};
     QImage image(bounds.size().toSize(), QImage::Format_ARGB32_Premultiplied);
 
     std::vector<double> times;
@@ -48,7 +47,7 @@ void paintFrame(benchmark::State& state, Variant variant)
             // Following the voice through the middle of the text: the spoken line sits at the
             // reading line with the last few lines read above it.
             const auto& line = lines[qsizetype(lines.size() / 2 + frameIndex % 8) % lines.size()];
-            frame.speechRange = TextRange{line.range.location + 2, 4};
+            frame.speechRange = TextRange { line.range.location + 2, 4 };
             frame.speechReadStart = std::max<qsizetype>(0, line.range.location - 200);
             frame.offset = settings.layout.horizontal ? text.textLayout()->bounds(*frame.speechRange).left()
                                                       : line.rect.top() + (frameIndex % 30);
@@ -71,9 +70,21 @@ void paintFrame(benchmark::State& state, Variant variant)
     state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
 }
 
-}  // namespace
+} // namespace
 
-BENCHMARK_CAPTURE(paintFrame, plain, Variant::plain)->Arg(100)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(paintFrame, speech, Variant::speech)->Arg(100)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(paintFrame, plain, Variant::plain)
+    ->Arg(100)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(paintFrame, speech, Variant::speech)
+    ->Arg(100)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(paintFrame, ring, Variant::ring)->Arg(10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(paintFrame, ticker, Variant::ticker)->Arg(100)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(paintFrame, ticker, Variant::ticker)
+    ->Arg(100)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);

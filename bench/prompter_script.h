@@ -9,12 +9,12 @@ namespace mirovane::bench {
 // and a chapter heading every twenty paragraphs, in German words of every length.
 inline QString promptScript(int words)
 {
-    static const QStringList vocabulary{QStringLiteral("Willkommen"), QStringLiteral("bei"), QStringLiteral("deinem"),
+    static const QStringList vocabulary { QStringLiteral("Willkommen"), QStringLiteral("bei"), QStringLiteral("deinem"),
         QStringLiteral("Teleprompter"), QStringLiteral("schreibe"), QStringLiteral("eigenen"), QStringLiteral("Text"),
         QStringLiteral("über"), QStringLiteral("die"), QStringLiteral("Vorschau"), QStringLiteral("lassen"),
         QStringLiteral("sich"), QStringLiteral("unabhängig"), QStringLiteral("spiegeln,"), QStringLiteral("und"),
-        QStringLiteral("größere"), QStringLiteral("Kamerabild."), QStringLiteral("automatisch"), QStringLiteral("lokal"),
-        QStringLiteral("gespeichert")};
+        QStringLiteral("größere"), QStringLiteral("Kamerabild."), QStringLiteral("automatisch"),
+        QStringLiteral("lokal"), QStringLiteral("gespeichert") };
     QString text;
     text.reserve(words * 8);
     int paragraph = 0;
@@ -33,4 +33,4 @@ inline QString promptScript(int words)
     return text;
 }
 
-}  // namespace mirovane::bench
+} // namespace mirovane::bench

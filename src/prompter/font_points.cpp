@@ -4,7 +4,6 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
-
 #include <cmath>
 
 namespace mirovane {
@@ -21,7 +20,7 @@ double layoutDpi()
     return 100.0;
 }
 
-}  // namespace
+} // namespace
 
 double fontPoints(const QFont& font)
 {
@@ -30,8 +29,14 @@ double fontPoints(const QFont& font)
     return font.pointSizeF() * layoutDpi() / 72.0;
 }
 
-double qtPointSize(double points) { return std::max(points, 0.1) * 72.0 / layoutDpi(); }
+double qtPointSize(double points)
+{
+    return std::max(points, 0.1) * 72.0 / layoutDpi();
+}
 
-void setFontPoints(QFont& font, double points) { font.setPointSizeF(qtPointSize(points)); }
+void setFontPoints(QFont& font, double points)
+{
+    font.setPointSizeF(qtPointSize(points));
+}
 
-}  // namespace mirovane
+} // namespace mirovane

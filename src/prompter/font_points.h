@@ -12,4 +12,4 @@ void setFontPoints(QFont& font, double points);
 // The Qt point size that gives a font of that many points.
 double qtPointSize(double points);
 
-}  // namespace mirovane
+} // namespace mirovane

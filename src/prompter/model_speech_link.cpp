@@ -6,15 +6,13 @@ namespace mirovane::ModelSpeechLink {
 
 void alignSpeech(AppModel& model, qsizetype character)
 {
-    Q_UNUSED(character);
-    // The highlight of the last match goes at once; following resumes with the next match.
-    model.setSpeechRange(std::nullopt);
+    model.alignSpeech(character);
 }
 
 void markSpoken(AppModel& model, qsizetype readStart, TextRange range)
 {
-    Q_UNUSED(readStart);
+    model.setSpeechReadStart(readStart);
     model.setSpeechRange(range);
 }
 
-}  // namespace mirovane::ModelSpeechLink
+} // namespace mirovane::ModelSpeechLink

@@ -15,6 +15,6 @@ namespace ModelSpeechLink {
 void alignSpeech(AppModel& model, qsizetype character);
 void markSpoken(AppModel& model, qsizetype readStart, TextRange range);
 
-}  // namespace ModelSpeechLink
+} // namespace ModelSpeechLink
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -11,7 +11,6 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QStringView>
-
 #include <algorithm>
 #include <cmath>
 
@@ -60,13 +59,13 @@ std::optional<RichTextRuns> renderRtf(const QByteArray& rtf)
 {
     try {
         AttributedText rendered = RichScript::rendered(RtfReader::read(rtf));
-        return RichTextRuns{std::move(rendered.text), std::move(rendered.runs)};
+        return RichTextRuns { std::move(rendered.text), std::move(rendered.runs) };
     } catch (const Error&) {
         return std::nullopt;
     }
 }
 
-}  // namespace
+} // namespace
 
 PreparedPrompterText::LayoutSettings::LayoutSettings(const PrompterSettings& settings)
     : horizontal(settings.layout.horizontal)
@@ -113,8 +112,8 @@ bool PreparedPrompterText::prepare(const PrompterSettings& settings, const Chapt
 {
     const double width = layoutWidth(settings, viewportWidth);
     const bool documentChanged = !(document == cachedDocument_) || builds_ == 0;
-    if (!documentChanged && sameBytes(richText, cachedRich_) && cachedSettings_ && *cachedSettings_ == LayoutSettings(settings)
-        && width == cachedWidth_)
+    if (!documentChanged && sameBytes(richText, cachedRich_) && cachedSettings_
+        && *cachedSettings_ == LayoutSettings(settings) && width == cachedWidth_)
         return false;
 
     if (documentChanged)
@@ -158,7 +157,7 @@ void PreparedPrompterText::build(
     QTextCharFormat base;
     base.setFont(font, QTextCharFormat::FontPropertiesAll);
     base.setForeground(textColor(settings));
-    attributed_.formats.append({0, int(attributed_.string.size()), base});
+    attributed_.formats.append({ 0, int(attributed_.string.size()), base });
 
     if (richText && richRenderer_)
         applyRichText(*richText, font, settings);
@@ -172,17 +171,16 @@ void PreparedPrompterText::build(
             heading.setForeground(Qt::transparent);
             heading.setBackground(Qt::transparent);
         }
-        attributed_.formats.append({int(range.location), int(range.length), heading});
+        attributed_.formats.append({ int(range.location), int(range.length), heading });
         ParagraphStyle headingParagraph = paragraph;
         headingParagraph.minimumLineHeight = 0;
         headingParagraph.maximumLineHeight = 0;
         headingParagraph.spacingBefore = 6;
         headingParagraph.spacingAfter = 8;
-        attributed_.paragraphStyles.append({range, headingParagraph});
+        attributed_.paragraphStyles.append({ range, headingParagraph });
     }
 
-    textLayout_ = std::make_shared<const PrompterTextLayout>(
-        attributed_, horizontal ? horizontalWidth : cachedWidth_);
+    textLayout_ = std::make_shared<const PrompterTextLayout>(attributed_, horizontal ? horizontalWidth : cachedWidth_);
     const QRectF used = textLayout_->usedRect();
     textHeight_ = horizontal ? used.width() : used.height();
 
@@ -191,7 +189,7 @@ void PreparedPrompterText::build(
         const QStringView text = QStringView(attributed_.string).mid(line.range.location, line.range.length);
         if (text.trimmed().isEmpty())
             continue;
-        linePositions_.append({line.range, line.rect});
+        linePositions_.append({ line.range, line.rect });
     }
 
     chapterPositions_.clear();
@@ -202,14 +200,14 @@ void PreparedPrompterText::build(
         if (length > 0) {
             if (horizontal) {
                 const qsizetype count = std::clamp<qsizetype>(length - s, 0, 1);
-                position = textLayout_->bounds({s, count}).left();
+                position = textLayout_->bounds({ s, count }).left();
             } else {
                 const qsizetype character = std::min(std::max<qsizetype>(length - 1, 0), s);
                 const int index = textLayout_->lineIndexForCharacter(character);
                 position = index >= 0 ? textLayout_->lines()[index].rect.top() : 0;
             }
         }
-        chapterPositions_.append({s, position});
+        chapterPositions_.append({ s, position });
     }
 }
 
@@ -254,8 +252,8 @@ void PreparedPrompterText::applyRichText(const QByteArray& rtf, const QFont& bas
                 format.setForeground(color);
             }
         }
-        attributed_.formats.append({start, end - start, format});
+        attributed_.formats.append({ start, end - start, format });
     }
 }
 
-}  // namespace mirovane
+} // namespace mirovane

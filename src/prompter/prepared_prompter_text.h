@@ -4,9 +4,9 @@
 #include "model/prompter_settings.h"
 #include "model/script_role_style.h"
 #include "model/text_range.h"
-#include "prompter/styled_text.h"
 #include "prompter/prompter_text_layout.h"
 #include "prompter/rich_text_runs.h"
+#include "prompter/styled_text.h"
 #include "speech/speech_follower.h"
 
 #include <QByteArray>
@@ -14,7 +14,6 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
-
 #include <memory>
 #include <optional>
 
@@ -28,12 +27,12 @@ class PreparedPrompterText {
 public:
     struct LinePosition {
         TextRange range;
-        QRectF rect;  // x and width of the line's used area, y and height of its fragment
+        QRectF rect; // x and width of the line's used area, y and height of its fragment
         bool operator==(const LinePosition&) const = default;
     };
     struct ChapterPosition {
         qsizetype start = 0;
-        double position = 0;  // along the reading direction
+        double position = 0; // along the reading direction
         bool operator==(const ChapterPosition&) const = default;
     };
 
@@ -96,8 +95,8 @@ private:
         bool operator==(const LayoutSettings&) const = default;
     };
 
-    void build(const PrompterSettings& settings, const ChapterDocument& document,
-        const std::optional<QByteArray>& richText);
+    void build(
+        const PrompterSettings& settings, const ChapterDocument& document, const std::optional<QByteArray>& richText);
     void applyRichText(const QByteArray& rtf, const QFont& baseFont, const PrompterSettings& settings);
 
     RichTextRenderer richRenderer_;
@@ -115,4 +114,4 @@ private:
     int builds_ = 0;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -9,7 +9,6 @@
 #include "prompter/voice_activity.h"
 
 #include <QTimer>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -24,7 +23,7 @@ namespace {
 // Frames between two reports of the reading position: ten a second at 120 frames a second.
 constexpr int kPublishEvery = 12;
 
-}  // namespace
+} // namespace
 
 PrompterController::PrompterController(AppModel& model, RichTextRenderer richRenderer)
     : model_(model)
@@ -41,7 +40,10 @@ PrompterController::PrompterController(AppModel& model, RichTextRenderer richRen
     chapterWheel_.lastJump = -std::numeric_limits<double>::infinity();
 }
 
-QRectF PrompterController::viewport() const { return PrompterGeometry::viewport(bounds_, model_.settings()); }
+QRectF PrompterController::viewport() const
+{
+    return PrompterGeometry::viewport(bounds_, model_.settings());
+}
 
 QPointF PrompterController::readingOrigin() const
 {
@@ -185,15 +187,15 @@ std::optional<double> PrompterController::speechTarget(const PrompterSettings& s
         auto word = std::find_if(
             words.begin(), words.end(), [&](const SpeechFollower::Word& w) { return w.range.intersects(spoken); });
         if (word != words.end()) {
-            const qsizetype index = std::clamp<qsizetype>(
-                (word - words.begin()) + settings.speechLeadWords, 0, words.size() - 1);
+            const qsizetype index
+                = std::clamp<qsizetype>((word - words.begin()) + settings.speechLeadWords, 0, words.size() - 1);
             return text_.textLayout()->bounds(words[index].range).left();
         }
     }
     QList<SpeechScrollPlan::Line> lines;
     lines.reserve(text_.linePositions().size());
     for (const PreparedPrompterText::LinePosition& line : text_.linePositions())
-        lines.append({line.range, line.rect.top()});
+        lines.append({ line.range, line.rect.top() });
     return SpeechScrollPlan::target(lines, words, spoken, settings.speechLeadWords, settings.speechScrollStart);
 }
 
@@ -323,7 +325,10 @@ void PrompterController::mouseDragged(QPointF point)
         moveMarker(point);
 }
 
-void PrompterController::mouseUp() { draggingMarker_ = false; }
+void PrompterController::mouseUp()
+{
+    draggingMarker_ = false;
+}
 
 void PrompterController::moveMarker(QPointF point)
 {
@@ -362,8 +367,8 @@ void PrompterController::wheel(const Wheel& event)
     const PrompterSettings settings = model_.settings();
     ScrollEngine& engine = model_.scrollEngine();
     double dy = event.dy;
-    const double distanceFactor = (event.precise ? -1.0 : -16.0) * settings.wheelSensitivity
-        * (settings.invertWheel ? -1.0 : 1.0);
+    const double distanceFactor
+        = (event.precise ? -1.0 : -16.0) * settings.wheelSensitivity * (settings.invertWheel ? -1.0 : 1.0);
 
     if (settings.wheelMode == WheelMode::chapters && !event.option) {
         if (settings.invertWheel)
@@ -439,4 +444,4 @@ PrompterFrame PrompterController::frame()
     return frame;
 }
 
-}  // namespace mirovane
+} // namespace mirovane

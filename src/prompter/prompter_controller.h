@@ -12,7 +12,6 @@
 #include <QPointF>
 #include <QRectF>
 #include <QUuid>
-
 #include <functional>
 #include <optional>
 
@@ -32,9 +31,9 @@ public:
     struct Wheel {
         double dy = 0;
         bool precise = false;
-        bool option = false;    // the Alt key swaps scrolling and speed
-        bool momentum = false;  // the glide after a swipe
-        double timestamp = 0;   // seconds
+        bool option = false; // the Alt key swaps scrolling and speed
+        bool momentum = false; // the glide after a swipe
+        double timestamp = 0; // seconds
     };
 
     // Switched on once at start-up: the wheel scrolls while speech following runs, and a click
@@ -120,4 +119,4 @@ private:
     bool draggingMarker_ = false;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

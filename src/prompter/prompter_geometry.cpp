@@ -16,8 +16,9 @@ QPointF readingOrigin(const QRectF& viewport, const PrompterSettings& settings, 
 {
     const double position = settings.readingPosition;
     if (settings.layout.horizontal)
-        return {viewport.left() + position * viewport.width() - offset, viewport.center().y() - settings.fontSize * 0.5};
-    return {viewport.center().x() - textWidth * 0.5, viewport.top() + position * viewport.height() - offset};
+        return { viewport.left() + position * viewport.width() - offset,
+            viewport.center().y() - settings.fontSize * 0.5 };
+    return { viewport.center().x() - textWidth * 0.5, viewport.top() + position * viewport.height() - offset };
 }
 
-}  // namespace mirovane::PrompterGeometry
+} // namespace mirovane::PrompterGeometry

@@ -17,6 +17,6 @@ QRectF viewport(const QRectF& bounds, const PrompterSettings& settings);
 // direction sits on the reading line; `textWidth` is the laid-out column width.
 QPointF readingOrigin(const QRectF& viewport, const PrompterSettings& settings, double textWidth, double offset);
 
-}  // namespace PrompterGeometry
+} // namespace PrompterGeometry
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -2,10 +2,10 @@
 
 #include "prompter/prompter_geometry.h"
 #include "prompter/ring_light_compositor.h"
+#include "prompter/ring_light_shape.h"
 
 #include <QPainter>
 #include <QTransform>
-
 #include <algorithm>
 #include <cmath>
 
@@ -69,7 +69,7 @@ void drawHighlights(QPainter& painter, const PrompterFrame& frame, QPointF origi
         const qsizetype end = std::min(frame.speechRange->end(), text.length());
         const qsizetype start = std::min(frame.speechReadStart, end);
         const QColor color = highlightColor(settings, mode == HighlightMode::readProgress ? 1.0 : 0.4);
-        const TextRange read{start, end - start};
+        const TextRange read { start, end - start };
         // Only lines in view can show a band; the read range may span the whole text.
         const double top = visible.top() - origin.y();
         auto first = std::lower_bound(lines.begin(), lines.end(), top,
@@ -79,9 +79,10 @@ void drawHighlights(QPainter& painter, const PrompterFrame& frame, QPointF origi
                 continue;
             const qsizetype from = std::max(it->range.location, read.location);
             const qsizetype to = std::min(it->range.end(), read.end());
-            const QRectF r = layout->bounds({from, to - from});
-            fillBand(painter, QRectF(r.left() + origin.x() - 5, it->rect.top() + origin.y(), r.width() + 10, it->rect.height()),
-                7, visible, color);
+            const QRectF r = layout->bounds({ from, to - from });
+            fillBand(painter,
+                QRectF(r.left() + origin.x() - 5, it->rect.top() + origin.y(), r.width() + 10, it->rect.height()), 7,
+                visible, color);
         }
     }
 
@@ -92,15 +93,16 @@ void drawHighlights(QPainter& painter, const PrompterFrame& frame, QPointF origi
         if (line) {
             const double width = std::min(line->rect.width() + 20, text.cachedWidth() + 20);
             fillBand(painter,
-                QRectF(line->rect.left() + origin.x() - 10, line->rect.top() + origin.y(), width, line->rect.height()), 10,
-                visible, highlightColor(settings, 1.0));
+                QRectF(line->rect.left() + origin.x() - 10, line->rect.top() + origin.y(), width, line->rect.height()),
+                10, visible, highlightColor(settings, 1.0));
         }
     }
 
     if (mode == HighlightMode::currentWord && frame.speechRange && layout) {
         if (const LinePosition* line = lineContaining(lines, frame.speechRange->location)) {
             const QRectF r = layout->bounds(*frame.speechRange);
-            fillBand(painter, QRectF(r.left() + origin.x() - 5, line->rect.top() + origin.y(), r.width() + 10, line->rect.height()),
+            fillBand(painter,
+                QRectF(r.left() + origin.x() - 5, line->rect.top() + origin.y(), r.width() + 10, line->rect.height()),
                 7, visible, highlightColor(settings, 1.0));
         }
     }
@@ -110,10 +112,10 @@ void drawMarker(QPainter& painter, const PrompterSettings& settings, const QRect
 {
     QPointF corner;
     if (settings.layout.horizontal)
-        corner = {viewport.left() + settings.readingPosition * viewport.width(),
-            viewport.center().y() - settings.fontSize * 0.5 - 18};
+        corner = { viewport.left() + settings.readingPosition * viewport.width(),
+            viewport.center().y() - settings.fontSize * 0.5 - 18 };
     else
-        corner = {viewport.left() + 4, viewport.top() + settings.readingPosition * viewport.height()};
+        corner = { viewport.left() + 4, viewport.top() + settings.readingPosition * viewport.height() };
     QPainterPath triangle;
     triangle.moveTo(corner);
     triangle.lineTo(corner + QPointF(13, 8));
@@ -140,9 +142,12 @@ void lightRing(QPainter& painter, const RingLightSpec& spec, const QRectF& bound
     drawRing(painter, spec, bounds);
 }
 
-}  // namespace
+} // namespace
 
-QColor markerColor() { return QColor::fromRgbF(0.0f, 0.478f, 1.0f, 0.9f); }
+QColor markerColor()
+{
+    return QColor::fromRgbF(0.0f, 0.478f, 1.0f, 0.9f);
+}
 
 void paint(QPainter& painter, const PrompterFrame& frame)
 {
@@ -180,18 +185,7 @@ void paint(QPainter& painter, const PrompterFrame& frame)
 
 QPainterPath ringPath(const RingLightSpec& spec, const QRectF& bounds)
 {
-    const RingLightSpec::Frames frames = spec.frames(bounds);
-    QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
-    if (spec.round) {
-        path.addEllipse(frames.outer);
-        path.addEllipse(frames.inner);
-    } else {
-        path.addRoundedRect(frames.outer, frames.radius, frames.radius);
-        const double inner = std::min(std::min(frames.inner.width(), frames.inner.height()) * 0.5, frames.radius);
-        path.addRoundedRect(frames.inner, inner, inner);
-    }
-    return path;
+    return RingLightShape { spec }.path(bounds);
 }
 
 void drawRing(QPainter& painter, const RingLightSpec& spec, const QRectF& bounds)
@@ -209,4 +203,4 @@ void drawRing(QPainter& painter, const RingLightSpec& spec, const QRectF& bounds
     painter.restore();
 }
 
-}  // namespace mirovane::PrompterPainter
+} // namespace mirovane::PrompterPainter

@@ -8,7 +8,6 @@
 #include <QColor>
 #include <QPainterPath>
 #include <QRectF>
-
 #include <optional>
 
 class QPainter;
@@ -20,8 +19,8 @@ namespace mirovane {
 struct PrompterFrame {
     QRectF bounds;
     const PrompterSettings* settings = nullptr;
-    const PreparedPrompterText* text = nullptr;  // prepared for this frame's viewport
-    double offset = 0;                           // the scroll engine's offset
+    const PreparedPrompterText* text = nullptr; // prepared for this frame's viewport
+    double offset = 0; // the scroll engine's offset
     std::optional<TextRange> speechRange;
     qsizetype speechReadStart = 0;
     std::optional<RingLightSpec> ringLight;
@@ -44,6 +43,6 @@ QPainterPath ringPath(const RingLightSpec& spec, const QRectF& bounds);
 // spec's brightness. Needs a target whose untouched pixels are transparent.
 void drawRing(QPainter& painter, const RingLightSpec& spec, const QRectF& bounds);
 
-}  // namespace PrompterPainter
+} // namespace PrompterPainter
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -14,9 +13,9 @@ namespace mirovane {
 struct PrompterTextLayout::Piece {
     qsizetype start = 0;
     qsizetype length = 0;
-    double x = 0;  // offset of a ticker piece along its line
+    double x = 0; // offset of a ticker piece along its line
     QList<QTextLayout::FormatRange> formats;
-    QTextCharFormat endFormat;  // what follows the piece (its separator) is set in
+    QTextCharFormat endFormat; // what follows the piece (its separator) is set in
     QTextLayout layout;
 };
 
@@ -87,10 +86,10 @@ struct LineMetrics {
 
 LineMetrics metricsOf(const QTextLine& line)
 {
-    return {line.ascent(), line.descent(), std::max(0.0, double(line.leading()))};
+    return { line.ascent(), line.descent(), std::max(0.0, double(line.leading())) };
 }
 
-}  // namespace
+} // namespace
 
 PrompterTextLayout::PrompterTextLayout(StyledText text, double width)
     : text_(std::move(text))
@@ -111,7 +110,7 @@ void PrompterTextLayout::layOut()
     for (qsizetype i = 0, start = 0;;) {
         const qsizetype separator = i < string.size() ? separatorLengthAt(string, i) : 0;
         if (i == string.size() || separator > 0) {
-            paragraphs.push_back({start, i - start, separator, text_.paragraph});
+            paragraphs.push_back({ start, i - start, separator, text_.paragraph });
             if (i == string.size())
                 break;
             i += separator;
@@ -135,7 +134,7 @@ void PrompterTextLayout::layOut()
     }
 
     // Pieces, in text order.
-    std::vector<std::pair<qsizetype, qsizetype>> paragraphPieces;  // first piece, count
+    std::vector<std::pair<qsizetype, qsizetype>> paragraphPieces; // first piece, count
     for (const ParagraphSpan& paragraph : paragraphs) {
         const qsizetype first = qsizetype(pieces_.size());
         const qsizetype end = paragraph.start + paragraph.length;
@@ -166,7 +165,7 @@ void PrompterTextLayout::layOut()
             const qsizetype from = std::max<qsizetype>(format.start, piece.start);
             const qsizetype to = std::min(rangeEnd, piece.start + piece.length);
             if (to > from)
-                piece.formats.append({int(from - piece.start), int(to - from), format.format});
+                piece.formats.append({ int(from - piece.start), int(to - from), format.format });
             const qsizetype end = piece.start + piece.length;
             if (format.start <= end && end < rangeEnd)
                 piece.endFormat.merge(format.format);
@@ -221,17 +220,17 @@ void PrompterTextLayout::layOutParagraph(
     QList<Row> rows;
     if (width_ < unboundedWidth) {
         for (int i = 0; i < pieces_[firstPiece]->layout.lineCount(); ++i)
-            rows.append({int(firstPiece), 1, i});
+            rows.append({ int(firstPiece), 1, i });
     } else {
         double x = 0;
         for (qsizetype k = firstPiece; k < firstPiece + pieceCount; ++k) {
             const QTextLine qline = pieces_[k]->layout.lineAt(0);
             if (x > 0 && x + qline.naturalTextWidth() > width_) {
                 x = 0;
-                rows.append({int(k), 0, 0});
+                rows.append({ int(k), 0, 0 });
             }
             if (rows.isEmpty())
-                rows.append({int(k), 0, 0});
+                rows.append({ int(k), 0, 0 });
             pieces_[k]->x = x;
             x += qline.horizontalAdvance();
             ++rows.last().count;
@@ -281,7 +280,7 @@ void PrompterTextLayout::layOutParagraph(
             + (last ? separatorLength : 0);
         entry.rect = QRectF(left, y, std::max(0.0, right - left), height);
         lines_.append(entry);
-        lineRefs_.append({row.piece, row.count, row.line});
+        lineRefs_.append({ row.piece, row.count, row.line });
         y += height;
     }
 }
@@ -290,7 +289,8 @@ int PrompterTextLayout::pieceAt(const LineRef& ref, double x) const
 {
     auto begin = pieces_.begin() + ref.firstPiece;
     auto end = begin + ref.pieceCount;
-    auto it = std::upper_bound(begin, end, x, [](double value, const std::unique_ptr<Piece>& p) { return value < p->x; });
+    auto it
+        = std::upper_bound(begin, end, x, [](double value, const std::unique_ptr<Piece>& p) { return value < p->x; });
     return int(std::max<qsizetype>(it - pieces_.begin() - 1, ref.firstPiece));
 }
 
@@ -387,4 +387,4 @@ void PrompterTextLayout::draw(QPainter& painter, QPointF origin, const QRectF& c
     }
 }
 
-}  // namespace mirovane
+} // namespace mirovane

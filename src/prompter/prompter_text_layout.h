@@ -6,7 +6,6 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
-
 #include <memory>
 #include <optional>
 
@@ -71,12 +70,12 @@ private:
     struct LineRef {
         int firstPiece = 0;
         int pieceCount = 1;
-        int line = 0;  // index of the line inside its piece's layout
+        int line = 0; // index of the line inside its piece's layout
     };
 
     void layOut();
-    void layOutParagraph(qsizetype start, qsizetype length, qsizetype separatorLength,
-        const ParagraphStyle& style, double& y);
+    void layOutParagraph(
+        qsizetype start, qsizetype length, qsizetype separatorLength, const ParagraphStyle& style, double& y);
     int firstLineReaching(double y) const;
     // The piece of `ref` whose extent holds the x position, or the nearest one.
     int pieceAt(const LineRef& ref, double x) const;
@@ -89,4 +88,4 @@ private:
     QRectF usedRect_;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

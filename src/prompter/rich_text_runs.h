@@ -4,7 +4,6 @@
 #include <QList>
 #include <QString>
 #include <QTextLayout>
-
 #include <functional>
 #include <optional>
 
@@ -21,4 +20,4 @@ struct RichTextRuns {
 // Reads a script's RTF bytes into their reading form; absent when they cannot be read.
 using RichTextRenderer = std::function<std::optional<RichTextRuns>(const QByteArray& rtf)>;
 
-}  // namespace mirovane
+} // namespace mirovane

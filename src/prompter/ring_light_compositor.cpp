@@ -3,7 +3,6 @@
 #include "prompter/prompter_painter.h"
 
 #include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 
@@ -36,12 +35,13 @@ void RingLightCompositor::cover(
             const int from = x;
             while (x < size.width() && row[x] != 0)
                 ++x;
-            runs_.push_back({y, from, x});
+            runs_.push_back({ y, from, x });
         }
     }
 }
 
-void RingLightCompositor::light(QImage& image, const RingLightSpec& spec, const QRectF& bounds, const QTransform& toDevice)
+void RingLightCompositor::light(
+    QImage& image, const RingLightSpec& spec, const QRectF& bounds, const QTransform& toDevice)
 {
     cover(image.size(), spec, bounds, toDevice);
     const double brightness = std::isnan(spec.brightness) ? 0.0 : std::clamp(spec.brightness, 0.0, 1.0);
@@ -70,4 +70,4 @@ void RingLightCompositor::light(QImage& image, const RingLightSpec& spec, const 
     }
 }
 
-}  // namespace mirovane
+} // namespace mirovane

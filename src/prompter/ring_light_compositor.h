@@ -6,7 +6,6 @@
 #include <QRectF>
 #include <QSize>
 #include <QTransform>
-
 #include <vector>
 
 namespace mirovane {
@@ -24,16 +23,16 @@ private:
     struct Run {
         int y = 0;
         int from = 0;
-        int to = 0;  // one past the last pixel
+        int to = 0; // one past the last pixel
     };
 
     void cover(const QSize& size, const RingLightSpec& spec, const QRectF& bounds, const QTransform& toDevice);
 
-    QImage coverage_;  // Alpha8: how much of each pixel the ring covers
+    QImage coverage_; // Alpha8: how much of each pixel the ring covers
     std::vector<Run> runs_;
     RingLightSpec spec_;
     QRectF bounds_;
     QTransform toDevice_;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QTextLayout>
-
 #include <utility>
 
 namespace mirovane {
@@ -15,7 +14,7 @@ struct ParagraphStyle {
     enum class Alignment { left, center, right, justified };
 
     Alignment alignment = Alignment::left;
-    double lineSpacing = 0.0;  // added below every line
+    double lineSpacing = 0.0; // added below every line
     double minimumLineHeight = 0.0;
     double maximumLineHeight = 0.0;
     double spacingBefore = 0.0;
@@ -35,4 +34,4 @@ struct StyledText {
     QList<std::pair<TextRange, ParagraphStyle>> paragraphStyles;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

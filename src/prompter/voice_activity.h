@@ -12,4 +12,4 @@ public:
     virtual bool speaking() const = 0;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

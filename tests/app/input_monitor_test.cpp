@@ -49,7 +49,7 @@ protected:
     InputMonitor::Press press(int code, std::uint64_t modifiers = 0, Kind kind = Kind::keyboard)
     {
         InputMonitor::Press p;
-        p.key = {kind, code, modifiers};
+        p.key = { kind, code, modifiers };
         p.window = &main;
         return p;
     }
@@ -83,7 +83,7 @@ protected:
     void bind(ControlAction action, int code, bool hold = false)
     {
         model.updateSettings([&](PrompterSettings& s) {
-            (hold ? s.holdBindings : s.bindings)[rawValue(action)] = InputBinding{Kind::keyboard, code, 0, "x"};
+            (hold ? s.holdBindings : s.bindings)[rawValue(action)] = InputBinding { Kind::keyboard, code, 0, "x" };
         });
     }
 
@@ -99,9 +99,9 @@ TEST_F(InputMonitorTest, SpaceTogglesOnPressAndItsReleaseIsPassedOn)
     EXPECT_TRUE(model.playing());
     EXPECT_TRUE(sink->presses.isEmpty());
     sendKey(main, QEvent::KeyRelease, Qt::Key_Space, {}, QStringLiteral(" "));
-    EXPECT_EQ(sink->releases, QList<int>{Qt::Key_Space});
-    sendKey(main, QEvent::KeyPress, Qt::Key_Q, {}, QStringLiteral("q"));  // unbound
-    EXPECT_EQ(sink->presses, QList<int>{Qt::Key_Q});
+    EXPECT_EQ(sink->releases, QList<int> { Qt::Key_Space });
+    sendKey(main, QEvent::KeyPress, Qt::Key_Q, {}, QStringLiteral("q")); // unbound
+    EXPECT_EQ(sink->presses, QList<int> { Qt::Key_Q });
     EXPECT_TRUE(model.playing());
 }
 
@@ -129,7 +129,7 @@ TEST_F(InputMonitorTest, GuardsPassEventsOnOutsideTheActiveMainWindow)
 
     model.updateSettings([](PrompterSettings& s) { s.keybindingsEnabled = false; });
     EXPECT_FALSE(monitor.handle(press(space)));
-    EXPECT_FALSE(monitor.handle(press(3, 0, Kind::mouse)));  // the chapter buttons too
+    EXPECT_FALSE(monitor.handle(press(3, 0, Kind::mouse))); // the chapter buttons too
     model.updateSettings([](PrompterSettings& s) { s.keybindingsEnabled = true; });
 
     QDialog sheet(&main);
@@ -144,8 +144,8 @@ TEST_F(InputMonitorTest, GuardsPassEventsOnOutsideTheActiveMainWindow)
 
 TEST_F(InputMonitorTest, HeldKeysRepeatOnlyTheRepeatingActionsWhenAsked)
 {
-    const int up = 126;  // `faster` by default
-    for (bool repeats : {false, true}) {
+    const int up = 126; // `faster` by default
+    for (bool repeats : { false, true }) {
         SCOPED_TRACE(repeats);
         model.updateSettings([&](PrompterSettings& s) {
             s.speed = 45;
@@ -202,13 +202,13 @@ TEST_F(InputMonitorTest, TapActsOnReleaseAndHoldOnceAfterTheDelay)
     EXPECT_TRUE(monitor.handle(release(t)));
     EXPECT_TRUE(model.playing());
     test::spin(kHoldMs * 2);
-    EXPECT_TRUE(model.playing());  // the released press never holds
+    EXPECT_TRUE(model.playing()); // the released press never holds
 
     int resets = 0;
     QObject::connect(&model, &AppModel::resetIDChanged, [&] { ++resets; });
     monitor.handle(press(t));
     EXPECT_TRUE(test::spinUntil([&] { return resets == 1; }, 2000));
-    EXPECT_FALSE(model.playing());  // reset stops playback
+    EXPECT_FALSE(model.playing()); // reset stops playback
     test::spin(kHoldMs * 2);
     EXPECT_TRUE(monitor.handle(release(t)));
     EXPECT_EQ(resets, 1);
@@ -262,28 +262,29 @@ TEST_F(InputMonitorTest, CaptureStoresTheBindingWithItsLabel)
         QString message;
     };
     const Case cases[] = {
-        {ControlAction::faster, false, typed(0, QStringLiteral("A"), InputBinding::shift | InputBinding::option),
-            QStringLiteral("⌥⇧A"), QStringLiteral("Schneller: ⌥⇧A gespeichert.")},
-        {ControlAction::stop, true, press(3, 0, Kind::mouse), QStringLiteral("Maustaste 4"),
-            QStringLiteral("Stoppen: Maustaste 4 beim Halten gespeichert.")},
-        {ControlAction::lineBack, false, press(122, InputBinding::control), QStringLiteral("⌃Taste 122"),
-            QStringLiteral("Eine Zeile zurück: ⌃Taste 122 gespeichert.")},
-        {ControlAction::toggleRingLight, false, typed(49, QStringLiteral(" "), InputBinding::command),
-            QStringLiteral("⌘Leertaste"), QStringLiteral("Ringlicht ein/aus: ⌘Leertaste gespeichert.")},
+        { ControlAction::faster, false, typed(0, QStringLiteral("A"), InputBinding::shift | InputBinding::option),
+            QStringLiteral("⌥⇧A"), QStringLiteral("Schneller: ⌥⇧A gespeichert.") },
+        { ControlAction::stop, true, press(3, 0, Kind::mouse), QStringLiteral("Maustaste 4"),
+            QStringLiteral("Stoppen: Maustaste 4 beim Halten gespeichert.") },
+        { ControlAction::lineBack, false, press(122, InputBinding::control), QStringLiteral("⌃Taste 122"),
+            QStringLiteral("Eine Zeile zurück: ⌃Taste 122 gespeichert.") },
+        { ControlAction::toggleRingLight, false, typed(49, QStringLiteral(" "), InputBinding::command),
+            QStringLiteral("⌘Leertaste"), QStringLiteral("Ringlicht ein/aus: ⌘Leertaste gespeichert.") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label.toStdString());
         monitor.beginRecording(c.action, c.hold);
         if (c.hold) {
-            EXPECT_EQ(model.bindingMessage(), QStringLiteral("Taste, Tastenkombination oder zusätzliche Maustaste "
-                                                            "drücken, die beim Halten „")
+            EXPECT_EQ(model.bindingMessage(),
+                QStringLiteral("Taste, Tastenkombination oder zusätzliche Maustaste "
+                               "drücken, die beim Halten „")
                     + title(c.action) + QStringLiteral("“ auslöst. Escape bricht ab."));
         }
         EXPECT_TRUE(monitor.handle(c.press));
         EXPECT_EQ(model.bindingMessage(), c.message);
         EXPECT_FALSE(model.recordingAction().has_value());
         const BindingMap& map = c.hold ? model.settings().holdBindings : model.settings().bindings;
-        const InputBinding expected{c.press.key.kind, c.press.key.code, c.press.key.modifiers, c.label};
+        const InputBinding expected { c.press.key.kind, c.press.key.code, c.press.key.modifiers, c.label };
         EXPECT_EQ(map.value(rawValue(c.action)), expected);
     }
 }
@@ -291,7 +292,7 @@ TEST_F(InputMonitorTest, CaptureStoresTheBindingWithItsLabel)
 TEST_F(InputMonitorTest, CaptureRefusesAKeyTheEditedMapAlreadyUses)
 {
     monitor.beginRecording(ControlAction::lineForward, false);
-    EXPECT_TRUE(monitor.handle(press(126)));  // ↑ is the tap binding of `faster`
+    EXPECT_TRUE(monitor.handle(press(126))); // ↑ is the tap binding of `faster`
     EXPECT_EQ(model.bindingMessage(),
         QStringLiteral("Bereits für „Schneller“ (Tippen) belegt. Bitte eine andere Taste wählen."));
     EXPECT_EQ(model.recordingAction(), ControlAction::lineForward);
@@ -320,7 +321,7 @@ TEST_F(InputMonitorTest, BoundKeysHoldBackMenuShortcuts)
     space.ignore();
     QCoreApplication::sendEvent(sink, &space);
     EXPECT_TRUE(space.isAccepted());
-    EXPECT_FALSE(model.playing());  // the key press that follows does the work
+    EXPECT_FALSE(model.playing()); // the key press that follows does the work
 
     QKeyEvent q(QEvent::ShortcutOverride, Qt::Key_Q, Qt::ControlModifier, QStringLiteral("q"));
     q.ignore();
@@ -328,5 +329,5 @@ TEST_F(InputMonitorTest, BoundKeysHoldBackMenuShortcuts)
     EXPECT_FALSE(q.isAccepted());
 }
 
-}  // namespace
-}  // namespace mirovane
+} // namespace
+} // namespace mirovane

@@ -31,12 +31,15 @@ QTextCharFormat formatAt(const StyledText& text, int position)
     return merged;
 }
 
-double pointsOf(const QTextCharFormat& format) { return fontPoints(format.font()); }
+double pointsOf(const QTextCharFormat& format)
+{
+    return fontPoints(format.font());
+}
 
 TEST(PreparedPrompterTextTest, EmptyScriptHasNothingToMeasure)
 {
     PreparedPrompterText text;
-    const ChapterDocument document(QString{});
+    const ChapterDocument document(QString {});
     EXPECT_TRUE(text.prepare(settingsWith(), document, std::nullopt, 1000));
     EXPECT_TRUE(text.attributed().isEmpty());
     EXPECT_TRUE(text.linePositions().isEmpty());
@@ -53,7 +56,7 @@ TEST(PreparedPrompterTextTest, BlankLinesAndHeadingsShapeTheLineList)
     QStringList lines;
     for (const PreparedPrompterText::LinePosition& line : text.linePositions())
         lines.append(text.attributed().mid(line.range.location, line.range.length).trimmed());
-    EXPECT_EQ(lines, (QStringList{"Einleitung hier", "Erstes Kapitel", "Text eins", "Zweites", "Text zwei"}));
+    EXPECT_EQ(lines, (QStringList { "Einleitung hier", "Erstes Kapitel", "Text eins", "Zweites", "Text zwei" }));
     for (const SpeechFollower::Word& word : text.followWords()) {
         for (const TextRange& heading : document.headingRanges)
             EXPECT_FALSE(word.range.intersects(heading));
@@ -84,12 +87,12 @@ TEST(PreparedPrompterTextTest, AlignmentWordsMapToParagraphAlignment)
         ParagraphStyle::Alignment expected;
     };
     const Case cases[] = {
-        {"left", false, ParagraphStyle::Alignment::left},
-        {"center", false, ParagraphStyle::Alignment::center},
-        {"right", false, ParagraphStyle::Alignment::right},
-        {"justified", false, ParagraphStyle::Alignment::justified},
-        {"middle", false, ParagraphStyle::Alignment::left},
-        {"center", true, ParagraphStyle::Alignment::left},
+        { "left", false, ParagraphStyle::Alignment::left },
+        { "center", false, ParagraphStyle::Alignment::center },
+        { "right", false, ParagraphStyle::Alignment::right },
+        { "justified", false, ParagraphStyle::Alignment::justified },
+        { "middle", false, ParagraphStyle::Alignment::left },
+        { "center", true, ParagraphStyle::Alignment::left },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
@@ -104,14 +107,14 @@ TEST(PreparedPrompterTextTest, AlignmentWordsMapToParagraphAlignment)
 
 TEST(PreparedPrompterTextTest, NegativeLineSpacingTightensLinesDownToHalfTheFontSize)
 {
-    for (double spacing : {-10.0, -30.0}) {
+    for (double spacing : { -10.0, -30.0 }) {
         SCOPED_TRACE(spacing);
         PrompterSettings settings = settingsWith(34);
         settings.lineSpacing = spacing;
         PreparedPrompterText text;
         text.prepare(settings, ChapterDocument(QStringLiteral("eins\nzwei")), std::nullopt, 1000);
         const double natural = PreparedPrompterText::defaultLineHeight(PreparedPrompterText::baseFont(settings));
-        ASSERT_NEAR(natural, 40, 1.5);  // DejaVu Sans at 34 points
+        ASSERT_NEAR(natural, 40, 1.5); // DejaVu Sans at 34 points
         const double expected = std::max(natural + spacing, 17.0);
         const ParagraphStyle& paragraph = text.attributedText().paragraph;
         EXPECT_DOUBLE_EQ(paragraph.minimumLineHeight, expected);
@@ -125,7 +128,7 @@ TEST(PreparedPrompterTextTest, HiddenHeadingsShrinkToAQuarterWithAFloorOfFourPoi
 {
     const ChapterDocument document(kSource);
     const int heading = int(document.headingRanges[0].location);
-    for (const auto& [size, expected] : {std::pair{48.0, 12.0}, std::pair{12.0, 4.0}}) {
+    for (const auto& [size, expected] : { std::pair { 48.0, 12.0 }, std::pair { 12.0, 4.0 } }) {
         SCOPED_TRACE(size);
         PrompterSettings settings = settingsWith(size);
         settings.showChapterHeadings = false;
@@ -160,7 +163,7 @@ TEST(PreparedPrompterTextTest, RichRunsAreCopiedOnlyWhenTheyRenderTheReadingText
     bold.setFontWeight(QFont::Bold);
     bold.setFontPointSize(30);
     bold.setFontUnderline(true);
-    RichTextRuns runs{document.text, {{0, 3, red}, {4, 5, white}, {10, 4, bold}, {15, 5, label}}};
+    RichTextRuns runs { document.text, { { 0, 3, red }, { 4, 5, white }, { 10, 4, bold }, { 15, 5, label } } };
 
     PrompterSettings settings = settingsWith(48);
     settings.textOpacity = 0.5;
@@ -168,7 +171,7 @@ TEST(PreparedPrompterTextTest, RichRunsAreCopiedOnlyWhenTheyRenderTheReadingText
     text.prepare(settings, document, QByteArray("{\\rtf1}"), 1000);
     const StyledText& styled = text.attributedText();
     EXPECT_EQ(formatAt(styled, 1).foreground().color(), QColor::fromRgbF(1, 0, 0, 0.5));
-    EXPECT_EQ(formatAt(styled, 5).foreground().color(), QColor::fromRgbF(1, 1, 1, 0.5));  // the base colour
+    EXPECT_EQ(formatAt(styled, 5).foreground().color(), QColor::fromRgbF(1, 1, 1, 0.5)); // the base colour
     EXPECT_TRUE(formatAt(styled, 11).font().bold());
     EXPECT_NEAR(pointsOf(formatAt(styled, 11)), 30 * 48 / 15.0, 0.01);
     EXPECT_TRUE(formatAt(styled, 11).fontUnderline());
@@ -218,11 +221,11 @@ TEST(PreparedPrompterTextTest, TickerPutsChaptersAlongOneLine)
     EXPECT_NEAR(text.textHeight(), text.textLayout()->usedRect().width(), 0.01);
     double previous = -1;
     for (const PreparedPrompterText::ChapterPosition& chapter : text.chapterPositions()) {
-        EXPECT_DOUBLE_EQ(chapter.position, text.textLayout()->bounds({chapter.start, 1}).left());
+        EXPECT_DOUBLE_EQ(chapter.position, text.textLayout()->bounds({ chapter.start, 1 }).left());
         EXPECT_GT(chapter.position, previous);
         previous = chapter.position;
     }
 }
 
-}  // namespace
-}  // namespace mirovane
+} // namespace
+} // namespace mirovane

@@ -79,8 +79,8 @@ TEST_F(PrompterCanvasTest, WheelEventsDriveTheController)
     QApplication::sendEvent(canvas.get(), &notch);
     EXPECT_DOUBLE_EQ(model.settings().speed, before + 3);
     // Alt swaps to scrolling, even when Qt turns the wheel sideways for it.
-    QWheelEvent sideways(QPointF(300, 200), QPointF(300, 200), QPoint(), QPoint(-240, 0), Qt::NoButton,
-        Qt::AltModifier, Qt::NoScrollPhase, false);
+    QWheelEvent sideways(QPointF(300, 200), QPointF(300, 200), QPoint(), QPoint(-240, 0), Qt::NoButton, Qt::AltModifier,
+        Qt::NoScrollPhase, false);
     QApplication::sendEvent(canvas.get(), &sideways);
     EXPECT_DOUBLE_EQ(model.settings().speed, before + 3);
     const auto target = model.scrollEngine().seekTarget.value_or(model.scrollEngine().offset);
@@ -112,9 +112,10 @@ TEST_F(PrompterCanvasTest, RingLightIsCutIntoTheCanvasLayerAlone)
     canvas->setParent(nullptr);
     canvas->setAppearance(spec, true);
     const QImage hidden = canvas->renderFrame();
-    EXPECT_EQ(hidden.pixel(QPointF(frames.outer.center().x(), frames.outer.top() + 20).toPoint()), qRgba(255, 255, 255, 255));
-    EXPECT_EQ(qAlpha(hidden.pixel(QPointF(frames.inner.center()).toPoint())), 0);  // no text
+    EXPECT_EQ(
+        hidden.pixel(QPointF(frames.outer.center().x(), frames.outer.top() + 20).toPoint()), qRgba(255, 255, 255, 255));
+    EXPECT_EQ(qAlpha(hidden.pixel(QPointF(frames.inner.center()).toPoint())), 0); // no text
 }
 
-}  // namespace
-}  // namespace mirovane
+} // namespace
+} // namespace mirovane

@@ -68,8 +68,8 @@ protected:
     double stepHeight()
     {
         const QFont font = PreparedPrompterText::baseFont(model.settings());
-        return std::max(PreparedPrompterText::defaultLineHeight(font) + model.settings().lineSpacing,
-            fontPoints(font) * 0.5);
+        return std::max(
+            PreparedPrompterText::defaultLineHeight(font) + model.settings().lineSpacing, fontPoints(font) * 0.5);
     }
 
     AppModel model;
@@ -110,7 +110,7 @@ TEST_F(PrompterControllerTest, ChapterJumpScrollsToTheChapterAndReportsItsStart)
 
     const qsizetype start = chapters[1].start;
     model.jumpToChapter(1);
-    model.updateText(manyLines(30));  // the requested start no longer begins a chapter
+    model.updateText(manyLines(30)); // the requested start no longer begins a chapter
     controller->synchronize();
     EXPECT_EQ(engine().offset, 0);
     EXPECT_EQ(model.currentReadingCharacter(), start);
@@ -126,7 +126,7 @@ TEST_F(PrompterControllerTest, SeekMovesToTheFractionAndReportsThePosition)
     EXPECT_EQ(model.currentReadingCharacter(), controller->currentCharacter());
     EXPECT_GT(model.currentReadingCharacter(), 0);
     engine().offset = 10;
-    controller->synchronize();  // the same request again changes nothing
+    controller->synchronize(); // the same request again changes nothing
     EXPECT_EQ(engine().offset, 10);
 }
 
@@ -150,7 +150,7 @@ TEST_F(PrompterControllerTest, LineStepHeightFollowsFontAndSpacing)
         double spacing;
         bool horizontal;
     };
-    for (const Case& c : {Case{8, false}, Case{-40, false}, Case{8, true}}) {
+    for (const Case& c : { Case { 8, false }, Case { -40, false }, Case { 8, true } }) {
         SCOPED_TRACE(c.spacing);
         settings([&](PrompterSettings& s) {
             s.lineSpacing = c.spacing;
@@ -174,7 +174,7 @@ TEST_F(PrompterControllerTest, LineStepGlidesWhenPausedAndJumpsWhilePlaying)
     EXPECT_EQ(engine().offset, 0);
     ASSERT_TRUE(engine().seekTarget.has_value());
     EXPECT_DOUBLE_EQ(*engine().seekTarget, stepHeight());
-    model.perform(ControlAction::lineForward);  // builds on the pending target
+    model.perform(ControlAction::lineForward); // builds on the pending target
     controller->synchronize();
     EXPECT_DOUBLE_EQ(*engine().seekTarget, 2 * stepHeight());
 
@@ -192,7 +192,7 @@ TEST_F(PrompterControllerTest, SpokenRangeSetsATargetOncePerRangeAndSettings)
     model.setPlaying(true);
     const QString text = model.document().text;
     const qsizetype at = text.indexOf(QStringLiteral("Zeile 30"));
-    model.setSpeechRange(TextRange{at, 5});
+    model.setSpeechRange(TextRange { at, 5 });
     controller->synchronize();
     EXPECT_FALSE(engine().running);
     ASSERT_TRUE(engine().seekTarget.has_value());
@@ -254,8 +254,8 @@ TEST_F(PrompterControllerTest, PlayingWakesTheModelTenTimesASecond)
     int framesWithWrites = 0;
     int writes = 0;
     auto count = [&] { ++writes; };
-    for (auto signal : {&AppModel::progressChanged, &AppModel::elapsedChanged,
-             &AppModel::currentReadingCharacterChanged, &AppModel::currentChapterIndexChanged})
+    for (auto signal : { &AppModel::progressChanged, &AppModel::elapsedChanged,
+             &AppModel::currentReadingCharacterChanged, &AppModel::currentChapterIndexChanged })
         QObject::connect(&model, signal, count);
     for (int i = 0; i < 240; ++i) {
         const int before = writes;
@@ -275,7 +275,7 @@ TEST_F(PrompterControllerTest, VoicePacedScrollingWaitsForTheVoiceWhileTheMicrop
     settings([](PrompterSettings& s) { s.voicePacedScrolling = true; });
     model.setPlaying(true);
     controller->synchronize();
-    EXPECT_TRUE(controller->voiceAllowsScrolling());  // the microphone is off: the gate is open
+    EXPECT_TRUE(controller->voiceAllowsScrolling()); // the microphone is off: the gate is open
 
     voice.isMonitoring = true;
     run(60);
@@ -292,24 +292,24 @@ TEST_F(PrompterControllerTest, VoicePacedScrollingWaitsForTheVoiceWhileTheMicrop
 
 TEST_F(PrompterControllerTest, MarkerDragStaysWithinItsRange)
 {
-    controller->mouseDown({10, 300});
+    controller->mouseDown({ 10, 300 });
     EXPECT_TRUE(controller->draggingMarker());
     EXPECT_DOUBLE_EQ(model.settings().readingPosition, 0.5);
-    controller->mouseDragged({900, -50});  // the x position does not matter
+    controller->mouseDragged({ 900, -50 }); // the x position does not matter
     EXPECT_DOUBLE_EQ(model.settings().readingPosition, 0.2);
-    controller->mouseDragged({10, 2000});
+    controller->mouseDragged({ 10, 2000 });
     EXPECT_DOUBLE_EQ(model.settings().readingPosition, 0.7);
     controller->mouseUp();
-    controller->mouseDragged({10, 200});
+    controller->mouseDragged({ 10, 200 });
     EXPECT_DOUBLE_EQ(model.settings().readingPosition, 0.7);
 
     settings([](PrompterSettings& s) { s.layout.horizontal = true; });
     const double markerY = 300 - 40 * 0.5 - 10;
-    controller->mouseDown({600, markerY + 24});
+    controller->mouseDown({ 600, markerY + 24 });
     EXPECT_TRUE(controller->draggingMarker());
     EXPECT_DOUBLE_EQ(model.settings().readingPosition, 0.6);
     controller->mouseUp();
-    controller->mouseDown({600, markerY + 26});
+    controller->mouseDown({ 600, markerY + 26 });
     EXPECT_FALSE(controller->draggingMarker());
 }
 
@@ -321,10 +321,12 @@ TEST_F(PrompterControllerTest, ClickToFollowMarksTheWordUnderThePointer)
     controller->prepareText();
     const PreparedPrompterText& text = controller->text();
     const qsizetype wort = model.document().text.indexOf(QStringLiteral("Wort"));
-    const QRectF box = text.textLayout()->bounds({wort, 4});
+    const QRectF box = text.textLayout()->bounds({ wort, 4 });
     controller->mouseDown(box.center() + controller->readingOrigin());
     ASSERT_TRUE(model.speechRange().has_value());
-    EXPECT_EQ(*model.speechRange(), (TextRange{wort, 4}));
+    EXPECT_EQ(*model.speechRange(), (TextRange { wort, 4 }));
+    EXPECT_EQ(model.speechReadStart(), wort);
+    EXPECT_EQ(model.follower().cursor(), 2); // following goes on after "erstes Wort"
 
     model.setSpeechRange(std::nullopt);
     const QRectF heading = text.textLayout()->bounds(model.document().headingRanges[0]);
@@ -335,9 +337,9 @@ TEST_F(PrompterControllerTest, ClickToFollowMarksTheWordUnderThePointer)
 
     settings([](PrompterSettings& s) { s.mirrorText = true; });
     const QPointF mirrored = box.center() + controller->readingOrigin();
-    controller->mouseDown({1000 - mirrored.x(), mirrored.y()});
+    controller->mouseDown({ 1000 - mirrored.x(), mirrored.y() });
     ASSERT_TRUE(model.speechRange().has_value());
-    EXPECT_EQ(*model.speechRange(), (TextRange{wort, 4}));
+    EXPECT_EQ(*model.speechRange(), (TextRange { wort, 4 }));
     PrompterController::clickToFollow = false;
 }
 
@@ -352,28 +354,28 @@ TEST_F(PrompterControllerTest, ChapterWheelJumpsOncePerGestureAndPause)
 
     // A trackpad swipe: 25 points jump once, the rest of the gesture and its glide do not.
     for (int i = 0; i < 3; ++i)
-        controller->wheel(Wheel{-10, true, false, false, 1.0 + i * 0.02});
+        controller->wheel(Wheel { -10, true, false, false, 1.0 + i * 0.02 });
     EXPECT_EQ(model.currentChapterIndex(), 1);
-    controller->wheel(Wheel{-30, true, false, false, 1.1});
-    controller->wheel(Wheel{-30, true, false, true, 1.5});
+    controller->wheel(Wheel { -30, true, false, false, 1.1 });
+    controller->wheel(Wheel { -30, true, false, true, 1.5 });
     EXPECT_EQ(model.currentChapterIndex(), 1);
 
     // A wheel notch jumps at once; a second one 0.2 s later is dropped, one 0.4 s later jumps.
-    controller->wheel(Wheel{-1, false, false, false, 3.0});
+    controller->wheel(Wheel { -1, false, false, false, 3.0 });
     EXPECT_EQ(model.currentChapterIndex(), 2);
-    controller->wheel(Wheel{-1, false, false, false, 3.2});
+    controller->wheel(Wheel { -1, false, false, false, 3.2 });
     EXPECT_EQ(model.currentChapterIndex(), 2);
-    controller->wheel(Wheel{-1, false, false, false, 3.6});
+    controller->wheel(Wheel { -1, false, false, false, 3.6 });
     EXPECT_EQ(model.currentChapterIndex(), 3);
-    controller->wheel(Wheel{1, false, false, false, 4.0});
+    controller->wheel(Wheel { 1, false, false, false, 4.0 });
     EXPECT_EQ(model.currentChapterIndex(), 2);
 
     // Turning round mid-gesture starts the count again.
-    controller->wheel(Wheel{-20, true, false, false, 6.0});
-    controller->wheel(Wheel{10, true, false, false, 6.05});
-    controller->wheel(Wheel{10, true, false, false, 6.1});
+    controller->wheel(Wheel { -20, true, false, false, 6.0 });
+    controller->wheel(Wheel { 10, true, false, false, 6.05 });
+    controller->wheel(Wheel { 10, true, false, false, 6.1 });
     EXPECT_EQ(model.currentChapterIndex(), 2);
-    controller->wheel(Wheel{10, true, false, false, 6.15});
+    controller->wheel(Wheel { 10, true, false, false, 6.15 });
     EXPECT_EQ(model.currentChapterIndex(), 1);
 }
 
@@ -384,14 +386,14 @@ TEST_F(PrompterControllerTest, SpeedWheelChangesTheSpeedWithinItsRange)
         s.wheelMode = WheelMode::speed;
         s.speed = 45;
     });
-    controller->wheel(Wheel{1, false});
+    controller->wheel(Wheel { 1, false });
     EXPECT_DOUBLE_EQ(model.settings().speed, 48);
-    controller->wheel(Wheel{10, true});
+    controller->wheel(Wheel { 10, true });
     EXPECT_DOUBLE_EQ(model.settings().speed, 49.5);
-    controller->wheel(Wheel{-100, false});
+    controller->wheel(Wheel { -100, false });
     EXPECT_DOUBLE_EQ(model.settings().speed, 0);
     settings([](PrompterSettings& s) { s.wheelMode = WheelMode::scroll; });
-    controller->wheel(Wheel{200, false, true});  // Alt swaps scrolling for speed
+    controller->wheel(Wheel { 200, false, true }); // Alt swaps scrolling for speed
     EXPECT_DOUBLE_EQ(model.settings().speed, 300);
     EXPECT_EQ(engine().offset, 0);
 }
@@ -401,28 +403,28 @@ TEST_F(PrompterControllerTest, ScrollWheelPausesButFollowsSpeechWithoutPausing)
     using Wheel = PrompterController::Wheel;
     settings([](PrompterSettings& s) { s.wheelMode = WheelMode::scroll; });
     model.setPlaying(true);
-    controller->wheel(Wheel{-2, false});
+    controller->wheel(Wheel { -2, false });
     EXPECT_FALSE(model.playing());
     EXPECT_DOUBLE_EQ(engine().offset, 32);
 
     settings([](PrompterSettings& s) { s.smoothScrolling = true; });
-    controller->wheel(Wheel{-1, false});
-    controller->wheel(Wheel{-1, false});
+    controller->wheel(Wheel { -1, false });
+    controller->wheel(Wheel { -1, false });
     EXPECT_DOUBLE_EQ(engine().offset, 32);
-    EXPECT_DOUBLE_EQ(*engine().seekTarget, 64);  // each event adds to the pending glide
+    EXPECT_DOUBLE_EQ(*engine().seekTarget, 64); // each event adds to the pending glide
 
     PrompterController::wheelScrollsDuringSpeech = true;
     settings([](PrompterSettings& s) { s.speechTracking = true; });
     model.setPlaying(true);
-    model.setSpeechRange(TextRange{0, 5});
-    controller->wheel(Wheel{-50, true});
+    model.setSpeechRange(TextRange { 0, 5 });
+    controller->wheel(Wheel { -50, true });
     EXPECT_TRUE(model.playing());
     EXPECT_DOUBLE_EQ(engine().offset, 114);
     EXPECT_FALSE(engine().seekTarget.has_value());
-    EXPECT_FALSE(model.speechRange().has_value());  // following starts again from here
+    EXPECT_FALSE(model.speechRange().has_value()); // following starts again from here
     EXPECT_EQ(model.currentReadingCharacter(), controller->currentCharacter());
     PrompterController::wheelScrollsDuringSpeech = false;
 }
 
-}  // namespace
-}  // namespace mirovane
+} // namespace
+} // namespace mirovane

@@ -74,7 +74,10 @@ protected:
     }
     qsizetype find(const QString& word) const { return document.text.indexOf(word); }
 
-    static bool isHighlight(QRgb pixel, int alpha = 255) { return qRed(pixel) > 0 && qGreen(pixel) == 0 && qAbs(qAlpha(pixel) - alpha) <= 2; }
+    static bool isHighlight(QRgb pixel, int alpha = 255)
+    {
+        return qRed(pixel) > 0 && qGreen(pixel) == 0 && qAbs(qAlpha(pixel) - alpha) <= 2;
+    }
 
     PrompterSettings settings;
     ChapterDocument document;
@@ -108,7 +111,7 @@ TEST_F(PrompterPainterTest, CurrentLineBandFollowsTheReadingPosition)
 {
     settings.highlightMode = HighlightMode::currentLine;
     QImage image = render();
-    EXPECT_TRUE(isHighlight(image.pixel(beside(0))));  // before the first line reaches the marker
+    EXPECT_TRUE(isHighlight(image.pixel(beside(0)))); // before the first line reaches the marker
     EXPECT_FALSE(isHighlight(image.pixel(beside(1))));
 
     offset = line(2).rect.top();
@@ -122,9 +125,9 @@ TEST_F(PrompterPainterTest, CurrentLineBandIsTwentyPointsWiderThanItsLineAtMost)
 {
     settings.highlightMode = HighlightMode::currentLine;
     settings.speechTracking = true;
-    for (int index : {0, 1}) {
+    for (int index : { 0, 1 }) {
         SCOPED_TRACE(index);
-        speechRange = TextRange{line(index).range.location, 2};
+        speechRange = TextRange { line(index).range.location, 2 };
         const QImage image = render();
         const QRectF r = line(index).rect.translated(origin());
         const double expected = std::min(r.width() + 20, prepared.cachedWidth() + 20);
@@ -148,17 +151,17 @@ TEST_F(PrompterPainterTest, BothModesLayReadProgressUnderTheCurrentLine)
     settings.highlightOpacity = 0.5;
     settings.speechTracking = true;
     readStart = line(1).range.location;
-    speechRange = TextRange{find(QStringLiteral("noch")) + 5, 4};  // "eine" on the third line
+    speechRange = TextRange { find(QStringLiteral("noch")) + 5, 4 }; // "eine" on the third line
     const QImage image = render();
     // Read lines carry a band at 0.4 of the opacity; the spoken line the full band above it.
     EXPECT_TRUE(isHighlight(image.pixel(beside(1, 2)), int(255 * 0.2 + 0.5)));
     const int both = int(255 * (1 - (1 - 0.2) * (1 - 0.5)) + 0.5);
     EXPECT_TRUE(isHighlight(image.pixel(beside(2, 2)), both));
-    EXPECT_TRUE(isHighlight(image.pixel(beside(2, 8)), int(255 * 0.5 + 0.5)));  // outside the read band
+    EXPECT_TRUE(isHighlight(image.pixel(beside(2, 8)), int(255 * 0.5 + 0.5))); // outside the read band
     EXPECT_EQ(qAlpha(image.pixel(beside(0, 2))), 0);
     EXPECT_EQ(qAlpha(image.pixel(beside(3, 2))), 0);
 
-    readStart = 10'000;  // beyond the spoken end: nothing counts as read
+    readStart = 10'000; // beyond the spoken end: nothing counts as read
     settings.highlightMode = HighlightMode::readProgress;
     EXPECT_EQ(qAlpha(render().pixel(beside(1, 2))), 0);
     settings.speechTracking = false;
@@ -170,7 +173,7 @@ TEST_F(PrompterPainterTest, CurrentWordBandCoversTheSpokenWordOnly)
 {
     settings.highlightMode = HighlightMode::currentWord;
     const qsizetype at = find(QStringLiteral("vielen"));
-    speechRange = TextRange{at, 6};
+    speechRange = TextRange { at, 6 };
     const QImage image = render();
     const QRectF word = prepared.textLayout()->bounds(*speechRange).translated(origin());
     const int y = int(line(1).rect.translated(origin()).center().y());
@@ -178,7 +181,7 @@ TEST_F(PrompterPainterTest, CurrentWordBandCoversTheSpokenWordOnly)
     EXPECT_TRUE(isHighlight(image.pixel(int(word.right() + 3), y)));
     EXPECT_EQ(qAlpha(image.pixel(int(word.left() - 8), y)), 0);
 
-    speechRange = TextRange{line(0).range.end(), 1};  // the blank line has no entry
+    speechRange = TextRange { line(0).range.end(), 1 }; // the blank line has no entry
     const QImage blank = render();
     for (int x = 0; x < blank.width(); x += 5)
         EXPECT_FALSE(isHighlight(blank.pixel(x, y)));
@@ -206,10 +209,11 @@ TEST_F(PrompterPainterTest, HiddenTextLeavesOnlyTheRing)
         empty.fill(Qt::transparent);
         return empty;
     }());
-    ringLight = RingLightSpec{};
+    ringLight = RingLightSpec {};
     const QImage image = render();
     const RingLightSpec::Frames frames = ringLight->frames(kBounds);
-    EXPECT_EQ(image.pixel(QPointF(frames.outer.center().x(), frames.outer.top() + 20).toPoint()), qRgba(255, 255, 255, 255));
+    EXPECT_EQ(
+        image.pixel(QPointF(frames.outer.center().x(), frames.outer.top() + 20).toPoint()), qRgba(255, 255, 255, 255));
     EXPECT_EQ(qAlpha(image.pixel(beside(0))), 0);
 }
 
@@ -228,8 +232,8 @@ TEST_F(PrompterPainterTest, RingLightsItsBandAndDarkensWhatLiesUnderIt)
 
     const QPoint band(int(frames.outer.center().x()), int(frames.outer.bottom() - 20));
     EXPECT_EQ(image.pixel(band), qRgba(128, 128, 128, 255));
-    EXPECT_EQ(qAlpha(image.pixel(frames.outer.center().toPoint() + QPoint(0, 100))), 0);  // the hole
-    EXPECT_EQ(qAlpha(image.pixel(2, 2)), 0);                                              // outside
+    EXPECT_EQ(qAlpha(image.pixel(frames.outer.center().toPoint() + QPoint(0, 100))), 0); // the hole
+    EXPECT_EQ(qAlpha(image.pixel(2, 2)), 0); // outside
 
     // The current-line band crosses the ring's left side: there it turns dark on the light.
     const QPoint crossing(beside(0, 5).x(), beside(0).y());
@@ -252,8 +256,8 @@ TEST_F(PrompterPainterTest, RingOutlineHasAnInnerCornerNoLargerThanHalfItsSide)
     EXPECT_TRUE(path.contains(frames.inner.topLeft() + QPointF(2, 2)));
 }
 
-}  // namespace
-}  // namespace mirovane
+} // namespace
+} // namespace mirovane
 
 namespace mirovane {
 namespace {
@@ -270,7 +274,7 @@ TEST(RingLightCompositorTest, MatchesSourceInThenDestinationOver)
         painter.setPen(Qt::white);
         painter.drawText(QPointF(10, 200), QStringLiteral("Ringlicht über dem Text"));
     }
-    for (bool round : {true, false}) {
+    for (bool round : { true, false }) {
         SCOPED_TRACE(round);
         RingLightSpec spec;
         spec.round = round;
@@ -289,13 +293,13 @@ TEST(RingLightCompositorTest, MatchesSourceInThenDestinationOver)
             for (int x = 0; x < 400; ++x) {
                 const QRgb a = slow.pixel(x, y);
                 const QRgb b = fast.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                    std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                worst = std::max({ worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                    std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b)) });
             }
         }
         EXPECT_LE(worst, 3);
     }
 }
 
-}  // namespace
-}  // namespace mirovane
+} // namespace
+} // namespace mirovane

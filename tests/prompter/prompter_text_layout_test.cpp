@@ -23,7 +23,7 @@ StyledText attributed(const QString& text, ParagraphStyle style = {}, double poi
 {
     StyledText result;
     result.string = text;
-    result.formats.append({0, int(text.size()), plainFormat(points)});
+    result.formats.append({ 0, int(text.size()), plainFormat(points) });
     result.paragraph = style;
     return result;
 }
@@ -41,10 +41,10 @@ TEST(PrompterTextLayoutTest, LinesCoverTheTextAndKeepTheirSeparators)
     const PrompterTextLayout layout(attributed(QStringLiteral("eins\n\nzwei\r\ndrei")), 400);
     const QList<PrompterTextLayout::Line>& lines = layout.lines();
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_EQ(lines[0].range, (TextRange{0, 5}));
-    EXPECT_EQ(lines[1].range, (TextRange{5, 1}));
-    EXPECT_EQ(lines[2].range, (TextRange{6, 6}));  // "zwei\r\n" is one paragraph break
-    EXPECT_EQ(lines[3].range, (TextRange{12, 4}));
+    EXPECT_EQ(lines[0].range, (TextRange { 0, 5 }));
+    EXPECT_EQ(lines[1].range, (TextRange { 5, 1 }));
+    EXPECT_EQ(lines[2].range, (TextRange { 6, 6 })); // "zwei\r\n" is one paragraph break
+    EXPECT_EQ(lines[3].range, (TextRange { 12, 4 }));
     for (int i = 1; i < lines.size(); ++i)
         EXPECT_DOUBLE_EQ(lines[i].rect.top(), lines[i - 1].rect.bottom());
     EXPECT_DOUBLE_EQ(layout.usedRect().height(), lines.last().rect.bottom());
@@ -54,8 +54,8 @@ TEST(PrompterTextLayoutTest, EmptyTextHasNoUsedArea)
 {
     const PrompterTextLayout layout(attributed(QString()), 400);
     EXPECT_TRUE(layout.usedRect().isEmpty());
-    EXPECT_TRUE(layout.bounds({0, 1}).isNull());
-    EXPECT_FALSE(layout.characterNear({0, 0}, 6).has_value());
+    EXPECT_TRUE(layout.bounds({ 0, 1 }).isNull());
+    EXPECT_FALSE(layout.characterNear({ 0, 0 }, 6).has_value());
 }
 
 TEST(PrompterTextLayoutTest, LongParagraphsWrapAtTheWidth)
@@ -77,8 +77,9 @@ TEST(PrompterTextLayoutTest, AlignmentPlacesTheUsedArea)
         ParagraphStyle::Alignment alignment;
         const char* name;
     };
-    for (const Case& c : {Case{ParagraphStyle::Alignment::left, "left"}, Case{ParagraphStyle::Alignment::center, "center"},
-             Case{ParagraphStyle::Alignment::right, "right"}, Case{ParagraphStyle::Alignment::justified, "justified"}}) {
+    for (const Case& c : { Case { ParagraphStyle::Alignment::left, "left" },
+             Case { ParagraphStyle::Alignment::center, "center" }, Case { ParagraphStyle::Alignment::right, "right" },
+             Case { ParagraphStyle::Alignment::justified, "justified" } }) {
         SCOPED_TRACE(c.name);
         ParagraphStyle style;
         style.alignment = c.alignment;
@@ -99,7 +100,7 @@ TEST(PrompterTextLayoutTest, AlignmentPlacesTheUsedArea)
         case ParagraphStyle::Alignment::justified:
             EXPECT_NEAR(first.left(), 0, 0.01);
             EXPECT_NEAR(first.width(), 400, 0.5);
-            EXPECT_LT(last.width(), 399);  // the last line is not stretched
+            EXPECT_LT(last.width(), 399); // the last line is not stretched
             break;
         }
     }
@@ -123,7 +124,7 @@ TEST(PrompterTextLayoutTest, LineHeightsFollowTheParagraphStyle)
     ParagraphStyle heading;
     heading.spacingBefore = 6;
     heading.spacingAfter = 8;
-    spaced.paragraphStyles.append({TextRange{2, 5}, heading});
+    spaced.paragraphStyles.append({ TextRange { 2, 5 }, heading });
     const PrompterTextLayout withHeading(spaced, 400);
     EXPECT_DOUBLE_EQ(withHeading.lines()[1].rect.height(), height + 14);
     EXPECT_DOUBLE_EQ(withHeading.lines()[2].rect.top(), 2 * height + 14);
@@ -133,31 +134,31 @@ TEST(PrompterTextLayoutTest, BoundsEncloseTheRangeOnItsLines)
 {
     const QString text = QStringLiteral("Hallo Welt\nzweite Zeile");
     const PrompterTextLayout layout(attributed(text), 400);
-    const QRectF hallo = layout.bounds({0, 5});
-    const QRectF welt = layout.bounds({6, 4});
+    const QRectF hallo = layout.bounds({ 0, 5 });
+    const QRectF welt = layout.bounds({ 6, 4 });
     EXPECT_NEAR(hallo.left(), 0, 0.01);
     EXPECT_GT(welt.left(), hallo.right());
     EXPECT_DOUBLE_EQ(welt.top(), 0);
     EXPECT_DOUBLE_EQ(welt.height(), layout.lines()[0].rect.height());
-    const QRectF both = layout.bounds({6, 8});  // "Welt\nzwe" spans two lines
+    const QRectF both = layout.bounds({ 6, 8 }); // "Welt\nzwe" spans two lines
     EXPECT_DOUBLE_EQ(both.top(), 0);
     EXPECT_DOUBLE_EQ(both.bottom(), layout.lines()[1].rect.bottom());
-    EXPECT_TRUE(layout.bounds({5, 0}).isNull());
-    EXPECT_TRUE(layout.bounds({100, 4}).isNull());
-    EXPECT_EQ(layout.bounds({20, 100}), layout.bounds({20, text.size() - 20}));
+    EXPECT_TRUE(layout.bounds({ 5, 0 }).isNull());
+    EXPECT_TRUE(layout.bounds({ 100, 4 }).isNull());
+    EXPECT_EQ(layout.bounds({ 20, 100 }), layout.bounds({ 20, text.size() - 20 }));
 }
 
 TEST(PrompterTextLayoutTest, CharacterNearFindsGlyphsAndIgnoresMargins)
 {
     const QString text = QStringLiteral("Hallo Welt\n\nEnde");
     const PrompterTextLayout layout(attributed(text), 600);
-    const QRectF welt = layout.bounds({6, 4});
+    const QRectF welt = layout.bounds({ 6, 4 });
     const auto hit = layout.characterNear(welt.center(), 6);
     ASSERT_TRUE(hit.has_value());
     EXPECT_GE(*hit, 6);
     EXPECT_LT(*hit, 10);
-    EXPECT_FALSE(layout.characterNear({welt.right() + 100, welt.center().y()}, 6).has_value());
-    EXPECT_FALSE(layout.characterNear(layout.lines()[1].rect.center(), 6).has_value());  // the blank line
+    EXPECT_FALSE(layout.characterNear({ welt.right() + 100, welt.center().y() }, 6).has_value());
+    EXPECT_FALSE(layout.characterNear(layout.lines()[1].rect.center(), 6).has_value()); // the blank line
 }
 
 TEST(PrompterTextLayoutTest, TickerIsOneLineOfPiecesInTextOrder)
@@ -165,17 +166,17 @@ TEST(PrompterTextLayoutTest, TickerIsOneLineOfPiecesInTextOrder)
     const QString text = words(400);
     const PrompterTextLayout layout(attributed(text), 10'000'000);
     ASSERT_EQ(layout.lines().size(), 1);
-    EXPECT_EQ(layout.lines()[0].range, (TextRange{0, text.size()}));
+    EXPECT_EQ(layout.lines()[0].range, (TextRange { 0, text.size() }));
     double previous = -1;
     for (qsizetype at = 0; at < text.size(); at += 97) {
-        const QRectF r = layout.bounds({at, 1});
+        const QRectF r = layout.bounds({ at, 1 });
         EXPECT_GT(r.left(), previous);
         previous = r.left();
         const auto hit = layout.characterNear(r.center(), 6);
         ASSERT_TRUE(hit.has_value());
         EXPECT_EQ(*hit, at);
     }
-    EXPECT_NEAR(layout.usedRect().width(), layout.bounds({0, text.size()}).width(), 1);
+    EXPECT_NEAR(layout.usedRect().width(), layout.bounds({ 0, text.size() }).width(), 1);
 }
 
 TEST(PrompterTextLayoutTest, DrawsOnlyWhatMeetsTheClip)
@@ -186,7 +187,7 @@ TEST(PrompterTextLayoutTest, DrawsOnlyWhatMeetsTheClip)
     const QRectF middle = layout.lines()[1].rect;
     {
         QPainter painter(&image);
-        layout.draw(painter, {0, 0}, QRectF(0, middle.top() + 1, 300, middle.height() - 2));
+        layout.draw(painter, { 0, 0 }, QRectF(0, middle.top() + 1, 300, middle.height() - 2));
     }
     auto inked = [&](const QRectF& band) {
         for (int y = int(band.top()) + 1; y < int(band.bottom()) - 1; ++y)
@@ -200,5 +201,5 @@ TEST(PrompterTextLayoutTest, DrawsOnlyWhatMeetsTheClip)
     EXPECT_FALSE(inked(layout.lines()[2].rect));
 }
 
-}  // namespace
-}  // namespace mirovane
+} // namespace
+} // namespace mirovane

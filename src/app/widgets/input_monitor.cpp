@@ -19,7 +19,10 @@ namespace mirovane {
 namespace {
 
 // German texts go through the translation lookup with the German text as the key.
-QString localized(const char* text) { return QCoreApplication::translate("Mirovane", text); }
+QString localized(const char* text)
+{
+    return QCoreApplication::translate("Mirovane", text);
+}
 
 // Names of keys whose characters say nothing, by stored key code.
 QString keyName(int code)
@@ -68,9 +71,9 @@ QString modifierSigns(std::uint64_t modifiers)
 // select all, new, open and save.
 bool isReservedCharacter(const QString& characters)
 {
-    static const QStringList reserved{QStringLiteral("q"), QStringLiteral("w"), QStringLiteral(","),
+    static const QStringList reserved { QStringLiteral("q"), QStringLiteral("w"), QStringLiteral(","),
         QStringLiteral("c"), QStringLiteral("v"), QStringLiteral("x"), QStringLiteral("z"), QStringLiteral("a"),
-        QStringLiteral("n"), QStringLiteral("o"), QStringLiteral("s")};
+        QStringLiteral("n"), QStringLiteral("o"), QStringLiteral("s") };
     return reserved.contains(characters.toLower());
 }
 
@@ -121,7 +124,7 @@ QWidget* widgetForWindow(QObject* receiver)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 InputMonitor::InputMonitor(AppModel& model, QObject* parent, std::chrono::milliseconds holdDelay)
     : QObject(parent)
@@ -152,9 +155,10 @@ void InputMonitor::beginRecording(ControlAction action, bool hold)
     recordingWindow_ = QApplication::activeWindow();
     model_.setRecordingAction(action);
     model_.setRecordingHold(hold);
-    model_.setBindingMessage(hold ? localized("Taste, Tastenkombination oder zusätzliche Maustaste drücken, die beim Halten „")
+    model_.setBindingMessage(hold
+            ? localized("Taste, Tastenkombination oder zusätzliche Maustaste drücken, die beim Halten „")
                 + title(action) + localized("“ auslöst. Escape bricht ab.")
-                                  : localized("Taste, Tastenkombination oder zusätzliche Maustaste drücken. Escape bricht ab."));
+            : localized("Taste, Tastenkombination oder zusätzliche Maustaste drücken. Escape bricht ab."));
 }
 
 std::optional<InputMonitor::Press> InputMonitor::pressFor(QObject* receiver, QEvent* event)
@@ -169,7 +173,7 @@ std::optional<InputMonitor::Press> InputMonitor::pressFor(QObject* receiver, QEv
         const std::optional<int> code = KeyCodes::virtualKeyCode(key->key(), key->modifiers());
         if (!code)
             return std::nullopt;
-        press.key = {InputBinding::Kind::keyboard, *code, KeyCodes::modifierFlags(key->modifiers())};
+        press.key = { InputBinding::Kind::keyboard, *code, KeyCodes::modifierFlags(key->modifiers()) };
         press.release = type == QEvent::KeyRelease;
         press.autoRepeat = key->isAutoRepeat();
         const int qtKey = key->key();
@@ -178,14 +182,14 @@ std::optional<InputMonitor::Press> InputMonitor::pressFor(QObject* receiver, QEv
         else if (!key->text().isEmpty() && key->text().front().isPrint())
             press.characters = key->text();
     } else if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick
-               || type == QEvent::MouseButtonRelease) {
+        || type == QEvent::MouseButtonRelease) {
         if (!receiver->isWindowType())
             return std::nullopt;
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const std::optional<int> number = KeyCodes::mouseButtonNumber(mouse->button());
         if (!number)
             return std::nullopt;
-        press.key = {InputBinding::Kind::mouse, *number, KeyCodes::modifierFlags(mouse->modifiers())};
+        press.key = { InputBinding::Kind::mouse, *number, KeyCodes::modifierFlags(mouse->modifiers()) };
         press.release = type == QEvent::MouseButtonRelease;
     } else {
         return std::nullopt;
@@ -214,7 +218,10 @@ bool InputMonitor::eventFilter(QObject* watched, QEvent* event)
     return handle(*press);
 }
 
-bool InputMonitor::handle(const Press& press) { return decide(press, true); }
+bool InputMonitor::handle(const Press& press)
+{
+    return decide(press, true);
+}
 
 bool InputMonitor::mainWindowGuardsPass(const Press& press) const
 {
@@ -262,7 +269,7 @@ bool InputMonitor::decide(const Press& press, bool act)
         resolver.pending.reset();
     if (hold) {
         if (act) {
-            resolver.pending = PressResolver::Pending{key, tap, hold, false};
+            resolver.pending = PressResolver::Pending { key, tap, hold, false };
             holdTimer_.start();
         }
         return true;
@@ -326,7 +333,8 @@ bool InputMonitor::capture(const Press& press, bool act)
         if (other == action || !matches(map, other, key))
             continue;
         if (act)
-            model_.setBindingMessage(localized("Bereits für „") + title(other) + localized("“ (") + (hold ? localized("Halten") : localized("Tippen"))
+            model_.setBindingMessage(localized("Bereits für „") + title(other) + localized("“ (")
+                + (hold ? localized("Halten") : localized("Tippen"))
                 + localized(") belegt. Bitte eine andere Taste wählen."));
         return true;
     }
@@ -344,13 +352,13 @@ bool InputMonitor::capture(const Press& press, bool act)
         name = localized("Maustaste %1").arg(key.code + 1);
     }
     const QString label = modifierSigns(key.modifiers) + name;
-    const InputBinding binding{key.kind, key.code, key.modifiers, label};
+    const InputBinding binding { key.kind, key.code, key.modifiers, label };
     model_.updateSettings([&](PrompterSettings& settings) {
         (hold ? settings.holdBindings : settings.bindings)[rawValue(action)] = binding;
     });
     model_.setRecordingAction(std::nullopt);
-    model_.setBindingMessage(title(action) + QStringLiteral(": ") + label + (hold ? localized(" beim Halten") : QString())
-        + localized(" gespeichert."));
+    model_.setBindingMessage(title(action) + QStringLiteral(": ") + label
+        + (hold ? localized(" beim Halten") : QString()) + localized(" gespeichert."));
     return true;
 }
 
@@ -364,4 +372,4 @@ void InputMonitor::holdStep()
         model_.perform(*hold);
 }
 
-}  // namespace mirovane
+} // namespace mirovane

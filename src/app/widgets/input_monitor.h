@@ -9,7 +9,6 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
-
 #include <chrono>
 #include <optional>
 
@@ -32,8 +31,8 @@ public:
         PressResolver::Key key;
         bool release = false;
         bool autoRepeat = false;
-        QString characters;        // what the key types with shift but no other modifier
-        QWidget* window = nullptr;  // the top-level window the event is for
+        QString characters; // what the key types with shift but no other modifier
+        QWidget* window = nullptr; // the top-level window the event is for
     };
 
     explicit InputMonitor(AppModel& model, QObject* parent = nullptr,
@@ -73,4 +72,4 @@ private:
     bool installed_ = false;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -9,7 +9,10 @@
 #include "platform/defaults/json_file_defaults.h"
 #include "platform/icons/symbol_icon.h"
 #include "platform/paths/app_paths.h"
-#include "prompter/notch_control.h"
+#include "platform/screen/qt_screen_layer.h"
+#include "prompter/notch_controller.h"
+#include "prompter/widgets/notch_panel.h"
+#include "prompter/widgets/notch_text_view.h"
 #include "settings/settings_window.h"
 #include "shell/main_window.h"
 
@@ -48,6 +51,10 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList& arguments, QObject* parent
     const QString storage = platform::AppPaths::storageFolder();
     bootstrapLibrary(storage, platform::AppPaths::legacyFolder());
     m_model = std::make_unique<AppModel>(storage);
+    auto notch = std::make_unique<NotchController>();
+    notch->setScreenLayer(std::make_shared<platform::QtScreenLayer>());
+    notch->setPanelFactory([] { return std::make_unique<NotchPanel>(); });
+    m_model->setNotch(std::move(notch));
     m_model->setScreenSharingPrivacyEnabled(true);
     m_model->applyScreenSharingPrivacy();
     m_model->setTolerantSpeechFollowing(true);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <Qt>
-
 #include <cstdint>
 #include <optional>
 
@@ -27,6 +26,6 @@ std::uint64_t modifierFlags(Qt::KeyboardModifiers modifiers);
 // for the left and right buttons.
 std::optional<int> mouseButtonNumber(Qt::MouseButton button);
 
-}  // namespace KeyCodes
+} // namespace KeyCodes
 
-}  // namespace mirovane
+} // namespace mirovane

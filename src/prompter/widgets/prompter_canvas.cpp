@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
-
 #include <cmath>
 
 namespace mirovane {
@@ -18,7 +17,7 @@ namespace {
 
 constexpr double kFrameRate = 120.0;
 
-}  // namespace
+} // namespace
 
 PrompterCanvas::PrompterCanvas(AppModel& model, QWidget* parent, RichTextRenderer richRenderer)
     : QWidget(parent)
@@ -35,9 +34,9 @@ PrompterCanvas::PrompterCanvas(AppModel& model, QWidget* parent, RichTextRendere
 
     // Every published change that can carry a request or change what is shown brings the
     // canvas in step; a burst of changes is handled once.
-    for (auto signal : {&AppModel::libraryChanged, &AppModel::playingChanged, &AppModel::speechRangeChanged,
-             &AppModel::seekIDChanged, &AppModel::lineStepIDChanged, &AppModel::resetIDChanged,
-             &AppModel::navigationIDChanged})
+    for (auto signal :
+        { &AppModel::libraryChanged, &AppModel::playingChanged, &AppModel::speechRangeChanged, &AppModel::seekIDChanged,
+            &AppModel::lineStepIDChanged, &AppModel::resetIDChanged, &AppModel::navigationIDChanged })
         connect(&model, signal, this, &PrompterCanvas::scheduleSynchronize);
     scheduleSynchronize();
 }
@@ -64,7 +63,10 @@ void PrompterCanvas::scheduleSynchronize()
         Qt::QueuedConnection);
 }
 
-double PrompterCanvas::now() const { return double(monotonic_.nsecsElapsed()) / 1e9; }
+double PrompterCanvas::now() const
+{
+    return double(monotonic_.nsecsElapsed()) / 1e9;
+}
 
 void PrompterCanvas::startClock()
 {
@@ -203,4 +205,4 @@ void PrompterCanvas::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
-
 #include <memory>
 #include <optional>
 
@@ -65,7 +64,7 @@ private:
     double clockStart_ = 0;
     bool synchronizePending_ = false;
     std::shared_ptr<platform::WidgetWindow> window_;
-    QImage layer_;  // the ring light needs a transparent surface of its own
+    QImage layer_; // the ring light needs a transparent surface of its own
 };
 
-}  // namespace mirovane
+} // namespace mirovane
