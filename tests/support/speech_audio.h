@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace mirovane::test {
+
+// 16 kHz mono float samples of a 16-bit PCM WAV file at 16 kHz mono; none for anything else.
+std::optional<std::vector<float>> readWav(const QString& path);
+
+// Speech of an English text from espeak-ng, resampled by sox to 16 kHz mono; none when either
+// program is missing or fails.
+std::optional<std::vector<float>> synthesizeSpeech(const QString& text);
+
+// Whether a program is on the PATH.
+bool hasProgram(const QString& name);
+
+// The read passage that Debian ships in pocketsphinx-testdata: its recordings one after another
+// with a short pause between them, and its text.
+struct HumanRecording {
+    std::vector<float> samples;
+    QString text;
+};
+std::optional<HumanRecording> humanRecording();
+
+// The words of a script as the recognizer spells them, and how far transcripts got through them.
+class ScriptTrack {
+public:
+    explicit ScriptTrack(const QString& script);
+
+    const QStringList& words() const { return m_words; }
+
+    // Position (number of script words passed) that a transcript reaches when its words are
+    // matched in order from start, each within a few words of the last match.
+    qsizetype reach(const QString& transcript, qsizetype start) const;
+
+private:
+    QStringList m_words;
+};
+
+}  // namespace mirovane::test
