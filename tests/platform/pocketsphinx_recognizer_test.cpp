@@ -87,8 +87,7 @@ private:
     bool m_finishing = false;
 };
 
-// How far through the script the answers got, utterance by utterance, and whether it ever went
-// back further than the last word or two that a growing hypothesis revises.
+// Where the final results ended in the script, one after the other, and whether one went back.
 struct Progress {
     qsizetype reached = 0;
     bool backwards = false;
@@ -97,15 +96,12 @@ struct Progress {
 Progress follow(const test::ScriptTrack& track, const std::vector<Answer>& answers)
 {
     Progress progress;
-    qsizetype anchor = 0;
-    qsizetype last = 0;
     for (const Answer& answer : answers) {
-        const qsizetype position = track.reach(answer.text, anchor);
-        progress.backwards = progress.backwards || position < last - 2;
-        last = position;
+        if (!answer.final || answer.text.isEmpty())
+            continue;
+        const qsizetype position = track.locate(answer.text, progress.reached);
+        progress.backwards = progress.backwards || position < progress.reached;
         progress.reached = std::max(progress.reached, position);
-        if (answer.final)
-            anchor = position;
     }
     return progress;
 }

@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace mirovane::test {
 
 namespace {
@@ -117,19 +119,38 @@ ScriptTrack::ScriptTrack(const QString& script)
         m_words.append(it.next().captured());
 }
 
-qsizetype ScriptTrack::reach(const QString& transcript, qsizetype start) const
+qsizetype ScriptTrack::locate(const QString& transcript, qsizetype after) const
 {
-    constexpr qsizetype window = 4;
-    qsizetype cursor = start;
-    for (const QString& w : transcript.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        for (qsizetype i = cursor; i < std::min(cursor + window, m_words.size()); ++i) {
-            if (m_words.at(i) == w) {
-                cursor = i + 1;
-                break;
-            }
+    static const QRegularExpression word(QStringLiteral("[\\p{L}']+"));
+    QStringList heard;
+    for (auto it = word.globalMatch(transcript.toLower()); it.hasNext();)
+        heard.append(it.next().captured());
+    const qsizetype n = m_words.size();
+    // Smith-Waterman over words: a match gains 2, a wrong, missing or extra word costs 1.
+    std::vector<int> previous(size_t(n + 1), 0);
+    std::vector<int> best(size_t(n + 1), 0);  // best score of an alignment ending at each script word
+    for (const QString& h : std::as_const(heard)) {
+        std::vector<int> row(size_t(n + 1), 0);
+        for (qsizetype j = 1; j <= n; ++j) {
+            const int diagonal = previous[size_t(j - 1)] + (m_words.at(j - 1) == h ? 2 : -1);
+            row[size_t(j)] = std::max({ 0, diagonal, previous[size_t(j)] - 1, row[size_t(j - 1)] - 1 });
+            if (m_words.at(j - 1) == h)
+                best[size_t(j)] = std::max(best[size_t(j)], row[size_t(j)]);
+        }
+        previous.swap(row);
+    }
+    const int top = *std::max_element(best.begin(), best.end());
+    if (top <= 0)
+        return 0;
+    qsizetype last = 0;
+    for (qsizetype j = 1; j <= n; ++j) {
+        if (best[size_t(j)] == top) {
+            if (j >= after)
+                return j;
+            last = j;
         }
     }
-    return cursor;
+    return last;
 }
 
 }  // namespace mirovane::test

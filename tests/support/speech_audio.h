@@ -33,9 +33,10 @@ public:
 
     const QStringList& words() const { return m_words; }
 
-    // Position (number of script words passed) that a transcript reaches when its words are
-    // matched in order from start, each within a few words of the last match.
-    qsizetype reach(const QString& transcript, qsizetype start) const;
+    // Where a transcript ends in the script (the number of script words up to its last matched
+    // word), by the best local alignment of its words with the script's; among equally good
+    // places the first at or after `after`. 0 when no word matches.
+    qsizetype locate(const QString& transcript, qsizetype after = 0) const;
 
 private:
     QStringList m_words;
