@@ -65,6 +65,9 @@ public:
     explicit VoiceController(Services services, QObject* parent = nullptr);
     ~VoiceController() override;
 
+    // The thread that serves the audio queue.
+    QThread* audioQueue() { return &m_audioThread; }
+
     QList<platform::AudioInputDevice> devices() const { return m_devices; }
     bool monitoring() const { return m_monitoring; }
     bool tracking() const { return m_tracking; }
