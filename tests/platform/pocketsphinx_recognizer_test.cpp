@@ -87,23 +87,14 @@ private:
     bool m_finishing = false;
 };
 
-// Where the final results ended in the script, one after the other, and whether one went back.
-struct Progress {
-    qsizetype reached = 0;
-    bool backwards = false;
-};
-
-Progress follow(const test::ScriptTrack& track, const std::vector<Answer>& answers)
+QStringList finals(const std::vector<Answer>& answers)
 {
-    Progress progress;
+    QStringList texts;
     for (const Answer& answer : answers) {
-        if (!answer.final || answer.text.isEmpty())
-            continue;
-        const qsizetype position = track.locate(answer.text, progress.reached);
-        progress.backwards = progress.backwards || position < progress.reached;
-        progress.reached = std::max(progress.reached, position);
+        if (answer.final)
+            texts.append(answer.text);
     }
-    return progress;
+    return texts;
 }
 
 QString describe(const std::vector<Answer>& answers)
@@ -134,7 +125,7 @@ TEST(PocketSphinxRecognizer, HumanRecordingReachesTheEndOfItsText)
 
     const test::ScriptTrack track(recording->text);
     const auto answers = listener.answers();
-    const Progress progress = follow(track, answers);
+    const auto progress = track.follow(finals(answers));
     EXPECT_EQ(progress.reached, track.words().size()) << describe(answers).toStdString();
     EXPECT_GE(std::count_if(answers.begin(), answers.end(), [](const Answer& a) { return a.final; }), 2);
 }
@@ -158,7 +149,7 @@ TEST(PocketSphinxRecognizer, SynthesizedScriptIsFollowedToItsLastWords)
 
     const test::ScriptTrack track(script);
     const auto answers = listener.answers();
-    const Progress progress = follow(track, answers);
+    const auto progress = track.follow(finals(answers));
     EXPECT_GE(progress.reached, track.words().size() - 1) << describe(answers).toStdString();
     EXPECT_FALSE(progress.backwards) << describe(answers).toStdString();
 }

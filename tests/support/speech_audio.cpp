@@ -153,4 +153,17 @@ qsizetype ScriptTrack::locate(const QString& transcript, qsizetype after) const
     return last;
 }
 
+ScriptTrack::Progress ScriptTrack::follow(const QStringList& finals) const
+{
+    Progress progress;
+    for (const QString& text : finals) {
+        if (text.trimmed().isEmpty())
+            continue;
+        const qsizetype position = locate(text, progress.reached);
+        progress.backwards = progress.backwards || position < progress.reached;
+        progress.reached = std::max(progress.reached, position);
+    }
+    return progress;
+}
+
 }  // namespace mirovane::test

@@ -38,6 +38,13 @@ public:
     // places the first at or after `after`. 0 when no word matches.
     qsizetype locate(const QString& transcript, qsizetype after = 0) const;
 
+    // Where final transcripts, one after the other, ended in the script, and whether one went back.
+    struct Progress {
+        qsizetype reached = 0;
+        bool backwards = false;
+    };
+    Progress follow(const QStringList& finals) const;
+
 private:
     QStringList m_words;
 };
