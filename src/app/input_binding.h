@@ -34,6 +34,8 @@ struct InputBinding {
 
     QJsonObject toJson() const;
     static InputBinding fromJson(const QJsonObject& object);  // throws Error
+    // The same, naming members by their path below `path` in error messages.
+    static InputBinding fromJson(const QJsonObject& object, const QString& path);
 
     // Keyed by the ControlAction raw value.
     static QMap<QString, InputBinding> defaults();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "model/error.h"
 #include "model/library.h"
+#include "model/library_error.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,6 +21,13 @@ struct LibraryFile {
     // Creates the folder, writes beside the file and renames over it. Throws Error; on failure the
     // previous file stays as it was.
     void save(const Library& library) const;
+
+    // Reads and decodes the file. Throws Error; a file that does not exist yet has the code
+    // LibraryError::notFound, so the caller can tell it from an unreadable one.
+    Library load() const;
+
+    // Larger files are refused before they are read: no library the program writes comes near it.
+    static constexpr qint64 maximumSize = qint64(128) * 1024 * 1024;
 };
 
 }  // namespace mirovane

@@ -19,6 +19,8 @@ struct NotchSettings {
 
     QJsonObject toJson() const;
     static NotchSettings fromJson(const QJsonObject& object);  // throws Error on a wrong type
+    // The same, naming members by their path below `path` in error messages.
+    static NotchSettings fromJson(const QJsonObject& object, const QString& path);
 };
 
 }  // namespace mirovane

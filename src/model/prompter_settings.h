@@ -82,6 +82,8 @@ struct PrompterSettings {
 
     QJsonObject toJson() const;
     static PrompterSettings fromJson(const QJsonObject& object);  // throws Error
+    // The same, naming members by their path below `path` in error messages.
+    static PrompterSettings fromJson(const QJsonObject& object, const QString& path);
 };
 
 }  // namespace mirovane

@@ -21,6 +21,8 @@ struct ReadingLayout {
 
     QJsonObject toJson() const;
     static ReadingLayout fromJson(const QJsonObject& object);  // throws Error
+    // The same, naming members by their path below `path` in error messages.
+    static ReadingLayout fromJson(const QJsonObject& object, const QString& path);
 };
 
 }  // namespace mirovane

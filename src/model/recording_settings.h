@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QVariantMap>
 
 #include <array>
 #include <optional>
@@ -29,8 +30,15 @@ struct RecordingSettings {
     long long bitrate() const;  // bit/s
     QString summary() const;
 
+    // Video settings for the movie writer: "codec" (raw value), "width", "height" and, for h264 and
+    // hevc, "compression" with "maxKeyFrameIntervalDuration" (seconds) and, unless the bit rate is
+    // automatic, "averageBitRate" (bit/s).
+    QVariantMap outputSettings(int width, int height) const;
+
     QJsonObject toJson() const;
     static RecordingSettings fromJson(const QJsonObject& object);  // throws Error
+    // The same, naming members by their path below `path` in error messages.
+    static RecordingSettings fromJson(const QJsonObject& object, const QString& path);
 };
 
 }  // namespace mirovane

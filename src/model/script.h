@@ -19,6 +19,8 @@ struct Script {
 
     QJsonObject toJson() const;
     static Script fromJson(const QJsonObject& object);  // throws Error
+    // The same, naming members by their path below `path` in error messages.
+    static Script fromJson(const QJsonObject& object, const QString& path);
 };
 
 }  // namespace mirovane

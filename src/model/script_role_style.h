@@ -26,6 +26,8 @@ struct ScriptRoleStyle {
 
     QJsonObject toJson() const;
     static ScriptRoleStyle fromJson(const QJsonObject& object);  // throws Error
+    // The same, naming members by their path below `path` in error messages.
+    static ScriptRoleStyle fromJson(const QJsonObject& object, const QString& path);
 };
 
 }  // namespace mirovane

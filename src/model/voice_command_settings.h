@@ -17,6 +17,8 @@ struct VoiceCommandSettings {
 
     QJsonObject toJson() const;
     static VoiceCommandSettings fromJson(const QJsonObject& object);  // throws Error
+    // The same, naming members by their path below `path` in error messages.
+    static VoiceCommandSettings fromJson(const QJsonObject& object, const QString& path);
 };
 
 }  // namespace mirovane

@@ -1,13 +1,151 @@
 #include "shell/main_window.h"
 
+#include "app/app_model.h"
+#include "app/glass_lifecycle.h"
+#include "app/glass_ui_state.h"
+#include "app/window_placement.h"
+#include "model/inbox_importer.h"
+#include "platform/defaults/defaults.h"
+#include "platform/window/widget_window.h"
+#include "prompter/notch_control.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QShowEvent>
+#include <QTimer>
+
 namespace mirovane {
 
-MainWindow::MainWindow(QWidget* parent)
+namespace {
+const QString kOnboardingEnabled = QStringLiteral("onboardingEnabled");
+const QString kOnboardingShown = QStringLiteral("onboardingShownV1");
+}  // namespace
+
+MainWindow::MainWindow(
+    AppModel& model, GlassUIState& ui, platform::Defaults& defaults, WindowPlacement& placement, QWidget* parent)
     : QMainWindow(parent)
+    , m_model(model)
+    , m_ui(ui)
+    , m_defaults(defaults)
+    , m_placement(placement)
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Mirovane"));
+    setMinimumSize(1180, 740);
     resize(1536, 960);
+    auto* stage = new QLabel(this);
+    stage->setAlignment(Qt::AlignCenter);
+    setCentralWidget(stage);
+
+    m_window = std::make_shared<platform::WidgetWindow>(this);
+    m_model.setMainWindow(m_window);
+
+    connect(&m_model, &AppModel::errorChanged, this, &MainWindow::showError);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_appeared) {
+        m_appeared = true;
+        firstAppearance();
+    }
+}
+
+void MainWindow::firstAppearance()
+{
+    // The cloud speech service is never on at start, whatever was stored.
+    if (!PrompterSettings::knownSpeechBackends().contains(m_model.settings().speechBackend)
+        || m_model.settings().speechCloudEnabled) {
+        m_model.updateSettings([](PrompterSettings& s) {
+            if (!PrompterSettings::knownSpeechBackends().contains(s.speechBackend))
+                s.speechBackend = QStringLiteral("apple");
+            s.speechCloudEnabled = false;
+        });
+    }
+    m_model.configureVoice();
+    if (m_model.notch())
+        m_model.notch()->setEnabled(m_model.settings().notchEnabled, m_model);
+    registerActionOverrides();
+    startInbox();
+    m_model.applyScreenSharingPrivacy();
+    QTimer::singleShot(0, this, &MainWindow::setUpWindow);
+
+    const bool onboardingEnabled = m_defaults.value(kOnboardingEnabled).toBool().value_or(true);
+    const bool onboardingShown = m_defaults.value(kOnboardingShown).toBool().value_or(false);
+    if (onboardingEnabled && !onboardingShown) {
+        QPointer<MainWindow> self(this);
+        QTimer::singleShot(800, this, [self] {
+            if (self)
+                Q_EMIT self->openOnboardingRequested();
+        });
+    }
+}
+
+void MainWindow::registerActionOverrides()
+{
+    QPointer<MainWindow> self(this);
+    AppModel::ActionOverrides overrides;
+    overrides[ControlAction::togglePrompter] = [self] {
+        if (self)
+            self->m_ui.setPrompterVisible(!self->m_ui.prompterVisible());
+    };
+    overrides[ControlAction::toggleRingLight] = [self] {
+        if (self)
+            self->m_ui.setRingLight(!self->m_ui.ringLight());
+    };
+    overrides[ControlAction::toggleSpeech] = [self] {
+        if (!self)
+            return;
+        self->m_model.setPlaying(false);
+        self->m_model.updateSettings([](PrompterSettings& s) { s.speechTracking = !s.speechTracking; });
+    };
+    m_model.setActionOverrides(std::move(overrides));
+}
+
+void MainWindow::startInbox()
+{
+    AppModel* model = &m_model;
+    InboxImporter::Target target;
+    target.owner = model;
+    target.library = [model] { return model->library(); };
+    target.add = [model](const QString& title, const QString& text) { model->add(title, text); };
+    target.select = [model](const QUuid& id) { model->select(id); };
+    target.updateText = [model](const QString& text) { model->updateText(text); };
+    target.setStorageMessage = [model](const QString& message) { model->setStorageMessage(message); };
+    InboxImporter::shared().start(m_model.file().path, std::move(target));
+}
+
+void MainWindow::setUpWindow()
+{
+    if (QWindow* handle = windowHandle())
+        m_placement.attach(handle);
+}
+
+void MainWindow::showError()
+{
+    const auto error = m_model.error();
+    if (!error)
+        return;
+    auto* box = new QMessageBox(QMessageBox::Information, tr("Hinweis"), *error, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<MainWindow> self(this);
+    connect(box, &QMessageBox::finished, this, [self] {
+        if (self)
+            self->m_model.setError(std::nullopt);
+    });
+    box->open();
+}
+
+void MainWindow::applicationWillTerminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    m_model.save();
 }
 
 }  // namespace mirovane

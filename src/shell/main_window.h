@@ -2,13 +2,52 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 namespace mirovane {
 
-// The main window "main": hosts the stage.
+class AppModel;
+class GlassUIState;
+class WindowPlacement;
+
+namespace platform {
+class Defaults;
+class WidgetWindow;
+}  // namespace platform
+
+// The main window "main". It hosts the stage and, on its first appearance, starts the parts of
+// the program that need a window: voice configuration, the notch bar, the action overrides, the
+// inbox watcher and the window placement.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    MainWindow(AppModel& model, GlassUIState& ui, platform::Defaults& defaults, WindowPlacement& placement,
+        QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Saves at once, switches capture off; the application is about to end.
+    void applicationWillTerminate();
+
+Q_SIGNALS:
+    void openOnboardingRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void firstAppearance();
+    void registerActionOverrides();
+    void startInbox();
+    void setUpWindow();
+    void showError();
+
+    AppModel& m_model;
+    GlassUIState& m_ui;
+    platform::Defaults& m_defaults;
+    WindowPlacement& m_placement;
+    std::shared_ptr<platform::WidgetWindow> m_window;
+    bool m_appeared = false;
+    bool m_terminated = false;
 };
 
 }  // namespace mirovane

@@ -1,0 +1,930 @@
+#include "app/app_model.h"
+
+#include "capture/camera_control.h"
+#include "model/error.h"
+#include "model/library_error.h"
+#include "platform/file_chooser/file_chooser.h"
+#include "prompter/notch_control.h"
+#include "speech/script_vocabulary.h"
+#include "speech/voice_control.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cmath>
+
+namespace mirovane {
+
+namespace {
+
+const QString kSavedMessage = QStringLiteral("Automatisch lokal gespeichert");
+const QString kSavingMessage = QStringLiteral("Änderungen werden gespeichert …");
+const QString kLockedMessage = QStringLiteral("Speichern gesperrt: Bibliothek prüfen");
+const QString kSaveFailedMessage = QStringLiteral("Speichern fehlgeschlagen");
+
+// The nominal reading rate of the time estimates while no pace has been measured.
+constexpr double kNominalWordsPerSecond = 2.2;
+constexpr double kTopSpeed = 300.0;
+constexpr double kSpeedStep = 5.0;
+constexpr int kSkipSeconds = 15;
+constexpr int kVocabularyLimit = 300;
+
+double clampedFraction(double value)
+{
+    if (std::isnan(value))
+        return 0.0;
+    return std::clamp(value, 0.0, 1.0);
+}
+
+QString quotedName(const QString& path)
+{
+    return QStringLiteral("„%1“").arg(QFileInfo(path).fileName());
+}
+
+QString readFailure(const QString& path, QFileDevice::FileError error)
+{
+    const QString name = quotedName(path);
+    if (error == QFileDevice::PermissionsError)
+        return QStringLiteral("Die Datei %1 konnte nicht geöffnet werden, da du nicht die nötigen Rechte hast.")
+            .arg(name);
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("Die Datei %1 konnte nicht geöffnet werden, da sie nicht existiert.").arg(name);
+    return QStringLiteral("Die Datei %1 konnte nicht geöffnet werden.").arg(name);
+}
+
+QString writeFailure(const QString& path, QFileDevice::FileError error)
+{
+    const QString name = quotedName(path);
+    if (error == QFileDevice::PermissionsError)
+        return QStringLiteral("Die Datei %1 konnte nicht gesichert werden, da du nicht die nötigen Rechte hast.")
+            .arg(name);
+    return QStringLiteral("Die Datei %1 konnte nicht gesichert werden.").arg(name);
+}
+
+std::optional<QByteArray> readWholeFile(const QString& path, QString& failure)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        failure = readFailure(path, file.error());
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        failure = readFailure(path, file.error());
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool writeWholeFile(const QString& path, const QByteArray& bytes, QString& failure)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        failure = writeFailure(path, file.error());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+AppModel::AppModel(const QString& storageFolder, QObject* parent)
+    : AppModel(storageFolder, Timing {}, parent)
+{
+}
+
+AppModel::AppModel(const QString& storageFolder, Timing timing, QObject* parent)
+    : QObject(parent)
+    , m_storageMessage(kSavedMessage)
+{
+    m_file.path = storageFolder + QStringLiteral("/library.json");
+
+    m_pendingSave.setSingleShot(true);
+    m_pendingSave.setTimerType(Qt::PreciseTimer);
+    m_pendingSave.setInterval(timing.saveDelay);
+    connect(&m_pendingSave, &QTimer::timeout, this, &AppModel::save);
+
+    m_countdown.setTimerType(Qt::PreciseTimer);
+    m_countdown.setInterval(timing.countdownStep);
+    connect(&m_countdown, &QTimer::timeout, this, &AppModel::countdownStep);
+
+    load();
+}
+
+AppModel::~AppModel() = default;
+
+Library AppModel::defaultLibrary()
+{
+    Script welcome;
+    welcome.id = QUuid::createUuid();
+    welcome.title = QStringLiteral("Willkommen");
+    welcome.text = QStringLiteral("Willkommen bei deinem Teleprompter.\n\n"
+                                  "Schreibe deinen eigenen Text links im Editor.\n\n"
+                                  "Starte den Lauftext und passe das Tempo mit dem Mausrad über der Vorschau an.\n\n"
+                                  "Text und Kamerabild lassen sich unabhängig spiegeln.\n\n"
+                                  "Deine Texte werden automatisch lokal gespeichert.");
+    Library library;
+    library.version = 1;
+    library.scripts = { welcome };
+    library.selectedID = welcome.id;
+    return library;
+}
+
+void AppModel::load()
+{
+    Library loaded;
+    try {
+        loaded = m_file.load();
+    } catch (const Error& error) {
+        if (error.domain == LibraryError::domain() && error.code == LibraryError::notFound)
+            return;
+        lockStorage(error.message);
+        return;
+    }
+    if (loaded.version != 1) {
+        // A file from another version of the program is not ours to rewrite.
+        lockStorage(readFailure(m_file.path, QFileDevice::ReadError));
+        return;
+    }
+    m_library = loaded;
+    scheduleSave();
+}
+
+void AppModel::lockStorage(const QString& reason)
+{
+    m_writable = false;
+    m_storageMessage = kLockedMessage;
+    m_error = QStringLiteral("Bibliothek konnte nicht geladen werden. Die vorhandene Datei bleibt unangetastet. "
+                             "Bitte sichere sie und prüfe sie: ")
+        + m_file.path + QStringLiteral(". ") + reason;
+}
+
+void AppModel::scheduleSave()
+{
+    if (!m_writable)
+        return;
+    m_pendingSave.stop();
+    setStorageMessage(kSavingMessage);
+    m_pendingSave.start();
+}
+
+void AppModel::save()
+{
+    m_pendingSave.stop();
+    if (!m_writable)
+        return;
+    try {
+        m_file.save(m_library);
+        setStorageMessage(kSavedMessage);
+    } catch (const Error& error) {
+        setStorageMessage(kSaveFailedMessage);
+        setError(QStringLiteral("Speichern fehlgeschlagen: ") + error.message);
+    }
+}
+
+void AppModel::setLibrary(const Library& library)
+{
+    if (m_library == library)
+        return;
+    m_library = library;
+    Q_EMIT libraryChanged();
+    scheduleSave();
+}
+
+void AppModel::updateLibrary(const std::function<void(Library&)>& change)
+{
+    Library changed = m_library;
+    change(changed);
+    setLibrary(changed);
+}
+
+void AppModel::updateSettings(const std::function<void(PrompterSettings&)>& change)
+{
+    updateLibrary([&](Library& library) { change(library.settings); });
+}
+
+void AppModel::setStorageMessage(const QString& message)
+{
+    if (m_storageMessage == message)
+        return;
+    m_storageMessage = message;
+    Q_EMIT storageMessageChanged();
+}
+
+void AppModel::setError(const std::optional<QString>& error)
+{
+    if (m_error == error)
+        return;
+    m_error = error;
+    Q_EMIT errorChanged();
+}
+
+void AppModel::setPlaying(bool playing)
+{
+    if (!playing) {
+        m_countdown.stop();
+        setCountdownRemaining(0);
+    }
+    if (m_playing == playing)
+        return;
+    m_playing = playing;
+    Q_EMIT playingChanged();
+}
+
+void AppModel::setCountdownRemaining(int seconds)
+{
+    if (m_countdownRemaining == seconds)
+        return;
+    m_countdownRemaining = seconds;
+    Q_EMIT countdownRemainingChanged();
+}
+
+void AppModel::setElapsed(double elapsed)
+{
+    if (m_elapsed == elapsed)
+        return;
+    m_elapsed = elapsed;
+    Q_EMIT elapsedChanged();
+}
+
+void AppModel::setCurrentReadingCharacter(qsizetype character)
+{
+    if (m_currentReadingCharacter == character)
+        return;
+    m_currentReadingCharacter = character;
+    Q_EMIT currentReadingCharacterChanged();
+}
+
+void AppModel::setSpeechRange(const std::optional<TextRange>& range)
+{
+    if (m_speechRange == range)
+        return;
+    m_speechRange = range;
+    Q_EMIT speechRangeChanged();
+}
+
+void AppModel::setPace(const SpeakingPace& pace)
+{
+    if (m_pace == pace)
+        return;
+    m_pace = pace;
+    Q_EMIT paceChanged();
+}
+
+void AppModel::setProgress(double progress)
+{
+    // A progress that is not a number never equals itself and is always published.
+    if (m_progress == progress)
+        return;
+    m_progress = progress;
+    Q_EMIT progressChanged();
+}
+
+void AppModel::setCurrentChapterIndex(int index)
+{
+    if (m_currentChapterIndex == index)
+        return;
+    m_currentChapterIndex = index;
+    Q_EMIT currentChapterIndexChanged();
+}
+
+void AppModel::setRecordingAction(std::optional<ControlAction> action)
+{
+    if (m_recordingAction == action)
+        return;
+    m_recordingAction = action;
+    Q_EMIT recordingActionChanged();
+}
+
+void AppModel::setRecordingHold(bool hold)
+{
+    if (m_recordingHold == hold)
+        return;
+    m_recordingHold = hold;
+    Q_EMIT recordingHoldChanged();
+}
+
+void AppModel::setBindingMessage(const QString& message)
+{
+    if (m_bindingMessage == message)
+        return;
+    m_bindingMessage = message;
+    Q_EMIT bindingMessageChanged();
+}
+
+void AppModel::applyScreenSharingPrivacy()
+{
+    if (!m_screenSharingPrivacyEnabled)
+        return;
+    const platform::SharingType type = prompterSharingType();
+    if (const auto window = mainWindow())
+        window->setSharingType(type);
+    if (m_notch) {
+        if (platform::PlatformWindow* panel = m_notch->panel())
+            panel->setSharingType(type);
+    }
+}
+
+platform::SharingType AppModel::prompterSharingType() const
+{
+    if (m_screenSharingPrivacyEnabled && m_library.settings.hideFromScreenSharing)
+        return platform::SharingType::none;
+    return platform::SharingType::readOnly;
+}
+
+void AppModel::setVoice(std::unique_ptr<VoiceControl> voice)
+{
+    m_voice = std::move(voice);
+    if (!m_voice)
+        return;
+    QPointer<AppModel> model(this);
+    m_voice->setOnTranscript([model](const QString& transcript) {
+        if (model)
+            model->receiveSpeech(transcript);
+    });
+    // A new segment is a new utterance, in which every command may be spoken again.
+    m_voice->setOnSegmentEnd([model] {
+        if (model)
+            model->m_commandMatcher = VoiceCommandMatcher();
+    });
+    m_voice->setOnFailure([model] {
+        if (model)
+            model->setPlaying(false);
+    });
+}
+
+void AppModel::configureVoice()
+{
+    if (!m_voice)
+        return;
+    const PrompterSettings& s = m_library.settings;
+    m_voice->configure(
+        s.microphoneID, s.speechSensitivity, s.speechLocale, s.speechBackend, s.speechCloudEnabled, s.speechChunkMs);
+}
+
+void AppModel::setNotch(std::unique_ptr<NotchControl> notch)
+{
+    m_notch = std::move(notch);
+}
+
+void AppModel::setCamera(std::weak_ptr<CameraControl> camera)
+{
+    m_camera = std::move(camera);
+}
+
+void AppModel::setMainWindow(std::weak_ptr<platform::PlatformWindow> window)
+{
+    m_mainWindow = std::move(window);
+}
+
+void AppModel::setFileChooser(std::unique_ptr<platform::FileChooser> chooser)
+{
+    m_fileChooser = std::move(chooser);
+}
+
+std::optional<qsizetype> AppModel::selectedIndex() const
+{
+    if (!m_library.selectedID)
+        return std::nullopt;
+    const QList<Script>& scripts = m_library.scripts;
+    for (qsizetype i = 0; i < scripts.size(); ++i) {
+        if (scripts.at(i).id == *m_library.selectedID)
+            return i;
+    }
+    return std::nullopt;
+}
+
+QString AppModel::text() const
+{
+    const auto index = selectedIndex();
+    return index ? m_library.scripts.at(*index).text : QString();
+}
+
+QString AppModel::title() const
+{
+    const auto index = selectedIndex();
+    return index ? m_library.scripts.at(*index).title : QStringLiteral("Kein Text");
+}
+
+std::optional<QByteArray> AppModel::richTextData() const
+{
+    const auto index = selectedIndex();
+    return index ? m_library.scripts.at(*index).richTextData : std::nullopt;
+}
+
+const ChapterDocument& AppModel::document() const
+{
+    const QString source = text();
+    if (m_cachedDocumentSource && *m_cachedDocumentSource == source)
+        return m_cachedDocument;
+    m_cachedDocumentSource = source;
+    m_cachedDocument = ChapterDocument(source);
+    m_cachedReadingWords.reset();
+    m_cachedWordCount.reset();
+    return m_cachedDocument;
+}
+
+const QList<SpeechFollower::Word>& AppModel::readingWords() const
+{
+    const ChapterDocument& current = document();
+    if (!m_cachedReadingWords)
+        m_cachedReadingWords = SpeechFollower::tokenize(current.text, current.headingRanges);
+    return *m_cachedReadingWords;
+}
+
+qsizetype AppModel::wordCountWithHeadings() const
+{
+    const ChapterDocument& current = document();
+    if (!m_cachedWordCount)
+        m_cachedWordCount = SpeechFollower::tokenize(current.text).size();
+    return *m_cachedWordCount;
+}
+
+QString AppModel::chapterTitle() const
+{
+    const QList<Chapter>& chapters = document().chapters;
+    if (m_currentChapterIndex < 0 || m_currentChapterIndex >= chapters.size())
+        return QCoreApplication::translate("Mirovane", "Kapitel");
+    return chapters.at(m_currentChapterIndex).title;
+}
+
+void AppModel::select(const std::optional<QUuid>& id)
+{
+    reset();
+    updateLibrary([&](Library& library) { library.selectedID = id; });
+    handOverVocabulary();
+}
+
+void AppModel::add(const QString& title, const QString& text)
+{
+    Script script;
+    script.id = QUuid::createUuid();
+    script.title = title;
+    script.text = text;
+    updateLibrary([&](Library& library) { library.scripts.append(script); });
+    select(script.id);
+}
+
+void AppModel::deleteSelected()
+{
+    if (!m_library.selectedID)
+        return;
+    const QUuid id = *m_library.selectedID;
+    updateLibrary(
+        [&](Library& library) { library.scripts.removeIf([&](const Script& script) { return script.id == id; }); });
+    if (m_library.scripts.isEmpty())
+        select(std::nullopt);
+    else
+        select(m_library.scripts.constFirst().id);
+}
+
+void AppModel::updateText(const QString& text)
+{
+    const auto index = selectedIndex();
+    if (!index)
+        return;
+    setPlaying(false);
+    updateLibrary([&](Library& library) {
+        Script& script = library.scripts[*index];
+        script.richTextData.reset();
+        script.text = text;
+    });
+    setCurrentChapterIndex(0);
+}
+
+void AppModel::addChapter(const QString& title)
+{
+    const QString name = title.trimmed().replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (!selectedIndex() || name.isEmpty())
+        return;
+    const QString current = text();
+    const QString line
+        = (current.isEmpty() ? QString() : QStringLiteral("\n\n")) + QStringLiteral("## ") + name + QLatin1Char('\n');
+    updateText(current + line);
+    jumpToChapter(int(document().chapters.size()) - 1);
+}
+
+void AppModel::importText()
+{
+    if (!m_fileChooser)
+        return;
+    using FileType = platform::FileChooser::FileType;
+    const QStringList paths = m_fileChooser->chooseFilesToOpen({ FileType::plainText, FileType::richText });
+    for (const QString& path : paths)
+        importFile(path);
+}
+
+void AppModel::importFile(const QString& path)
+{
+    const QString prefix = QStringLiteral("Import fehlgeschlagen: ");
+    const QFileInfo info(path);
+    if (info.suffix().toLower() == QStringLiteral("rtf")) {
+        setError(prefix
+            + QStringLiteral("Die Datei %1 ist ein RTF-Dokument; RTF-Dateien können noch nicht importiert werden.")
+                  .arg(quotedName(path)));
+        return;
+    }
+    QString failure;
+    const std::optional<QByteArray> bytes = readWholeFile(path, failure);
+    if (!bytes) {
+        setError(prefix + failure);
+        return;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString content = decoder.decode(*bytes);
+    if (decoder.hasError()) {
+        setError(prefix
+            + QStringLiteral("Die Datei %1 konnte nicht geöffnet werden, da der Text nicht als UTF-8 kodiert ist.")
+                  .arg(quotedName(path)));
+        return;
+    }
+    add(info.completeBaseName(), content);
+}
+
+void AppModel::exportText(bool rich)
+{
+    if (!m_fileChooser)
+        return;
+    using FileType = platform::FileChooser::FileType;
+    QString suggested = title();
+    suggested.replace(QLatin1Char('/'), QLatin1Char('-'));
+    suggested += rich ? QStringLiteral(".rtf") : QStringLiteral(".txt");
+    const QString path = m_fileChooser->chooseSaveFile(rich ? FileType::richText : FileType::plainText, suggested);
+    if (path.isEmpty())
+        return;
+    exportTo(path, rich);
+}
+
+void AppModel::exportTo(const QString& path, bool rich)
+{
+    QByteArray bytes;
+    if (rich) {
+        const std::optional<QByteArray> data = richTextData();
+        if (!data) {
+            setError(QStringLiteral("Export fehlgeschlagen: ") + writeFailure(path, QFileDevice::WriteError));
+            return;
+        }
+        bytes = *data;
+    } else {
+        bytes = text().toUtf8();
+    }
+    QString failure;
+    if (!writeWholeFile(path, bytes, failure))
+        setError(QStringLiteral("Export fehlgeschlagen: ") + failure);
+}
+
+void AppModel::togglePlayback()
+{
+    if (m_playing) {
+        setPlaying(false);
+        return;
+    }
+    if (m_countdownRemaining >= 1) {
+        setPlaying(false);
+        return;
+    }
+    if (document().text.trimmed().isEmpty())
+        return;
+    const int seconds = m_library.settings.countdownSeconds;
+    if (seconds <= 0) {
+        setPlaying(true);
+        return;
+    }
+    setCountdownRemaining(seconds);
+    m_countdown.start();
+}
+
+void AppModel::countdownStep()
+{
+    const int left = m_countdownRemaining - 1;
+    if (left >= 1) {
+        setCountdownRemaining(left);
+        return;
+    }
+    m_countdown.stop();
+    setCountdownRemaining(0);
+    setPlaying(true);
+}
+
+void AppModel::reset()
+{
+    setPlaying(false);
+    setProgress(0.0);
+    setElapsed(0.0);
+    setCurrentChapterIndex(0);
+    restartSpeechAt(0);
+    dropPaceAnchor();
+    m_resetID = QUuid::createUuid();
+    Q_EMIT resetIDChanged();
+}
+
+void AppModel::restartSpeechAt(qsizetype character)
+{
+    setSpeechRange(std::nullopt);
+    m_speechReadStart = character;
+    m_follower.seek(character);
+}
+
+void AppModel::dropPaceAnchor()
+{
+    SpeakingPace pace = m_pace;
+    pace.dropAnchor();
+    setPace(pace);
+}
+
+void AppModel::configureSpeechListening()
+{
+    m_commandMatcher = VoiceCommandMatcher();
+    const PrompterSettings& s = m_library.settings;
+    // Without a start word following acts at once; with one it waits until the word is heard.
+    m_speechArmed = s.voiceCommands.startWord.trimmed().isEmpty();
+    setPlaying(s.speechTracking && m_speechArmed);
+    if (m_voice)
+        m_voice->setTracking(s.speechTracking);
+    dropPaceAnchor();
+    handOverVocabulary();
+}
+
+void AppModel::receiveSpeech(const QString& transcript)
+{
+    const PrompterSettings& s = m_library.settings;
+    if (!s.speechTracking)
+        return;
+    const VoiceCommandSettings& commands = s.voiceCommands;
+    if (commands.recordingEnabled) {
+        if (m_commandMatcher.matches(commands.recordStop, transcript)) {
+            if (const auto cam = camera()) {
+                cam->stopRecording();
+                cam->cancelRecordingPreparation();
+            }
+            return;
+        }
+        if (m_commandMatcher.matches(commands.recordStart, transcript)) {
+            const auto cam = camera();
+            if (cam && cam->ready())
+                cam->record(s.microphoneID, true);
+            else
+                setError(QStringLiteral("Bitte die Kamera einschalten, bevor du die Aufnahme per Sprache startest."));
+            return;
+        }
+    }
+    if (m_commandMatcher.matches(commands.startWord, transcript)) {
+        m_speechArmed = true;
+        setPlaying(true);
+        return;
+    }
+    if (!m_speechArmed || !m_playing)
+        return;
+
+    if (document().text != m_followerText) {
+        // In tolerant mode an edit during following keeps the place of the last word followed.
+        std::optional<qsizetype> kept;
+        if (m_tolerantSpeechFollowing && !m_followerText.isEmpty() && m_follower.cursor() >= 1)
+            kept = m_follower.words().at(m_follower.cursor() - 1).range.end();
+        rebuildFollower();
+        m_follower.seek(kept.value_or(m_requestedChapterStart));
+        dropPaceAnchor();
+        handOverVocabulary();
+    }
+
+    const std::optional<TextRange> spoken = m_follower.follow(transcript);
+    if (!spoken)
+        return;
+    setSpeechRange(spoken);
+    SpeakingPace pace = m_pace;
+    pace.note(m_follower.cursor(), m_elapsed);
+    setPace(pace);
+}
+
+void AppModel::alignSpeech(qsizetype character)
+{
+    m_speechReadStart = character;
+    setSpeechRange(std::nullopt);
+    if (document().text != m_followerText)
+        rebuildFollower();
+    m_follower.seek(character);
+    dropPaceAnchor();
+}
+
+void AppModel::rebuildFollower()
+{
+    const ChapterDocument& current = document();
+    m_followerText = current.text;
+    m_follower = SpeechFollower(current.text, current.headingRanges, m_tolerantSpeechFollowing);
+}
+
+void AppModel::handOverVocabulary()
+{
+    if (!m_scriptVocabularyEnabled || !m_voice)
+        return;
+    const ChapterDocument& current = document();
+    m_voice->setVocabulary(
+        ScriptVocabulary::terms(current.text, current.headingRanges, m_requestedChapterStart, kVocabularyLimit));
+    m_voice->setScriptContext(scriptContext());
+}
+
+QString AppModel::scriptContext() const
+{
+    // Heading titles are shown, not said: they become empty lines, as the follower skips them.
+    const ChapterDocument& current = document();
+    const qsizetype start = std::clamp<qsizetype>(m_requestedChapterStart, 0, current.text.size());
+    QString context;
+    qsizetype from = start;
+    for (const TextRange& heading : current.headingRanges) {
+        if (heading.end() <= from)
+            continue;
+        const qsizetype cut = std::max(heading.location, from);
+        context += QStringView(current.text).mid(from, cut - from);
+        from = heading.end();
+    }
+    context += QStringView(current.text).mid(from);
+    return context;
+}
+
+void AppModel::requestSeek(double fraction)
+{
+    m_requestedProgress = clampedFraction(fraction);
+    m_seekID = QUuid::createUuid();
+    Q_EMIT seekIDChanged();
+}
+
+void AppModel::seek(double fraction)
+{
+    requestSeek(fraction);
+}
+
+void AppModel::skip(double seconds)
+{
+    const qsizetype words = wordCountWithHeadings();
+    const double duration = std::max(double(words) / kNominalWordsPerSecond, 1.0);
+    requestSeek(m_progress + seconds / duration);
+}
+
+void AppModel::requestLineStep(int delta)
+{
+    m_requestedLines = delta;
+    m_lineStepID = QUuid::createUuid();
+    Q_EMIT lineStepIDChanged();
+}
+
+void AppModel::jumpToChapter(int index)
+{
+    const QList<Chapter>& chapters = document().chapters;
+    if (index < 0 || index >= chapters.size())
+        return;
+    const qsizetype start = chapters.at(index).start;
+    m_requestedChapterStart = start;
+    restartSpeechAt(start);
+    // The follower jumps with the text; words counted across the jump were never spoken.
+    dropPaceAnchor();
+    setCurrentChapterIndex(index);
+    m_navigationID = QUuid::createUuid();
+    Q_EMIT navigationIDChanged();
+}
+
+void AppModel::navigateChapter(int delta)
+{
+    const qsizetype count = document().chapters.size();
+    if (count == 0)
+        return;
+    const qint64 wanted = qint64(m_currentChapterIndex) + delta;
+    jumpToChapter(int(std::clamp<qint64>(wanted, 0, count - 1)));
+}
+
+double AppModel::remainingEstimate() const
+{
+    const QList<SpeechFollower::Word>& words = readingWords();
+    const double total = double(words.size());
+    double read = 0.0;
+    if (m_library.settings.speechTracking && m_speechRange) {
+        const qsizetype spokenStart = m_speechRange->location;
+        const auto first = std::find_if(words.cbegin(), words.cend(),
+            [&](const SpeechFollower::Word& word) { return word.range.end() > spokenStart; });
+        read = first == words.cend() ? total : double(first - words.cbegin() + 1);
+    } else {
+        read = std::trunc(total * m_progress);
+        if (std::isnan(read))
+            read = 0.0;
+    }
+    double rate = m_pace.measured.value_or(kNominalWordsPerSecond);
+    // The pace can be written from outside; a rate that cannot divide falls back to the nominal one.
+    if (!(rate > 0.0) || std::isinf(rate))
+        rate = kNominalWordsPerSecond;
+    return std::max(total - read, 0.0) / rate;
+}
+
+namespace {
+
+// Labels are only asked for moderate values; anything else is brought into a range that formats safely.
+qint64 wholeSeconds(double value)
+{
+    constexpr double kLimit = 1e12;
+    if (std::isnan(value))
+        return 0;
+    return qint64(std::clamp(value, -kLimit, kLimit));
+}
+
+} // namespace
+
+QString AppModel::durationLabel(double seconds)
+{
+    const qint64 s = wholeSeconds(std::round(seconds));
+    if (s <= 59)
+        return QStringLiteral("%1 Sek").arg(s);
+    const qint64 m = wholeSeconds(std::round(seconds / 60.0));
+    if (m <= 59)
+        return QStringLiteral("%1 Min").arg(m);
+    return QStringLiteral("%1 Std %2 Min").arg(m / 60).arg(m % 60);
+}
+
+QString AppModel::timeLabel(double seconds)
+{
+    const qint64 s = std::max<qint64>(wholeSeconds(std::trunc(seconds)), 0);
+    return QString::asprintf("%02lld:%02lld", static_cast<long long>(s / 60), static_cast<long long>(s % 60));
+}
+
+void AppModel::perform(ControlAction action)
+{
+    if (const auto found = m_actionOverrides.find(action); found != m_actionOverrides.end() && found->second) {
+        found->second();
+        return;
+    }
+
+    switch (action) {
+    case ControlAction::togglePlayback:
+        togglePlayback();
+        break;
+    case ControlAction::stop:
+        setPlaying(false);
+        break;
+    case ControlAction::previousChapter:
+        navigateChapter(-1);
+        break;
+    case ControlAction::nextChapter:
+        navigateChapter(1);
+        break;
+    case ControlAction::faster:
+        updateSettings([](PrompterSettings& s) { s.speed = std::min(s.speed + kSpeedStep, kTopSpeed); });
+        break;
+    case ControlAction::slower:
+        updateSettings([](PrompterSettings& s) {
+            const double slower = s.speed - kSpeedStep;
+            s.speed = std::isnan(slower) ? 0.0 : std::max(slower, 0.0);
+        });
+        break;
+    case ControlAction::reset:
+        reset();
+        break;
+    case ControlAction::skipBack:
+        skip(-kSkipSeconds);
+        break;
+    case ControlAction::skipForward:
+        skip(kSkipSeconds);
+        break;
+    case ControlAction::toggleNotch:
+        if (m_notch)
+            m_notch->setEnabled(!m_library.settings.notchEnabled, *this);
+        break;
+    case ControlAction::toggleLibrary:
+        updateSettings([](PrompterSettings& s) { s.leftPanelVisible = !s.leftPanelVisible; });
+        break;
+    case ControlAction::toggleDisplay:
+        updateSettings([](PrompterSettings& s) { s.rightPanelVisible = !s.rightPanelVisible; });
+        break;
+    case ControlAction::toggleFullscreen:
+        if (const auto window = mainWindow())
+            window->toggleFullScreen();
+        break;
+    case ControlAction::toggleSpeech:
+        setPlaying(false);
+        updateSettings([](PrompterSettings& s) { s.speechTracking = !s.speechTracking; });
+        break;
+    case ControlAction::toggleRecording:
+        if (const auto cam = camera()) {
+            if (cam->recording())
+                cam->stopRecording();
+            else
+                cam->record(m_library.settings.microphoneID, false);
+        }
+        break;
+    case ControlAction::toggleRecordingPause:
+        if (const auto cam = camera())
+            cam->pauseRecording();
+        break;
+    case ControlAction::lineBack:
+        requestLineStep(-1);
+        break;
+    case ControlAction::lineForward:
+        requestLineStep(1);
+        break;
+    case ControlAction::togglePrompter:
+    case ControlAction::toggleRingLight:
+        // Only the main window's overrides give these two an effect.
+        break;
+    }
+}
+
+} // namespace mirovane

@@ -1,0 +1,260 @@
+#include "app/widgets/mirovane_glass_app.h"
+
+#include "app/app_model.h"
+#include "app/glass_lifecycle.h"
+#include "app/glass_ui_state.h"
+#include "app/window_placement.h"
+#include "engines/asr_smoke_test.h"
+#include "onboarding/onboarding_window.h"
+#include "platform/defaults/json_file_defaults.h"
+#include "platform/icons/symbol_icon.h"
+#include "platform/paths/app_paths.h"
+#include "prompter/notch_control.h"
+#include "settings/settings_window.h"
+#include "shell/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSystemTrayIcon>
+#include <QUrl>
+
+namespace mirovane {
+
+namespace {
+const QString kManualBaseKey = QStringLiteral("manualBaseURL");
+const QString kDefaultManualBase = QStringLiteral("https://mirovane.app");
+}  // namespace
+
+MirovaneGlassApp::MirovaneGlassApp(const QStringList& arguments, QObject* parent)
+    : QObject(parent)
+{
+    // Every quit request passes the lifecycle, so running recordings finish their files first.
+    m_lifecycle = std::make_unique<GlassLifecycle>();
+    m_lifecycle->install(QCoreApplication::instance());
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MirovaneGlassApp::willTerminate);
+
+    // The self-test must run before anything else of the model exists.
+    AsrSmokeTest::runIfRequested(arguments);
+
+    m_defaults = std::make_unique<platform::JsonFileDefaults>(platform::JsonFileDefaults::standardPath());
+    m_placement = std::make_unique<WindowPlacement>(*m_defaults);
+
+    const QString storage = platform::AppPaths::storageFolder();
+    bootstrapLibrary(storage, platform::AppPaths::legacyFolder());
+    m_model = std::make_unique<AppModel>(storage);
+    m_model->setScreenSharingPrivacyEnabled(true);
+    m_model->applyScreenSharingPrivacy();
+    m_model->setTolerantSpeechFollowing(true);
+    m_model->setScriptVocabularyEnabled(true);
+}
+
+MirovaneGlassApp::~MirovaneGlassApp()
+{
+    // Windows observe the model and the UI state: they go first.
+    m_onboarding.reset();
+    m_settings.reset();
+    m_main.reset();
+    delete m_tray;
+}
+
+void MirovaneGlassApp::bootstrapLibrary(const QString& storageFolder, const QString& legacyFolder)
+{
+    const QString target = storageFolder + QStringLiteral("/library.json");
+    const QString legacy = legacyFolder + QStringLiteral("/library.json");
+    if (QFileInfo::exists(target) || !QFileInfo::exists(legacy))
+        return;
+    QDir().mkpath(storageFolder);
+    QFile::copy(legacy, target);
+}
+
+GlassUIState& MirovaneGlassApp::ui()
+{
+    if (!m_ui)
+        m_ui = std::make_unique<GlassUIState>(*m_defaults);
+    return *m_ui;
+}
+
+void MirovaneGlassApp::openMainWindow()
+{
+    if (!m_main) {
+        m_main = std::make_unique<MainWindow>(*m_model, ui(), *m_defaults, *m_placement);
+        buildMenus(m_main->menuBar());
+        connect(m_main.get(), &MainWindow::openOnboardingRequested, this, &MirovaneGlassApp::openOnboarding);
+        connect(this, &MirovaneGlassApp::willTerminate, m_main.get(), &MainWindow::applicationWillTerminate);
+        buildTray();
+    }
+    m_main->show();
+    m_main->raise();
+    m_main->activateWindow();
+}
+
+void MirovaneGlassApp::openOnboarding()
+{
+    if (!m_onboarding)
+        m_onboarding = std::make_unique<OnboardingWindow>();
+    m_onboarding->show();
+    m_onboarding->raise();
+}
+
+void MirovaneGlassApp::openSettings()
+{
+    if (!m_settings)
+        m_settings = std::make_unique<SettingsWindow>(*m_model);
+    m_settings->show();
+    m_settings->raise();
+    m_settings->activateWindow();
+}
+
+void MirovaneGlassApp::buildMenus(QMenuBar* bar)
+{
+    AppModel& model = *m_model;
+    GlassUIState& state = ui();
+
+    QMenu* app = bar->addMenu(QStringLiteral("Mirovane"));
+    QAction* updates = app->addAction(tr("Nach Updates suchen …"));
+    updates->setEnabled(false);  // Linux has no self-update; the distribution updates the program
+    QAction* settings = app->addAction(tr("Einstellungen …"), this, &MirovaneGlassApp::openSettings);
+    settings->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
+    app->addSeparator();
+    QAction* quit = app->addAction(tr("Mirovane beenden"), this, &MirovaneGlassApp::requestQuit);
+    quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+
+    QMenu* file = bar->addMenu(tr("Ablage"));
+    file->addAction(tr("Neuer Text"), QKeySequence(QStringLiteral("Ctrl+N")), this, [&model, &state] {
+        model.add(QStringLiteral("Neuer Text"), QString());
+        state.setEditing(true);
+    });
+    file->addAction(tr("Text importieren …"), QKeySequence(QStringLiteral("Ctrl+O")), this,
+        [&model] { model.importText(); });
+    file->addAction(tr("Text exportieren …"), QKeySequence(QStringLiteral("Shift+Ctrl+E")), this,
+        [&model] { model.exportText(false); });
+    file->addAction(tr("Speichern"), QKeySequence(QStringLiteral("Ctrl+S")), this, [&model] { model.save(); });
+
+    QMenu* prompter = bar->addMenu(tr("Teleprompter"));
+    QAction* start = prompter->addAction(QString(), this, [&model] {
+        const auto& overrides = model.actionOverrides();
+        if (const auto it = overrides.find(ControlAction::togglePlayback); it != overrides.end())
+            it->second();
+        else
+            model.togglePlayback();
+    });
+    prompter->addAction(tr("Stoppen"), this, [&model] {
+        const auto& overrides = model.actionOverrides();
+        if (const auto it = overrides.find(ControlAction::stop); it != overrides.end())
+            it->second();
+        else
+            model.setPlaying(false);
+    });
+    prompter->addAction(tr("Vorheriges Kapitel"), this, [&model] { model.navigateChapter(-1); });
+    prompter->addAction(tr("Nächstes Kapitel"), this, [&model] { model.navigateChapter(1); });
+    prompter->addAction(tr("Zum Anfang"), this, [&model] { model.reset(); });
+    prompter->addSeparator();
+    QAction* speech = prompter->addAction(tr("Sprachverfolgung"));
+    speech->setCheckable(true);
+    connect(speech, &QAction::triggered, this, [&model] { model.perform(ControlAction::toggleSpeech); });
+    QAction* notch = prompter->addAction(tr("Notch-Leiste"));
+    notch->setCheckable(true);
+    connect(notch, &QAction::triggered, this, [&model](bool on) {
+        if (model.notch())
+            model.notch()->setEnabled(on, model);
+    });
+    prompter->addSeparator();
+    QAction* editing = prompter->addAction(QString(), QKeySequence(QStringLiteral("Ctrl+E")), this,
+        [&state] { state.setEditing(!state.editing()); });
+    QAction* ring = prompter->addAction(QString(), QKeySequence(QStringLiteral("Shift+Ctrl+R")), this,
+        [&state] { state.setRingLight(!state.ringLight()); });
+    QAction* running = prompter->addAction(QString(), QKeySequence(QStringLiteral("Shift+Ctrl+T")), this,
+        [&state] { state.setPrompterVisible(!state.prompterVisible()); });
+    prompter->addAction(tr("Skripte ein-/ausblenden"), QKeySequence(QStringLiteral("Shift+Ctrl+L")), this,
+        [&model] { model.updateSettings([](PrompterSettings& s) { s.leftPanelVisible = !s.leftPanelVisible; }); });
+    prompter->addAction(tr("Inspector ein-/ausblenden"), QKeySequence(QStringLiteral("Alt+Ctrl+I")), this,
+        [&model] { model.updateSettings([](PrompterSettings& s) { s.rightPanelVisible = !s.rightPanelVisible; }); });
+    prompter->addAction(tr("Vollbild"), this, &MirovaneGlassApp::toggleFullscreen);
+
+    QMenu* help = bar->addMenu(tr("Hilfe"));
+    help->addAction(tr("Erste Schritte …"), this, &MirovaneGlassApp::openOnboarding);
+    help->addAction(tr("Geführte Tour starten"), this, [this] {
+        openMainWindow();
+        Q_EMIT startTourRequested();
+    });
+    help->addSeparator();
+    help->addAction(tr("Mirovane-Handbuch"), this, &MirovaneGlassApp::openManual);
+
+    const auto refresh = [=, &model, &state] {
+        start->setText(model.playing() ? tr("Pause") : tr("Start"));
+        speech->setChecked(model.settings().speechTracking);
+        notch->setChecked(model.settings().notchEnabled);
+        editing->setText(state.editing() ? tr("Bearbeiten beenden") : tr("Skript bearbeiten"));
+        ring->setText(state.ringLight() ? tr("Ringlicht ausschalten") : tr("Ringlicht einschalten"));
+        running->setText(state.prompterVisible() ? tr("Lauftext ausblenden") : tr("Lauftext einblenden"));
+    };
+    refresh();
+    connect(&model, &AppModel::playingChanged, bar, refresh);
+    connect(&model, &AppModel::libraryChanged, bar, refresh);
+    connect(&state, &GlassUIState::editingChanged, bar, refresh);
+    connect(&state, &GlassUIState::ringLightChanged, bar, refresh);
+    connect(&state, &GlassUIState::prompterVisibleChanged, bar, refresh);
+}
+
+void MirovaneGlassApp::buildTray()
+{
+    if (m_tray || !QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    AppModel& model = *m_model;
+    m_trayMenu = std::make_unique<QMenu>();
+    QAction* start = m_trayMenu->addAction(QString(), this, [&model] { model.perform(ControlAction::togglePlayback); });
+    m_trayMenu->addAction(tr("Stoppen"), this, [&model] { model.perform(ControlAction::stop); });
+    m_trayMenu->addAction(tr("Zum Textanfang"), this, [&model] { model.perform(ControlAction::reset); });
+    m_trayMenu->addSeparator();
+    QAction* notch = m_trayMenu->addAction(tr("Notch-Leiste"));
+    notch->setCheckable(true);
+    connect(notch, &QAction::triggered, this, [&model](bool on) {
+        if (model.notch())
+            model.notch()->setEnabled(on, model);
+    });
+    m_trayMenu->addSeparator();
+    m_trayMenu->addAction(tr("Mirovane öffnen"), this, &MirovaneGlassApp::openMainWindow);
+    m_trayMenu->addAction(tr("Einstellungen …"), this, &MirovaneGlassApp::openSettings);
+    m_trayMenu->addAction(tr("Mirovane beenden"), this, &MirovaneGlassApp::requestQuit);
+    const auto refresh = [=, &model] {
+        start->setText(model.playing() ? tr("Pause") : tr("Start"));
+        notch->setChecked(model.settings().notchEnabled);
+    };
+    refresh();
+    connect(&model, &AppModel::playingChanged, m_trayMenu.get(), refresh);
+    connect(&model, &AppModel::libraryChanged, m_trayMenu.get(), refresh);
+
+    m_tray = new QSystemTrayIcon(platform::symbolIcon(QStringLiteral("text.bubble")));
+    m_tray->setToolTip(QStringLiteral("Mirovane"));
+    m_tray->setContextMenu(m_trayMenu.get());
+    m_tray->show();
+    // With a tray icon the program stays reachable after its window closes.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void MirovaneGlassApp::toggleFullscreen()
+{
+    if (const auto window = m_model->mainWindow())
+        window->toggleFullScreen();
+}
+
+void MirovaneGlassApp::openManual()
+{
+    QString base = m_defaults->value(kManualBaseKey).toString().value_or(kDefaultManualBase);
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    QDesktopServices::openUrl(QUrl(base + QStringLiteral("/handbuch/")));
+}
+
+void MirovaneGlassApp::requestQuit()
+{
+    QCoreApplication::quit();
+}
+
+}  // namespace mirovane

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QSystemTrayIcon;
+
+namespace mirovane {
+
+class AppModel;
+class GlassLifecycle;
+class GlassUIState;
+class MainWindow;
+class OnboardingWindow;
+class SettingsWindow;
+class WindowPlacement;
+
+namespace platform {
+class Defaults;
+}
+
+// The application description: owns the long-lived objects, runs the start-up steps in order,
+// makes the windows, the tray menu and the menu-bar commands. Main thread.
+class MirovaneGlassApp : public QObject {
+    Q_OBJECT
+public:
+    // Runs start-up; the model exists (and has loaded the library) when this returns.
+    MirovaneGlassApp(const QStringList& arguments, QObject* parent = nullptr);
+    ~MirovaneGlassApp() override;
+
+    // Copies a library of the program's earlier name once, when Mirovane has none yet.
+    static void bootstrapLibrary(const QString& storageFolder, const QString& legacyFolder);
+
+    AppModel& model() { return *m_model; }
+    GlassUIState& ui();
+    platform::Defaults& defaults() { return *m_defaults; }
+
+    // Opens (or brings forward) the single instance of each window.
+    void openMainWindow();
+    void openOnboarding();
+    void openSettings();
+
+    // Asks to quit; running recordings finish their files first.
+    void requestQuit();
+
+Q_SIGNALS:
+    // Sent once, right before the process leaves its event loop.
+    void willTerminate();
+    // The in-process "start the guided tour" notification.
+    void startTourRequested();
+
+private:
+    void buildMenus(QMenuBar* bar);
+    void buildTray();
+    void toggleFullscreen();
+    void openManual();
+
+    std::unique_ptr<GlassLifecycle> m_lifecycle;
+    std::unique_ptr<platform::Defaults> m_defaults;
+    std::unique_ptr<WindowPlacement> m_placement;
+    std::unique_ptr<AppModel> m_model;
+    std::unique_ptr<GlassUIState> m_ui;
+    std::unique_ptr<MainWindow> m_main;
+    std::unique_ptr<OnboardingWindow> m_onboarding;
+    std::unique_ptr<SettingsWindow> m_settings;
+    std::unique_ptr<QMenu> m_trayMenu;
+    QSystemTrayIcon* m_tray = nullptr;
+};
+
+}  // namespace mirovane

@@ -1,0 +1,48 @@
+#include "model/highlight_mode.h"
+
+namespace mirovane {
+
+QString rawValue(HighlightMode mode)
+{
+    switch (mode) {
+    case HighlightMode::currentLine:
+        return QStringLiteral("currentLine");
+    case HighlightMode::currentWord:
+        return QStringLiteral("currentWord");
+    case HighlightMode::readProgress:
+        return QStringLiteral("readProgress");
+    case HighlightMode::both:
+        return QStringLiteral("both");
+    case HighlightMode::off:
+        return QStringLiteral("off");
+    }
+    return {};
+}
+
+std::optional<HighlightMode> highlightModeFromRaw(const QString& raw)
+{
+    for (HighlightMode mode : kAllHighlightModes) {
+        if (rawValue(mode) == raw)
+            return mode;
+    }
+    return std::nullopt;
+}
+
+QString title(HighlightMode mode)
+{
+    switch (mode) {
+    case HighlightMode::currentLine:
+        return QStringLiteral("Aktuelle Zeile");
+    case HighlightMode::currentWord:
+        return QStringLiteral("Einzelnes Wort");
+    case HighlightMode::readProgress:
+        return QStringLiteral("Lesefortschritt");
+    case HighlightMode::both:
+        return QStringLiteral("Zeile + Lesefortschritt");
+    case HighlightMode::off:
+        return QStringLiteral("Aus");
+    }
+    return {};
+}
+
+}  // namespace mirovane

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/window/platform_window.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace mirovane::platform {
+
+// A widget's top-level window behind the core's window interface.
+class WidgetWindow final : public PlatformWindow {
+public:
+    explicit WidgetWindow(QWidget* widget);
+
+    SharingType sharingType() const override;
+    void setSharingType(SharingType type) override;
+    void toggleFullScreen() override;
+
+private:
+    QPointer<QWidget> m_widget;
+    SharingType m_sharingType = SharingType::readOnly;
+};
+
+} // namespace mirovane::platform
