@@ -352,8 +352,8 @@ void VoiceController::fail(const QString& message)
     m_wantedMonitor = false;
     stop();
     publishStatus(message);
-    if (onFailure)
-        onFailure();
+    if (m_onFailure)
+        m_onFailure();
 }
 
 QString VoiceController::backendTitle(const QString& backend) const
@@ -527,10 +527,10 @@ void VoiceController::recognitionAnswered(quint64 id, qint64 token, const QStrin
             if (!isCurrent(token) || !m_wantedTracking)
                 return;
             publishTranscript(text);
-            if (audible && onTranscript)
-                onTranscript(text);
-            if (final && onSegmentEnd)
-                onSegmentEnd();
+            if (audible && m_onTranscript)
+                m_onTranscript(text);
+            if (final && m_onSegmentEnd)
+                m_onSegmentEnd();
         });
         if (result->final) {
             // Every utterance gets a fresh task, which also takes up the current vocabulary.
@@ -663,11 +663,11 @@ void VoiceController::engineResult(qint64 token, const QString& text, bool final
         return;
     if (!text.isEmpty()) {
         publishTranscript(text);
-        if (onTranscript)
-            onTranscript(text);
+        if (m_onTranscript)
+            m_onTranscript(text);
     }
-    if (final && onSegmentEnd)
-        onSegmentEnd();
+    if (final && m_onSegmentEnd)
+        m_onSegmentEnd();
 }
 
 void VoiceController::engineFailure(qint64 token, const QString& message)

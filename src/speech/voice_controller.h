@@ -6,6 +6,7 @@
 #include "platform/permissions/media_permissions.h"
 #include "platform/recognizer/platform_recognizer.h"
 #include "speech/async_task.h"
+#include "speech/voice_control.h"
 
 #include <QList>
 #include <QMutex>
@@ -30,7 +31,7 @@ namespace mirovane {
 // of the controller's own; the members in `AudioQueue` belong to it alone, and the settings the
 // queue needs reach it as copies. Every asynchronous step carries the generation it was started
 // in and drops itself once the generation has moved on.
-class VoiceController : public QObject {
+class VoiceController : public QObject, public VoiceControl {
     Q_OBJECT
     Q_PROPERTY(QList<mirovane::platform::AudioInputDevice> devices READ devices NOTIFY devicesChanged)
     Q_PROPERTY(bool monitoring READ monitoring NOTIFY monitoringChanged)
@@ -83,14 +84,14 @@ public:
 
     // Invoked on the main thread: every transcript that passes the recognizer's rules, the end
     // of a recognition segment, and a failure after which microphone and recognizer are off.
-    std::function<void(const QString& text)> onTranscript;
-    std::function<void()> onSegmentEnd;
-    std::function<void()> onFailure;
+    void setOnTranscript(std::function<void(const QString&)> callback) override { m_onTranscript = std::move(callback); }
+    void setOnSegmentEnd(std::function<void()> callback) override { m_onSegmentEnd = std::move(callback); }
+    void setOnFailure(std::function<void()> callback) override { m_onFailure = std::move(callback); }
 
     // The user's intent. On: set wantedMonitor and call activate() (only when it was off). Off:
     // clear wantedMonitor and wantedTracking and call stop() (only when it was on).
-    bool wantedMonitor() const { return m_wantedMonitor; }
-    void setWantedMonitor(bool wanted) { m_wantedMonitor = wanted; }
+    bool wantedMonitor() const override { return m_wantedMonitor; }
+    void setWantedMonitor(bool wanted) override { m_wantedMonitor = wanted; }
     bool wantedTracking() const { return m_wantedTracking; }
     void setWantedTracking(bool wanted) { m_wantedTracking = wanted; }
 
@@ -103,20 +104,20 @@ public:
     // Applies the speech settings; restarts only when more than the sensitivity changed and the
     // microphone is wanted.
     void configure(const QString& deviceID, double sensitivity, const QString& locale, const QString& backend,
-        bool cloudEnabled, int chunkMs);
+        bool cloudEnabled, int chunkMs) override;
     // Starts, or restarts from scratch, the microphone and, when wanted, recognition.
-    void activate();
+    void activate() override;
     // Stops recognition and capture and resets the published state.
-    void stop();
+    void stop() override;
     // Switches speech following on or off, keeping the microphone as the user left it.
-    void setTracking(bool on);
+    void setTracking(bool on) override;
     // Lists the input devices anew.
     void refresh();
     // Script terms the recognizers should expect.
-    void setVocabulary(const QStringList& terms);
+    void setVocabulary(const QStringList& terms) override;
     // The script's reading text from the current chapter on, which the platform recognizer
     // expects to hear in its order.
-    void setScriptContext(const QString& readingText);
+    void setScriptContext(const QString& readingText) override;
 
 Q_SIGNALS:
     void devicesChanged();
@@ -221,6 +222,9 @@ private:
     void publishTranscript(const QString& value);
 
     Services m_services;
+    std::function<void(const QString&)> m_onTranscript;
+    std::function<void()> m_onSegmentEnd;
+    std::function<void()> m_onFailure;
 
     QList<platform::AudioInputDevice> m_devices;
     bool m_monitoring = false;

@@ -1,7 +1,6 @@
 #include "fakes/fake_audio_capture.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMetaObject>
 
 namespace mirovane::test {
@@ -144,19 +143,6 @@ void settle(QThread* thread, int rounds)
         }
         QCoreApplication::processEvents();
     }
-}
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
 }
 
 }  // namespace mirovane::test

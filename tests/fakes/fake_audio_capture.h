@@ -57,7 +57,4 @@ private:
 // between them settle.
 void settle(QThread* thread, int rounds = 4);
 
-// Spins the main event loop until the condition holds or the time is up.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
-
 }  // namespace mirovane::test

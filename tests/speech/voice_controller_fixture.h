@@ -44,9 +44,9 @@ public:
         };
         services.uptime = [this] { return clock.load(); };
         voice = std::make_unique<VoiceController>(services);
-        voice->onTranscript = [this](const QString& text) { transcripts.append(text); };
-        voice->onSegmentEnd = [this] { ++segmentEnds; };
-        voice->onFailure = [this] { ++failures; };
+        voice->setOnTranscript([this](const QString& text) { transcripts.append(text); });
+        voice->setOnSegmentEnd([this] { ++segmentEnds; });
+        voice->setOnFailure([this] { ++failures; });
     }
 
     void TearDown() override { voice.reset(); }

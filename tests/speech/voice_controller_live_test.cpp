@@ -1,15 +1,19 @@
 #include "speech/voice_controller.h"
 
+#include "speech/speech_follower.h"
+
 #include "fakes/fake_audio_capture.h"
 #include "platform/audio/qt_audio_capture.h"
 #include "platform/permissions/linux_media_permissions.h"
 #include "platform/recognizer/pocketsphinx_recognizer.h"
 #include "support/pulse_test_microphone.h"
+#include "support/event_loop.h"
 #include "support/qt_print.h"
 #include "support/speech_audio.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 using namespace mirovane;
@@ -23,9 +27,10 @@ TEST(VoiceControllerLive, FollowsASpokenScriptThroughTheRealMicrophonePath)
             GTEST_SKIP() << program << " is not installed";
     }
     const QString script = QStringLiteral(
-        "Good evening, and thank you for joining us. Tonight we travel along the river to the old harbour. "
-        "The boats come in before sunset, and the market opens on the quay. "
-        "That is all for today, goodbye and sleep well.");
+        "Welcome to the studio. Today we talk about the quiet art of reading from a prompter. "
+        "A good presenter looks into the lens and speaks as if to one friend. "
+        "The words move up the screen at the pace of the voice, never faster and never slower. "
+        "Thank you for watching, and see you next week.");
     auto speech = test::synthesizeSpeech(script);
     ASSERT_TRUE(speech);
     speech->insert(speech->begin(), 8000, 0.0f);
@@ -41,34 +46,41 @@ TEST(VoiceControllerLive, FollowsASpokenScriptThroughTheRealMicrophonePath)
     services.recognizer = recognizer;
     services.permissions = std::make_shared<platform::LinuxMediaPermissions>();
     VoiceController voice(services);
+    // The model's follower, as speech following drives it.
+    SpeechFollower follower(script, {}, true);
+    QList<qsizetype> positions;
     QStringList finals;
     int failures = 0;
-    voice.onSegmentEnd = [&] { finals.append(voice.transcript()); };
-    voice.onFailure = [&] { ++failures; };
+    voice.setOnTranscript([&](const QString& text) {
+        if (const auto range = follower.follow(text))
+            positions.append(range->location);
+    });
+    voice.setOnSegmentEnd([&] { finals.append(voice.transcript()); });
+    voice.setOnFailure([&] { ++failures; });
     bool heardSpeech = false;
     QObject::connect(&voice, &VoiceController::speakingChanged, [&] { heardSpeech = heardSpeech || voice.speaking(); });
 
     voice.configure({}, 0.7, QStringLiteral("en-US"), QStringLiteral("apple"), false, 0);
     voice.setScriptContext(script);
     voice.setTracking(true);
-    ASSERT_TRUE(test::waitUntil([&] { return voice.tracking() || failures > 0; }, 20000)) << voice.status().toStdString();
+    ASSERT_TRUE(test::spinUntil([&] { return voice.tracking() || failures > 0; }, 20000)) << voice.status().toStdString();
     ASSERT_EQ(failures, 0) << voice.status().toStdString();
     ASSERT_TRUE(voice.devices().size() >= 1);
 
     bool played = false;
     std::thread player([&] { played = microphone.play(*speech); });
-    const test::ScriptTrack track(script);
-    const auto done = [&] { return track.follow(finals).reached >= track.words().size() - 1 || failures > 0; };
-    test::waitUntil(done, int(1000.0 * double(speech->size()) / 16000.0) + 15000);
+    // Done once the follower has passed the last two words of the script.
+    const qsizetype words = follower.words().size();
+    const auto done = [&] { return follower.cursor() >= words - 1 || failures > 0; };
+    test::spinUntil(done, int(1000.0 * double(speech->size()) / 16000.0) + 15000);
     player.join();
 
-    const auto progress = track.follow(finals);
-    fprintf(stderr, "FINALS:\n%s\n", qPrintable(finals.join(QLatin1Char(10))));
+    const std::string heard = finals.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(played);
     EXPECT_EQ(failures, 0) << voice.status().toStdString();
     EXPECT_TRUE(heardSpeech);
-    EXPECT_GE(progress.reached, track.words().size() - 1) << finals.join(QLatin1Char('\n')).toStdString();
-    EXPECT_FALSE(progress.backwards) << finals.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GE(follower.cursor(), words - 1) << heard;
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << heard;
     voice.setWantedMonitor(false);
     voice.setWantedTracking(false);
     voice.stop();

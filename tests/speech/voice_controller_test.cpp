@@ -1,6 +1,7 @@
 #include "speech/voice_controller_fixture.h"
 
 #include "engines/unavailable_speech_engine.h"
+#include "support/event_loop.h"
 
 TEST_F(VoiceControllerTest, StartsOffAndOpensTheDefaultMicrophone)
 {
@@ -226,12 +227,12 @@ TEST_F(VoiceControllerTest, UnavailableEngineFailsWithItsMessage)
     services.permissions = permissions;
     VoiceController other(services);
     int otherFailures = 0;
-    other.onFailure = [&] { ++otherFailures; };
+    other.setOnFailure([&] { ++otherFailures; });
     other.configure({}, defaultSensitivity, QStringLiteral("en-US"), QStringLiteral("parakeetV3Stream"), false, 0);
     other.setWantedTracking(true);
     other.setWantedMonitor(true);
     other.activate();
-    ASSERT_TRUE(test::waitUntil([&] { return otherFailures == 1; }));
+    ASSERT_TRUE(test::spinUntil([&] { return otherFailures == 1; }));
     EXPECT_EQ(other.status(), UnavailableSpeechEngine::message());
     EXPECT_FALSE(other.monitoring());
 }
