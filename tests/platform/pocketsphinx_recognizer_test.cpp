@@ -6,6 +6,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 
 using namespace mirovane;
@@ -152,4 +153,36 @@ TEST(PocketSphinxRecognizer, SynthesizedScriptIsFollowedToItsLastWords)
     const auto progress = track.follow(finals(answers));
     EXPECT_GE(progress.reached, track.words().size() - 1) << describe(answers).toStdString();
     EXPECT_FALSE(progress.backwards) << describe(answers).toStdString();
+}
+
+TEST(PocketSphinxRecognizer, LanguageWithoutAModelIsUnsupported)
+{
+    PocketSphinxRecognizer recognizer;
+    EXPECT_FALSE(recognizer.supportsOnDevice(QStringLiteral("de-DE")));
+    std::optional<QString> error;
+    auto started = recognizer.start(QStringLiteral("de-DE"), {}, [&](auto, auto e) { error = e; });
+    recognizer.waitUntilIdle();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->toStdString(), "Für diese Sprache ist kein Sprachmodell installiert.");
+}
+
+TEST(PocketSphinxRecognizer, CancelledTaskAnswersNoMore)
+{
+    const auto recording = test::humanRecording();
+    if (!recording)
+        GTEST_SKIP() << "pocketsphinx-testdata is not installed";
+    PocketSphinxRecognizer recognizer;
+    recognizer.setScriptContext(recording->text);
+    std::atomic<int> answers = 0;
+    auto started = recognizer.start(QStringLiteral("en-US"), { QStringLiteral("Vantriel") }, [&](auto, auto) { ++answers; });
+    const size_t half = recording->samples.size() / 8;
+    started.request->append(recording->samples.data(), qsizetype(half));
+    recognizer.waitUntilIdle();
+    const int before = answers;
+    EXPECT_GT(before, 0) << "partial results while the speaker talks";
+    started.task->cancel();
+    started.request->append(recording->samples.data() + half, qsizetype(recording->samples.size() - half));
+    started.request->endAudio();
+    recognizer.waitUntilIdle();
+    EXPECT_EQ(answers, before);
 }

@@ -12,6 +12,8 @@ struct Rule {
     const char* letters;
     const char* phones;
     bool atStartOnly = false;
+    bool beforeConsonantOnly = false;  // an r that starts the next syllable is no r-coloured vowel
+    bool atEndOnly = false;
 };
 
 // Longest spellings first, so that the first match at a position is the right one.
@@ -49,11 +51,13 @@ constexpr std::array rules {
     Rule { "ei", "EY" },
     Rule { "ey", "IY" },
     Rule { "ue", "UW" },
-    Rule { "ar", "AA R" },
-    Rule { "er", "ER" },
-    Rule { "ir", "ER" },
-    Rule { "ur", "ER" },
-    Rule { "or", "AO R" },
+    Rule { "oe", "OW" },
+    Rule { "ar", "AA R", false, true },
+    Rule { "er", "ER", false, true },
+    Rule { "ir", "ER", false, true },
+    Rule { "ur", "ER", false, true },
+    Rule { "or", "ER", false, false, true },
+    Rule { "or", "AO R", false, true },
 };
 
 bool isVowel(char c)
@@ -174,6 +178,10 @@ QByteArray phones(const QString& word)
         for (const Rule& rule : rules) {
             const int len = int(qstrlen(rule.letters));
             if ((rule.atStartOnly && i != 0) || i + len > n || qstrncmp(w.constData() + i, rule.letters, len) != 0)
+                continue;
+            if (rule.atEndOnly && i + len != n)
+                continue;
+            if (rule.beforeConsonantOnly && i + len < n && (isVowel(w.at(i + len)) || w.at(i + len) == 'r'))
                 continue;
             push(rule.phones);
             i += len;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <pocketsphinx.h>
 #include <sphinxbase/logmath.h>
@@ -109,11 +110,20 @@ std::optional<QString> SphinxModel::find(const QStringList& roots, const QString
 {
     if (locale.trimmed().isEmpty())
         return std::nullopt;
+    const auto isModel = [](const QString& folder) {
+        return !acousticModelIn(folder).isEmpty() && !firstFile(folder, { QStringLiteral("*.dict") }).isEmpty();
+    };
     for (const QString& root : roots) {
         for (const QString& name : folderNames(locale)) {
-            const QString folder = root + QLatin1Char('/') + name;
-            if (!acousticModelIn(folder).isEmpty() && !firstFile(folder, { QStringLiteral("*.dict") }).isEmpty())
-                return folder;
+            if (isModel(root + QLatin1Char('/') + name))
+                return root + QLatin1Char('/') + name;
+        }
+        // Another region of the same language is closer than any other folder.
+        const QString language = folderNames(locale).constLast();
+        for (const QString& name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            const QString folderLanguage = name.section(QRegularExpression(QStringLiteral("[-_]")), 0, 0).toLower();
+            if (folderLanguage == language && isModel(root + QLatin1Char('/') + name))
+                return root + QLatin1Char('/') + name;
         }
     }
     return std::nullopt;
