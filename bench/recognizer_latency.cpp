@@ -5,19 +5,16 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QtEndian>
-
-#include <benchmark/benchmark.h>
-#include <pocketsphinx.h>
-#include <sphinxbase/err.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
 #include <mutex>
 #include <optional>
-#include <vector>
-
+#include <pocketsphinx.h>
+#include <sphinxbase/err.h>
 #include <time.h>
+#include <vector>
 
 using namespace mirovane::platform;
 
@@ -85,8 +82,8 @@ std::vector<double> wordStarts(const Recording& recording)
     std::vector<double> starts;
     if (!decoder)
         return starts;
-    const QByteArray grammar
-        = "#JSGF V1.0;\ngrammar passage;\npublic <passage> = " + recording.words.join(QLatin1Char(' ')).toUtf8() + ";\n";
+    const QByteArray grammar = "#JSGF V1.0;\ngrammar passage;\npublic <passage> = "
+        + recording.words.join(QLatin1Char(' ')).toUtf8() + ";\n";
     ps_set_jsgf_string(decoder, "passage", grammar.constData());
     ps_set_search(decoder, "passage");
     ps_start_utt(decoder);
@@ -135,7 +132,7 @@ std::vector<qsizetype> matchedWords(const QStringList& script, qsizetype from, c
     for (qsizetype i = 1; i <= m; ++i) {
         for (qsizetype j = 1; j <= n; ++j) {
             table[i][j] = heard[i - 1] == script[from + j - 1] ? table[i - 1][j - 1] + 1
-                                                                : std::max(table[i - 1][j], table[i][j - 1]);
+                                                               : std::max(table[i - 1][j], table[i][j - 1]);
         }
     }
     std::vector<qsizetype> matched;
@@ -281,4 +278,4 @@ void BM_CaptureConversion48kStereo(benchmark::State& state)
 }
 BENCHMARK(BM_CaptureConversion48kStereo);
 
-}  // namespace
+} // namespace

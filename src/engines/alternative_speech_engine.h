@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,4 +43,4 @@ public:
 using AlternativeSpeechEngineFactory = std::function<std::shared_ptr<AlternativeSpeechEngine>(
     AlternativeSpeechEngine::ResultCallback result, AlternativeSpeechEngine::FailureCallback failure)>;
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -4,7 +4,8 @@ namespace mirovane {
 
 QString UnavailableSpeechEngine::message()
 {
-    return QStringLiteral("Diese Spracherkennung ist auf diesem Gerät nicht verfügbar. Bitte eine andere Erkennung auswählen.");
+    return QStringLiteral(
+        "Diese Spracherkennung ist auf diesem Gerät nicht verfügbar. Bitte eine andere Erkennung auswählen.");
 }
 
 AlternativeSpeechEngineFactory UnavailableSpeechEngine::factory()
@@ -33,4 +34,4 @@ VocabularyBiasing* UnavailableSpeechEngine::streamingRecognizer()
     return nullptr;
 }
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -17,4 +17,4 @@ public:
     VocabularyBiasing* streamingRecognizer() override;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -72,4 +72,4 @@ void AsyncTask::then(std::function<void()> continuation)
     continuation();
 }
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -34,4 +34,4 @@ private:
     std::vector<std::function<void()>> m_continuations;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

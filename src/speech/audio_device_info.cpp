@@ -49,4 +49,4 @@ std::optional<Capabilities> capabilities(const platform::AudioCapture& capture, 
     return Capabilities { found->name, supportedRates(found->sampleRateRanges), maxBits(*found) };
 }
 
-}  // namespace mirovane::AudioDeviceInfo
+} // namespace mirovane::AudioDeviceInfo

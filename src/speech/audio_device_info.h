@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <optional>
 #include <utility>
 
@@ -16,8 +15,8 @@ namespace AudioDeviceInfo {
 
 struct Capabilities {
     QString name;
-    QList<int> sampleRates;  // those of standardRates() the device offers, in that order
-    int maxBits = 0;         // 0 when the device reports no formats
+    QList<int> sampleRates; // those of standardRates() the device offers, in that order
+    int maxBits = 0; // 0 when the device reports no formats
     bool operator==(const Capabilities&) const = default;
 };
 
@@ -36,6 +35,6 @@ int maxBits(const platform::AudioInputDevice& device);
 // The device's capabilities; none when no such device exists.
 std::optional<Capabilities> capabilities(const platform::AudioCapture& capture, const QString& uid);
 
-}  // namespace AudioDeviceInfo
+} // namespace AudioDeviceInfo
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -32,4 +32,4 @@ void toInt16(const float* samples, qsizetype count, qint16* out)
     }
 }
 
-}  // namespace mirovane::SpeechPCM
+} // namespace mirovane::SpeechPCM

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QtGlobal>
-
 #include <vector>
 
 namespace mirovane {
@@ -14,7 +13,7 @@ namespace SpeechPCM {
 struct Format {
     int sampleRate = 16000;
     int channelCount = 1;
-    int bitsPerSample = 32;  // float
+    int bitsPerSample = 32; // float
     bool interleaved = false;
     bool operator==(const Format&) const = default;
 };
@@ -24,7 +23,7 @@ struct Buffer {
     Format format;
     qsizetype frameCapacity = 0;
     qsizetype frameLength = 0;
-    std::vector<float> samples;  // frameCapacity entries, the first frameLength in use
+    std::vector<float> samples; // frameCapacity entries, the first frameLength in use
 };
 
 // The shared speech format.
@@ -36,6 +35,6 @@ Buffer buffer(const QList<float>& samples);
 // Converts to 16-bit integers, clamping to full scale; out must hold count values.
 void toInt16(const float* samples, qsizetype count, qint16* out);
 
-}  // namespace SpeechPCM
+} // namespace SpeechPCM
 
-}  // namespace mirovane
+} // namespace mirovane

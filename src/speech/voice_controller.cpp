@@ -4,7 +4,6 @@
 
 #include <QMetaObject>
 #include <QMutexLocker>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -30,8 +29,9 @@ Error speechError(int code)
         return { errorDomain, 2, QStringLiteral("Mikrofon konnte nicht gestartet werden.") };
     case 3:
         return { errorDomain, 3,
-            QStringLiteral("Lokale Spracherkennung für diese Sprache ist auf diesem Gerät nicht verfügbar. Bitte eine "
-                           "andere Sprache wählen oder ein PocketSphinx-Sprachmodell für diese Sprache installieren.") };
+            QStringLiteral(
+                "Lokale Spracherkennung für diese Sprache ist auf diesem Gerät nicht verfügbar. Bitte eine "
+                "andere Sprache wählen oder ein PocketSphinx-Sprachmodell für diese Sprache installieren.") };
     default:
         return { errorDomain, 30, QStringLiteral("Bitte die Audioübertragung zu Deepgram ausdrücklich einschalten.") };
     }
@@ -54,7 +54,7 @@ double systemUptime()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-}  // namespace
+} // namespace
 
 // Lets callbacks from other threads reach the controller on its two queues, and only while it exists.
 class VoiceController::Relay {
@@ -233,7 +233,8 @@ void VoiceController::speechAnswered(qint64 token, bool granted)
     if (!isCurrent(token) || !m_wantedMonitor)
         return;
     if (!granted) {
-        fail(QStringLiteral("Spracherkennung nicht freigegeben. Bitte in den Datenschutzeinstellungen des Systems erlauben."));
+        fail(QStringLiteral(
+            "Spracherkennung nicht freigegeben. Bitte in den Datenschutzeinstellungen des Systems erlauben."));
         return;
     }
     startCapture(token);
@@ -257,7 +258,8 @@ void VoiceController::startCapture(qint64 token)
     }
     const bool tracking = m_wantedTracking;
     const QString language = m_language;
-    postToAudio([this, token, device = *device, tracking, language] { captureStep(token, device, tracking, language); });
+    postToAudio(
+        [this, token, device = *device, tracking, language] { captureStep(token, device, tracking, language); });
 }
 
 void VoiceController::captureStarted(qint64 token, bool tracking, bool waiting, const QString& deviceName)
@@ -375,9 +377,8 @@ void VoiceController::captureStep(
     // The same device that already runs keeps running, so a restart leaves no gap in the audio.
     if (!capture.isRunning() || capture.runningDeviceId() != device.id) {
         capture.stop();
-        const auto result = capture.start(device.id, [this](const float* samples, qsizetype count) {
-            processSamples(samples, count);
-        });
+        const auto result = capture.start(
+            device.id, [this](const float* samples, qsizetype count) { processSamples(samples, count); });
         if (result == platform::AudioCapture::StartResult::cannotOpen)
             error = speechError(1);
         else if (result == platform::AudioCapture::StartResult::cannotStart)
@@ -398,7 +399,8 @@ void VoiceController::captureStep(
         return;
     }
     const bool waiting = tracking && (!isPlatformBackend(m_queue.settings.backend) || m_queue.preparation);
-    postToMain([this, token, tracking, waiting, name = device.name] { captureStarted(token, tracking, waiting, name); });
+    postToMain(
+        [this, token, tracking, waiting, name = device.name] { captureStarted(token, tracking, waiting, name); });
 }
 
 // Level meter and speech gate (audio queue, then main thread)
@@ -581,9 +583,8 @@ void VoiceController::startAlternativeEngine(const QString& locale, qint64 token
             return;
         }
         engine->prepare(backend, locale, chunkMs, [relay, preparation, engine, token](std::optional<QString> error) {
-            const bool delivered = relay->toAudio([=](VoiceController* c) {
-                c->enginePrepared(token, preparation, engine, error);
-            });
+            const bool delivered
+                = relay->toAudio([=](VoiceController* c) { c->enginePrepared(token, preparation, engine, error); });
             if (!delivered) {
                 engine->stop();
                 preparation->finish();
@@ -701,4 +702,4 @@ MIROVANE_PUBLISH(publishTranscript, m_transcript, transcriptChanged, const QStri
 
 #undef MIROVANE_PUBLISH
 
-}  // namespace mirovane
+} // namespace mirovane

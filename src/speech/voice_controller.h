@@ -14,7 +14,6 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
-
 #include <array>
 #include <functional>
 #include <limits>
@@ -84,7 +83,10 @@ public:
 
     // Invoked on the main thread: every transcript that passes the recognizer's rules, the end
     // of a recognition segment, and a failure after which microphone and recognizer are off.
-    void setOnTranscript(std::function<void(const QString&)> callback) override { m_onTranscript = std::move(callback); }
+    void setOnTranscript(std::function<void(const QString&)> callback) override
+    {
+        m_onTranscript = std::move(callback);
+    }
     void setOnSegmentEnd(std::function<void()> callback) override { m_onSegmentEnd = std::move(callback); }
     void setOnFailure(std::function<void()> callback) override { m_onFailure = std::move(callback); }
 
@@ -253,9 +255,9 @@ private:
     qint64 m_storedGeneration = 0;
 
     QThread m_audioThread;
-    QObject* m_audioContext = nullptr;  // lives on the audio queue; work for it is posted here
+    QObject* m_audioContext = nullptr; // lives on the audio queue; work for it is posted here
     std::shared_ptr<Relay> m_relay;
     AudioQueue m_queue;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -53,7 +53,7 @@ platform::AudioCapture::StartResult FakeAudioCapture::start(const QString& devic
     m_started.append(deviceId);
     m_thread = QThread::currentThread();
     if (!m_context)
-        m_context = new QObject;  // lives on the capture thread
+        m_context = new QObject; // lives on the capture thread
     if (m_result != StartResult::started)
         return m_result;
     m_handler = std::move(onSamples);
@@ -139,10 +139,11 @@ void settle(QThread* thread, int rounds)
             QObject marker;
             QThread* home = QThread::currentThread();
             marker.moveToThread(thread);
-            QMetaObject::invokeMethod(&marker, [&marker, home] { marker.moveToThread(home); }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                &marker, [&marker, home] { marker.moveToThread(home); }, Qt::BlockingQueuedConnection);
         }
         QCoreApplication::processEvents();
     }
 }
 
-}  // namespace mirovane::test
+} // namespace mirovane::test

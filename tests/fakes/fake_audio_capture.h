@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QThread>
-
 #include <vector>
 
 namespace mirovane::test {
@@ -57,4 +56,4 @@ private:
 // between them settle.
 void settle(QThread* thread, int rounds = 4);
 
-}  // namespace mirovane::test
+} // namespace mirovane::test

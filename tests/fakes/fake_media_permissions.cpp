@@ -44,4 +44,4 @@ void FakeMediaPermissions::answerDeferred()
         answer();
 }
 
-}  // namespace mirovane::test
+} // namespace mirovane::test

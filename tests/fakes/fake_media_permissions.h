@@ -3,7 +3,6 @@
 #include "platform/permissions/media_permissions.h"
 
 #include <QMutex>
-
 #include <vector>
 
 namespace mirovane::test {
@@ -30,4 +29,4 @@ private:
     int m_speechRequests = 0;
 };
 
-}  // namespace mirovane::test
+} // namespace mirovane::test

@@ -89,4 +89,4 @@ void FakePlatformRecognizer::answer(
     handler(std::move(result), std::move(error));
 }
 
-}  // namespace mirovane::test
+} // namespace mirovane::test

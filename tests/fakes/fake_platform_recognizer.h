@@ -4,7 +4,6 @@
 
 #include <QMutex>
 #include <QSet>
-
 #include <vector>
 
 namespace mirovane::test {
@@ -42,4 +41,4 @@ private:
     QString m_context;
 };
 
-}  // namespace mirovane::test
+} // namespace mirovane::test

@@ -65,4 +65,4 @@ void FakeSpeechEngines::completePreparation(int index, std::optional<QString> er
         done(std::move(error));
 }
 
-}  // namespace mirovane::test
+} // namespace mirovane::test

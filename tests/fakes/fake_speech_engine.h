@@ -3,7 +3,6 @@
 #include "engines/alternative_speech_engine.h"
 
 #include <QMutex>
-
 #include <vector>
 
 namespace mirovane::test {
@@ -43,4 +42,4 @@ private:
     std::vector<std::shared_ptr<Engine>> m_engines;
 };
 
-}  // namespace mirovane::test
+} // namespace mirovane::test

@@ -4,9 +4,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <mutex>
 
 using namespace mirovane;
@@ -70,7 +69,8 @@ private:
             bool restart = false;
             {
                 std::lock_guard lock(m_mutex);
-                m_answers.push_back({ result ? result->text : QString(), result && result->final, error.value_or(QString()) });
+                m_answers.push_back(
+                    { result ? result->text : QString(), result && result->final, error.value_or(QString()) });
                 restart = result && result->final && !m_finishing;
             }
             if (restart)
@@ -109,7 +109,7 @@ QString describe(const std::vector<Answer>& answers)
     return lines.join(QLatin1Char('\n'));
 }
 
-}  // namespace
+} // namespace
 
 TEST(PocketSphinxRecognizer, HumanRecordingReachesTheEndOfItsText)
 {
@@ -135,10 +135,10 @@ TEST(PocketSphinxRecognizer, SynthesizedScriptIsFollowedToItsLastWords)
 {
     if (!test::hasProgram(QStringLiteral("espeak-ng")) || !test::hasProgram(QStringLiteral("sox")))
         GTEST_SKIP() << "espeak-ng or sox is missing";
-    const QString script = QStringLiteral(
-        "Good morning and welcome to the show. Today we look at the weather in the mountains. "
-        "Snow is falling on the northern slopes, and the roads are closed until noon. "
-        "Thank you for listening, and have a wonderful day.");
+    const QString script
+        = QStringLiteral("Good morning and welcome to the show. Today we look at the weather in the mountains. "
+                         "Snow is falling on the northern slopes, and the roads are closed until noon. "
+                         "Thank you for listening, and have a wonderful day.");
     const auto speech = test::synthesizeSpeech(script);
     ASSERT_TRUE(speech);
     PocketSphinxRecognizer recognizer;
@@ -174,7 +174,8 @@ TEST(PocketSphinxRecognizer, CancelledTaskAnswersNoMore)
     PocketSphinxRecognizer recognizer;
     recognizer.setScriptContext(recording->text);
     std::atomic<int> answers = 0;
-    auto started = recognizer.start(QStringLiteral("en-US"), { QStringLiteral("Vantriel") }, [&](auto, auto) { ++answers; });
+    auto started
+        = recognizer.start(QStringLiteral("en-US"), { QStringLiteral("Vantriel") }, [&](auto, auto) { ++answers; });
     const size_t half = recording->samples.size() / 8;
     started.request->append(recording->samples.data(), qsizetype(half));
     recognizer.waitUntilIdle();

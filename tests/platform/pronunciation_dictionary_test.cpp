@@ -19,8 +19,8 @@ TEST(PronunciationDictionary, TakesEveryVariantOfTheWordsItKnows)
     EXPECT_TRUE(dictionary.contains(QStringLiteral("read")));
     EXPECT_FALSE(dictionary.contains(QStringLiteral("read(2)")));
     QStringList missing;
-    EXPECT_EQ(dictionary.subset({ QStringLiteral("read"), QStringLiteral("mirovane"), QStringLiteral("read") }, false,
-                  &missing),
+    EXPECT_EQ(dictionary.subset(
+                  { QStringLiteral("read"), QStringLiteral("mirovane"), QStringLiteral("read") }, false, &missing),
         QByteArray("read R EH D\nread(2) R IY D\n"));
     EXPECT_EQ(missing, QStringList { QStringLiteral("mirovane") });
     EXPECT_EQ(dictionary.subset({ QStringLiteral("text"), QStringLiteral("mirovane") }, true),

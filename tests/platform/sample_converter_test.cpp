@@ -1,8 +1,7 @@
 #include "platform/audio/sample_converter.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 #include <vector>
 
@@ -16,7 +15,8 @@ std::vector<qint16> sine(double frequency, int rate, int channels, double second
     const size_t frames = size_t(seconds * rate);
     std::vector<qint16> out(frames * size_t(channels));
     for (size_t i = 0; i < frames; ++i) {
-        const auto value = qint16(std::lrint(amplitude * 32767.0 * std::sin(2.0 * std::numbers::pi * frequency * double(i) / rate)));
+        const auto value
+            = qint16(std::lrint(amplitude * 32767.0 * std::sin(2.0 * std::numbers::pi * frequency * double(i) / rate)));
         for (int c = 0; c < channels; ++c)
             out[i * size_t(channels) + size_t(c)] = value;
     }
@@ -47,7 +47,7 @@ double rms(const std::vector<float>& samples, size_t from)
     return std::sqrt(sum / double(samples.size() - from));
 }
 
-}  // namespace
+} // namespace
 
 TEST(SampleConverter, PassesSixteenKilohertzMonoThrough)
 {

@@ -3,9 +3,8 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using mirovane::platform::ScriptLanguageModel;
 
@@ -54,7 +53,7 @@ struct Arpa {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(ScriptLanguageModel, SplitsReadingTextIntoSentencesOfRecognizerWords)
 {
@@ -74,7 +73,8 @@ TEST(ScriptLanguageModel, EveryHistoryIsAProbabilityDistribution)
 {
     const auto sentences = ScriptLanguageModel::sentences(
         QStringLiteral("the cat sat on the mat. the dog sat on the log. a cat and a dog."));
-    const ScriptLanguageModel model(sentences, { { QStringLiteral("hello"), 0.02 }, { QStringLiteral("the"), 0.05 } }, 0.1);
+    const ScriptLanguageModel model(
+        sentences, { { QStringLiteral("hello"), 0.02 }, { QStringLiteral("the"), 0.05 } }, 0.1);
     const Arpa arpa(model.arpa());
     EXPECT_EQ(arpa.declared.value(1), model.words().size() + 2);
 

@@ -1,5 +1,5 @@
-#include "platform/recognizer/sphinx_model.h"
 #include "platform/paths/app_paths.h"
+#include "platform/recognizer/sphinx_model.h"
 #include "support/qt_print.h"
 
 #include <QDir>
@@ -22,7 +22,7 @@ QString installUserModel(const QString& locale)
     return folder;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SphinxModel, FindsTheSystemModelUnderTheLocaleSpellings)
 {

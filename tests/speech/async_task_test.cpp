@@ -1,7 +1,6 @@
 #include "speech/async_task.h"
 
 #include <gtest/gtest.h>
-
 #include <thread>
 
 using mirovane::AsyncTask;

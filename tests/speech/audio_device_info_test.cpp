@@ -1,6 +1,5 @@
-#include "speech/audio_device_info.h"
-
 #include "fakes/fake_audio_capture.h"
+#include "speech/audio_device_info.h"
 #include "support/qt_print.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +17,8 @@ TEST(AudioDeviceInfo, ListsTheStandardRatesADeviceOffers)
         { "two discrete rates", { { 44100, 44100 }, { 48000, 48000 } }, { 44100, 48000 } },
         { "within half a hertz", { { 48000.3, 48000.3 } }, { 48000 } },
         { "just outside", { { 48000.6, 48000.6 } }, {} },
-        { "listed once, in order", { { 190000, 200000 }, { 40000, 50000 }, { 44000, 45000 } }, { 44100, 48000, 192000 } },
+        { "listed once, in order", { { 190000, 200000 }, { 40000, 50000 }, { 44000, 45000 } },
+            { 44100, 48000, 192000 } },
         { "none", {}, {} },
     };
     for (const auto& c : cases)

@@ -1,7 +1,6 @@
 #include "speech/speech_pcm.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 using namespace mirovane;

@@ -1,18 +1,15 @@
 #pragma once
 
-#include "speech/voice_controller.h"
-
 #include "fakes/fake_audio_capture.h"
 #include "fakes/fake_media_permissions.h"
 #include "fakes/fake_platform_recognizer.h"
 #include "fakes/fake_speech_engine.h"
-
+#include "speech/voice_controller.h"
 #include "support/qt_print.h"
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 
 namespace mirovane::test {
@@ -85,7 +82,7 @@ public:
     int failures = 0;
 };
 
-}  // namespace mirovane::test
+} // namespace mirovane::test
 
 using namespace mirovane;
 using namespace mirovane::test;

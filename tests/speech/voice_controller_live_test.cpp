@@ -1,19 +1,16 @@
-#include "speech/voice_controller.h"
-
-#include "speech/speech_follower.h"
-
 #include "fakes/fake_audio_capture.h"
 #include "platform/audio/qt_audio_capture.h"
 #include "platform/permissions/linux_media_permissions.h"
 #include "platform/recognizer/pocketsphinx_recognizer.h"
-#include "support/pulse_test_microphone.h"
+#include "speech/speech_follower.h"
+#include "speech/voice_controller.h"
 #include "support/event_loop.h"
+#include "support/pulse_test_microphone.h"
 #include "support/qt_print.h"
 #include "support/speech_audio.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <thread>
 
 using namespace mirovane;
@@ -26,11 +23,11 @@ TEST(VoiceControllerLive, FollowsASpokenScriptThroughTheRealMicrophonePath)
         if (!test::hasProgram(QString::fromLatin1(program)))
             GTEST_SKIP() << program << " is not installed";
     }
-    const QString script = QStringLiteral(
-        "Welcome to the studio. Today we talk about the quiet art of reading from a prompter. "
-        "A good presenter looks into the lens and speaks as if to one friend. "
-        "The words move up the screen at the pace of the voice, never faster and never slower. "
-        "Thank you for watching, and see you next week.");
+    const QString script
+        = QStringLiteral("Welcome to the studio. Today we talk about the quiet art of reading from a prompter. "
+                         "A good presenter looks into the lens and speaks as if to one friend. "
+                         "The words move up the screen at the pace of the voice, never faster and never slower. "
+                         "Thank you for watching, and see you next week.");
     auto speech = test::synthesizeSpeech(script);
     ASSERT_TRUE(speech);
     speech->insert(speech->begin(), 8000, 0.0f);
@@ -63,7 +60,8 @@ TEST(VoiceControllerLive, FollowsASpokenScriptThroughTheRealMicrophonePath)
     voice.configure({}, 0.7, QStringLiteral("en-US"), QStringLiteral("apple"), false, 0);
     voice.setScriptContext(script);
     voice.setTracking(true);
-    ASSERT_TRUE(test::spinUntil([&] { return voice.tracking() || failures > 0; }, 20000)) << voice.status().toStdString();
+    ASSERT_TRUE(test::spinUntil([&] { return voice.tracking() || failures > 0; }, 20000))
+        << voice.status().toStdString();
     ASSERT_EQ(failures, 0) << voice.status().toStdString();
     ASSERT_TRUE(voice.devices().size() >= 1);
 

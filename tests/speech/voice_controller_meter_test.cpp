@@ -25,7 +25,7 @@ std::vector<float> constant(float value, size_t count = 1600)
     return std::vector<float>(count, value);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(VoiceMeterTest, DigitalSilenceIsNeverAudible)
 {
@@ -93,7 +93,7 @@ TEST_F(VoiceMeterTest, PeakNeverFallsBelowTheFloorAndSmallChangesAreNotPublished
     next(quiet);
     const double published = voice->peakDecibels();
     EXPECT_NEAR(published, -20, 1e-3);
-    quiet[0] = 0.1f * float(std::pow(10.0, -0.1 / 20.0));  // 0.1 dB lower
+    quiet[0] = 0.1f * float(std::pow(10.0, -0.1 / 20.0)); // 0.1 dB lower
     next(quiet);
     EXPECT_EQ(voice->peakDecibels(), published);
 }
@@ -117,7 +117,7 @@ TEST_F(VoiceMeterTest, InvalidSamplesAndEmptyBuffersAreHarmless)
 {
     switchOn(false);
     deliver(tone(-20));
-    next(constant(0.9f), 0.05);  // inside the publication window: only its peak is kept
+    next(constant(0.9f), 0.05); // inside the publication window: only its peak is kept
     next(constant(std::numeric_limits<float>::quiet_NaN()), 0.1);
     EXPECT_EQ(voice->decibels(), -60);
     EXPECT_NEAR(voice->peakDecibels(), 20.0 * std::log10(0.9), 1e-3);

@@ -22,7 +22,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(VoiceRecognitionTest, PartialAndFinalResultsReachTheModel)
 {
@@ -193,7 +193,8 @@ TEST_F(VoiceRecognitionTest, EngineResultsAndFailures)
     EXPECT_EQ(transcripts, QStringList { QStringLiteral("hallo") });
     EXPECT_EQ(segmentEnds, 1);
 
-    engine->failure(QStringLiteral("Die Erkennung kommt mit dem Audio nicht nach. Bitte eine andere Erkennung auswählen."));
+    engine->failure(
+        QStringLiteral("Die Erkennung kommt mit dem Audio nicht nach. Bitte eine andere Erkennung auswählen."));
     settle();
     EXPECT_EQ(failures, 1);
     EXPECT_FALSE(voice->monitoring());

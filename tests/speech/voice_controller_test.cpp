@@ -1,6 +1,5 @@
-#include "speech/voice_controller_fixture.h"
-
 #include "engines/unavailable_speech_engine.h"
+#include "speech/voice_controller_fixture.h"
 #include "support/event_loop.h"
 
 TEST_F(VoiceControllerTest, StartsOffAndOpensTheDefaultMicrophone)
@@ -163,6 +162,11 @@ struct FailureCase {
     QString message;
 };
 
+void PrintTo(const FailureCase& failure, std::ostream* out)
+{
+    *out << failure.name;
+}
+
 class VoiceControllerFailureTest : public VoiceControllerTest, public ::testing::WithParamInterface<FailureCase> { };
 
 TEST_P(VoiceControllerFailureTest, EndsInTheFailurePath)
@@ -190,7 +194,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, VoiceControllerFailureTest,
             QStringLiteral(
                 "Spracherkennung nicht freigegeben. Bitte in den Datenschutzeinstellungen des Systems erlauben.") },
         FailureCase { "DeviceGone",
-            [](VoiceControllerTest& t) { t.configure(QStringLiteral("apple"), QStringLiteral("en-US"), QStringLiteral("gone")); },
+            [](VoiceControllerTest& t) {
+                t.configure(QStringLiteral("apple"), QStringLiteral("en-US"), QStringLiteral("gone"));
+            },
             QStringLiteral("Das ausgewählte Mikrofon ist nicht verfügbar.") },
         FailureCase { "NoDefaultDevice", [](VoiceControllerTest& t) { t.capture->setDevices({}); },
             QStringLiteral("Das ausgewählte Mikrofon ist nicht verfügbar.") },
@@ -202,8 +208,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, VoiceControllerFailureTest,
             QStringLiteral("Mikrofon konnte nicht gestartet werden.") },
         FailureCase { "NoRecognizerForTheLanguage",
             [](VoiceControllerTest& t) { t.configure(QStringLiteral("apple"), QStringLiteral("de-DE")); },
-            QStringLiteral("Lokale Spracherkennung für diese Sprache ist auf diesem Gerät nicht verfügbar. Bitte eine "
-                           "andere Sprache wählen oder ein PocketSphinx-Sprachmodell für diese Sprache installieren.") },
+            QStringLiteral(
+                "Lokale Spracherkennung für diese Sprache ist auf diesem Gerät nicht verfügbar. Bitte eine "
+                "andere Sprache wählen oder ein PocketSphinx-Sprachmodell für diese Sprache installieren.") },
         FailureCase { "CloudWithoutOptIn", [](VoiceControllerTest& t) { t.configure(QStringLiteral("deepgram")); },
             QStringLiteral("Bitte die Audioübertragung zu Deepgram ausdrücklich einschalten.") }),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });

@@ -6,13 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
-
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace mirovane::test {
@@ -66,7 +64,7 @@ bool PulseTestMicrophone::start(QString* error)
 bool PulseTestMicrophone::play(const std::vector<float>& samples, double speed)
 {
     using Clock = std::chrono::steady_clock;
-    constexpr size_t chunk = 1600;  // 0.1 s
+    constexpr size_t chunk = 1600; // 0.1 s
     const auto begin = Clock::now();
     std::vector<qint16> pcm(chunk);
     for (size_t at = 0; at < samples.size(); at += chunk) {
@@ -103,4 +101,4 @@ void PulseTestMicrophone::stop()
     }
 }
 
-}  // namespace mirovane::test
+} // namespace mirovane::test

@@ -2,7 +2,6 @@
 
 #include <QProcess>
 #include <QString>
-
 #include <vector>
 
 namespace mirovane::test {
@@ -32,4 +31,4 @@ private:
     int m_fd = -1;
 };
 
-}  // namespace mirovane::test
+} // namespace mirovane::test

@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtEndian>
-
 #include <algorithm>
 
 namespace mirovane::test {
@@ -23,7 +22,7 @@ std::vector<float> fromInt16(const QByteArray& bytes)
     return samples;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::vector<float>> readWav(const QString& path)
 {
@@ -66,8 +65,9 @@ std::optional<std::vector<float>> synthesizeSpeech(const QString& text)
     const QString wav = folder + QStringLiteral("/speech.wav");
     const QString raw = folder + QStringLiteral("/speech.raw");
     QProcess espeak;
-    espeak.start(QStringLiteral("espeak-ng"), { QStringLiteral("-v"), QStringLiteral("en-us"), QStringLiteral("-s"),
-                                                  QStringLiteral("150"), QStringLiteral("-w"), wav, text });
+    espeak.start(QStringLiteral("espeak-ng"),
+        { QStringLiteral("-v"), QStringLiteral("en-us"), QStringLiteral("-s"), QStringLiteral("150"),
+            QStringLiteral("-w"), wav, text });
     if (!espeak.waitForFinished(60000) || espeak.exitCode() != 0)
         return std::nullopt;
     QProcess sox;
@@ -95,7 +95,8 @@ std::optional<HumanRecording> humanRecording()
     for (const QByteArray& id : ids.readAll().split('\n')) {
         if (id.trimmed().isEmpty())
             continue;
-        const auto samples = readWav(folder + QLatin1Char('/') + QString::fromUtf8(id.trimmed()) + QStringLiteral(".wav"));
+        const auto samples
+            = readWav(folder + QLatin1Char('/') + QString::fromUtf8(id.trimmed()) + QStringLiteral(".wav"));
         if (!samples)
             return std::nullopt;
         recording.samples.insert(recording.samples.end(), samples->begin(), samples->end());
@@ -128,7 +129,7 @@ qsizetype ScriptTrack::locate(const QString& transcript, qsizetype after) const
     const qsizetype n = m_words.size();
     // Smith-Waterman over words: a match gains 2, a wrong, missing or extra word costs 1.
     std::vector<int> previous(size_t(n + 1), 0);
-    std::vector<int> best(size_t(n + 1), 0);  // best score of an alignment ending at each script word
+    std::vector<int> best(size_t(n + 1), 0); // best score of an alignment ending at each script word
     for (const QString& h : std::as_const(heard)) {
         std::vector<int> row(size_t(n + 1), 0);
         for (qsizetype j = 1; j <= n; ++j) {
@@ -166,4 +167,4 @@ ScriptTrack::Progress ScriptTrack::follow(const QStringList& finals) const
     return progress;
 }
 
-}  // namespace mirovane::test
+} // namespace mirovane::test

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <vector>
 
@@ -49,4 +48,4 @@ private:
     QStringList m_words;
 };
 
-}  // namespace mirovane::test
+} // namespace mirovane::test

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
-
 #include <functional>
 #include <optional>
 #include <utility>
@@ -12,10 +11,10 @@ namespace mirovane::platform {
 
 // An audio input device as the capture layer describes it.
 struct AudioInputDevice {
-    QString id;    // stable unique identifier
-    QString name;  // for people
-    QList<std::pair<double, double>> sampleRateRanges;  // nominal rates offered, as (minimum, maximum) in Hz
-    QList<int> bitsPerSample;                           // of the sample formats it can deliver
+    QString id; // stable unique identifier
+    QString name; // for people
+    QList<std::pair<double, double>> sampleRateRanges; // nominal rates offered, as (minimum, maximum) in Hz
+    QList<int> bitsPerSample; // of the sample formats it can deliver
     bool operator==(const AudioInputDevice&) const = default;
 };
 
@@ -27,8 +26,8 @@ class AudioCapture {
 public:
     enum class StartResult {
         started,
-        cannotOpen,   // the device or a usable format for it cannot be had
-        cannotStart,  // the device was opened but does not run
+        cannotOpen, // the device or a usable format for it cannot be had
+        cannotStart, // the device was opened but does not run
     };
 
     // Called on the capture thread with each block of samples; the pointer is valid for the call only.
@@ -47,4 +46,4 @@ public:
     virtual QString runningDeviceId() const = 0;
 };
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

@@ -7,7 +7,6 @@
 #include <QAudioSource>
 #include <QIODevice>
 #include <QMediaDevices>
-
 #include <optional>
 
 namespace mirovane::platform {
@@ -73,7 +72,8 @@ std::optional<QAudioFormat> captureFormat(const QAudioDevice& device)
         return preferred;
     for (const int rate : { 48000, 44100, 32000, 16000, 96000, 8000 }) {
         for (const int channels : { 1, 2 }) {
-            for (const auto format : { QAudioFormat::Int16, QAudioFormat::Float, QAudioFormat::Int32, QAudioFormat::UInt8 }) {
+            for (const auto format :
+                { QAudioFormat::Int16, QAudioFormat::Float, QAudioFormat::Int32, QAudioFormat::UInt8 }) {
                 QAudioFormat candidate;
                 candidate.setSampleRate(rate);
                 candidate.setChannelCount(channels);
@@ -86,7 +86,7 @@ std::optional<QAudioFormat> captureFormat(const QAudioDevice& device)
     return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 // Receives the bytes the audio source writes and hands them on as speech samples, on the thread
 // of the audio source.
@@ -183,4 +183,4 @@ QString QtAudioCapture::runningDeviceId() const
     return isRunning() ? m_deviceId : QString();
 }
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

@@ -31,4 +31,4 @@ private:
     QString m_deviceId;
 };
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

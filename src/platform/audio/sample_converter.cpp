@@ -1,7 +1,6 @@
 #include "platform/audio/sample_converter.h"
 
 #include <QtEndian>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -28,7 +27,7 @@ int bytesOf(SampleConverter::SampleFormat format)
 // Zero crossings of the filter on each side; more gives a steeper edge for more work.
 constexpr int zeroCrossings = 8;
 
-}  // namespace
+} // namespace
 
 SampleConverter::SampleConverter(int inputRate, int channels, SampleFormat format)
     : m_inputRate(std::max(1, inputRate))
@@ -48,7 +47,8 @@ SampleConverter::SampleConverter(int inputRate, int channels, SampleFormat forma
         const double x = double(i) / tableSteps;
         const double arg = 2.0 * m_cutoff * x;
         const double sinc = x == 0 ? 1.0 : std::sin(std::numbers::pi * arg) / (std::numbers::pi * arg);
-        const double w = x >= m_halfWidth ? 0.0 : 0.42 + 0.5 * std::cos(std::numbers::pi * x / m_halfWidth)
+        const double w = x >= m_halfWidth ? 0.0
+                                          : 0.42 + 0.5 * std::cos(std::numbers::pi * x / m_halfWidth)
                 + 0.08 * std::cos(2.0 * std::numbers::pi * x / m_halfWidth);
         m_table[i] = float(2.0 * m_cutoff * sinc * w);
     }
@@ -138,4 +138,4 @@ void SampleConverter::resample()
     }
 }
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

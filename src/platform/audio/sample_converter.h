@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QtGlobal>
-
 #include <vector>
 
 namespace mirovane::platform {
@@ -34,14 +33,14 @@ private:
     int m_bytesPerSample;
     int m_bytesPerFrame;
     std::vector<char> m_partial;
-    std::vector<float> m_mono;     // input at the device's rate, not yet passed
+    std::vector<float> m_mono; // input at the device's rate, not yet passed
     std::vector<float> m_output;
-    double m_position = 0;         // next output time, in input samples from m_mono's start
-    double m_step = 1;             // input samples per output sample
-    double m_cutoff = 0.5;         // cycles per input sample
-    int m_halfWidth = 0;           // input samples on each side of an output time
-    std::vector<float> m_table;    // kernel values at fine steps of the distance
+    double m_position = 0; // next output time, in input samples from m_mono's start
+    double m_step = 1; // input samples per output sample
+    double m_cutoff = 0.5; // cycles per input sample
+    int m_halfWidth = 0; // input samples on each side of an output time
+    std::vector<float> m_table; // kernel values at fine steps of the distance
     static constexpr int tableSteps = 256;
 };
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

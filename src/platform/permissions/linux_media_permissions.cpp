@@ -17,4 +17,4 @@ void LinuxMediaPermissions::requestSpeechRecognitionAccess(std::function<void(bo
     answer(true);
 }
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

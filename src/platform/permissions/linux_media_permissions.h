@@ -13,4 +13,4 @@ public:
     void requestSpeechRecognitionAccess(std::function<void(bool granted)> answer) override;
 };
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

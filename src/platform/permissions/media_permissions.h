@@ -16,4 +16,4 @@ public:
     virtual void requestSpeechRecognitionAccess(std::function<void(bool granted)> answer) = 0;
 };
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

@@ -1,7 +1,6 @@
 #include "platform/recognizer/letter_to_sound.h"
 
 #include <QList>
-
 #include <array>
 
 namespace mirovane::platform::LetterToSound {
@@ -12,7 +11,7 @@ struct Rule {
     const char* letters;
     const char* phones;
     bool atStartOnly = false;
-    bool beforeConsonantOnly = false;  // an r that starts the next syllable is no r-coloured vowel
+    bool beforeConsonantOnly = false; // an r that starts the next syllable is no r-coloured vowel
     bool atEndOnly = false;
 };
 
@@ -161,7 +160,7 @@ QByteArray plainLetters(const QString& word)
     return letters;
 }
 
-}  // namespace
+} // namespace
 
 QByteArray phones(const QString& word)
 {
@@ -193,7 +192,7 @@ QByteArray phones(const QString& word)
         const char c = w.at(i);
         const char next = i + 1 < n ? w.at(i + 1) : '\0';
         if (c == 'e' && i == n - 1 && n > 2 && !out.isEmpty()) {
-            ++i;  // a final e is silent
+            ++i; // a final e is silent
             continue;
         }
         if (c == 'y') {
@@ -203,7 +202,7 @@ QByteArray phones(const QString& word)
             const bool magicE = i + 2 == n - 1 && w.at(n - 1) == 'e' && !isVowel(next);
             push(magicE ? longVowel(c) : shortVowel(c));
         } else if (c == next) {
-            ++i;  // a doubled consonant sounds once
+            ++i; // a doubled consonant sounds once
             continue;
         } else {
             push(consonant(c, next));
@@ -213,4 +212,4 @@ QByteArray phones(const QString& word)
     return out.join(' ');
 }
 
-}  // namespace mirovane::platform::LetterToSound
+} // namespace mirovane::platform::LetterToSound

@@ -12,6 +12,6 @@ namespace LetterToSound {
 // Space-separated phones such as "HH EH L OW"; empty when the word has no letters to sound.
 QByteArray phones(const QString& word);
 
-}  // namespace LetterToSound
+} // namespace LetterToSound
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,4 +61,4 @@ public:
     virtual void setScriptContext(const QString& readingText) = 0;
 };
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

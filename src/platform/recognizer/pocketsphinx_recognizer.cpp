@@ -2,16 +2,14 @@
 
 #include "speech/speech_pcm.h"
 
-#include <sphinxbase/err.h>
-
 #include <QMap>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <sphinxbase/err.h>
 
 namespace mirovane::platform {
 
@@ -32,33 +30,33 @@ struct Job {
     enum class Kind { start, endAudio, cancel };
     Kind kind = Kind::start;
     quint64 id = 0;
-    qint64 position = 0;  // stream position of the audio appended before this job
+    qint64 position = 0; // stream position of the audio appended before this job
     QString locale;
     QStringList words;
     PlatformRecognizer::Handler handler;
 };
 
-}  // namespace
+} // namespace
 
 struct PocketSphinxRecognizer::Shared {
     Options options;
 
     std::mutex mutex;
-    std::condition_variable wake;     // the decoding thread: jobs or audio
-    std::condition_variable idle;     // waitUntilIdle()
-    std::condition_variable builder;  // the building thread: a script to build
-    std::condition_variable built;    // the decoding thread: a build finished
+    std::condition_variable wake; // the decoding thread: jobs or audio
+    std::condition_variable idle; // waitUntilIdle()
+    std::condition_variable builder; // the building thread: a script to build
+    std::condition_variable built; // the decoding thread: a build finished
     bool quit = false;
     bool decoding = false;
 
     std::deque<Job> jobs;
     std::vector<qint16> pending;
-    qint64 appended = 0;  // stream position after the last pending sample
+    qint64 appended = 0; // stream position after the last pending sample
     quint64 nextId = 1;
 
     QString text;
     quint64 textVersion = 0;
-    QString decoderLocale;  // the locale the decoding thread uses; scripts are built for it
+    QString decoderLocale; // the locale the decoding thread uses; scripts are built for it
     bool buildRequested = false;
     bool building = false;
     struct Built {
@@ -70,7 +68,7 @@ struct PocketSphinxRecognizer::Shared {
     std::optional<Built> ready;
 
     std::mutex modelMutex;
-    QMap<QString, std::shared_ptr<const SphinxModel>> models;  // by folder
+    QMap<QString, std::shared_ptr<const SphinxModel>> models; // by folder
 
     std::shared_ptr<const SphinxModel> model(const QString& locale, QString* error)
     {
@@ -192,7 +190,8 @@ public:
 
             qsizetype offset = 0;
             for (Job& job : jobs) {
-                const qsizetype upTo = qsizetype(std::clamp<qint64>(job.position - batchStart, 0, qint64(batch.size())));
+                const qsizetype upTo
+                    = qsizetype(std::clamp<qint64>(job.position - batchStart, 0, qint64(batch.size())));
                 if (upTo > offset) {
                     feed(batch.data() + offset, upTo - offset);
                     offset = upTo;
@@ -301,8 +300,8 @@ private:
         active = Active { job.id, std::move(job.handler) };
         std::vector<qint16> carried;
         carried.swap(carry);
-        const bool fresh = carryOpen
-            && std::chrono::duration<double>(Clock::now() - carryTime).count() <= s.options.carrySeconds;
+        const bool fresh
+            = carryOpen && std::chrono::duration<double>(Clock::now() - carryTime).count() <= s.options.carrySeconds;
         carryOpen = false;
         if (fresh)
             feed(carried.data(), qsizetype(carried.size()));
@@ -385,7 +384,7 @@ void buildLoop(PocketSphinxRecognizer::Shared& s)
     }
 }
 
-}  // namespace
+} // namespace
 
 PocketSphinxRecognizer::Options PocketSphinxRecognizer::defaultOptions()
 {
@@ -465,4 +464,4 @@ void PocketSphinxRecognizer::waitUntilIdle()
     m_shared->idle.wait(lock, [&] { return m_shared->isIdle() || m_shared->quit; });
 }
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

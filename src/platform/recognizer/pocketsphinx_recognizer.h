@@ -4,7 +4,6 @@
 #include "platform/recognizer/sphinx_decoder.h"
 
 #include <QStringList>
-
 #include <memory>
 #include <thread>
 
@@ -47,4 +46,4 @@ private:
     std::thread m_builder;
 };
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

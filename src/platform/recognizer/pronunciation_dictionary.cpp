@@ -60,4 +60,4 @@ QByteArray PronunciationDictionary::subset(const QStringList& words, bool guess,
     return out;
 }
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

@@ -24,7 +24,7 @@ public:
 
 private:
     QByteArray m_text;
-    QHash<QByteArray, QList<QPair<qsizetype, qsizetype>>> m_lines;  // word → (offset, length) of its lines
+    QHash<QByteArray, QList<QPair<qsizetype, qsizetype>>> m_lines; // word → (offset, length) of its lines
 };
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

@@ -1,7 +1,6 @@
 #include "platform/recognizer/script_language_model.h"
 
 #include <QHash>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -40,7 +39,7 @@ QString log10Text(double p)
 
 using Gram = std::vector<int>;
 
-}  // namespace
+} // namespace
 
 QList<QStringList> ScriptLanguageModel::sentences(const QString& readingText)
 {
@@ -149,8 +148,8 @@ ScriptLanguageModel::ScriptLanguageModel(const QList<QStringList>& sentences, co
         historyCount[{ gram[0], gram[1] }] += count;
 
     std::map<Gram, double> p2;
-    std::map<Gram, double> seenMass;   // discounted mass of the seen followers of each history
-    std::map<Gram, double> lowerMass;  // the same followers' mass under the shorter history
+    std::map<Gram, double> seenMass; // discounted mass of the seen followers of each history
+    std::map<Gram, double> lowerMass; // the same followers' mass under the shorter history
     for (const auto& [gram, count] : bigrams) {
         const double p = (count - discount) / historyCount[{ gram[0] }];
         p2[gram] = p;
@@ -208,4 +207,4 @@ ScriptLanguageModel::ScriptLanguageModel(const QList<QStringList>& sentences, co
     m_arpa = text.toUtf8();
 }
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

@@ -40,4 +40,4 @@ private:
     QByteArray m_arpa;
 };
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

@@ -4,10 +4,8 @@
 
 #include <QDir>
 #include <QFile>
-
-#include <pocketsphinx.h>
-
 #include <algorithm>
+#include <pocketsphinx.h>
 #include <vector>
 
 namespace mirovane::platform {
@@ -20,7 +18,7 @@ bool writeFile(const QString& path, const QByteArray& data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<SphinxDecoder> SphinxDecoder::create(const SphinxModel& model, const QList<QStringList>& sentences,
     double backgroundWeight, const Limits& limits, QString* error)
@@ -32,7 +30,8 @@ std::unique_ptr<SphinxDecoder> SphinxDecoder::create(const SphinxModel& model, c
     };
     const ScriptLanguageModel languageModel(sentences, model.background, backgroundWeight);
     if (languageModel.isEmpty())
-        return fail(QStringLiteral("Für die Spracherkennung fehlen Wörter: Das Sprachmodell enthält keinen Wortschatz."));
+        return fail(
+            QStringLiteral("Für die Spracherkennung fehlen Wörter: Das Sprachmodell enthält keinen Wortschatz."));
 
     std::unique_ptr<SphinxDecoder> decoder(new SphinxDecoder);
     decoder->m_limits = limits;
@@ -194,4 +193,4 @@ QString SphinxDecoder::hypothesis() const
     return text ? QString::fromUtf8(text).simplified() : QString();
 }
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
-
 #include <memory>
 #include <optional>
 
@@ -27,8 +26,8 @@ public:
     struct Step {
         enum class Kind { consumed, partial, final, failed };
         Kind kind = Kind::consumed;
-        qsizetype consumed = 0;  // samples taken from the input
-        QString text;            // the hypothesis for partial and final
+        qsizetype consumed = 0; // samples taken from the input
+        QString text; // the hypothesis for partial and final
     };
 
     // Builds a decoder for the model with a language model for the script's sentences; the
@@ -70,4 +69,4 @@ private:
     QString m_lastHypothesis;
 };
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

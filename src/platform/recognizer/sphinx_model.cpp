@@ -6,13 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
+#include <algorithm>
+#include <cmath>
 #include <pocketsphinx.h>
 #include <sphinxbase/logmath.h>
 #include <sphinxbase/ngram_model.h>
-
-#include <algorithm>
-#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -98,7 +96,7 @@ QList<ScriptLanguageModel::BackgroundWord> backgroundWords(
     return result;
 }
 
-}  // namespace
+} // namespace
 
 QStringList SphinxModel::defaultRoots()
 {
@@ -137,9 +135,8 @@ std::optional<SphinxModel> SphinxModel::load(const QString& folder, const QStrin
     model.dictionaryPath = firstFile(folder, { QStringLiteral("*.dict") });
     if (model.acousticModel.isEmpty() || model.dictionaryPath.isEmpty())
         return std::nullopt;
-    model.languageModelPath
-        = firstFile(folder, { QStringLiteral("*.lm.bin"), QStringLiteral("*.lm"), QStringLiteral("*.arpa") },
-            QStringLiteral("phone"));
+    model.languageModelPath = firstFile(folder,
+        { QStringLiteral("*.lm.bin"), QStringLiteral("*.lm"), QStringLiteral("*.arpa") }, QStringLiteral("phone"));
     model.dictionary = PronunciationDictionary(model.dictionaryPath);
     if (model.dictionary.isEmpty())
         return std::nullopt;
@@ -147,4 +144,4 @@ std::optional<SphinxModel> SphinxModel::load(const QString& folder, const QStrin
     return model;
 }
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 namespace mirovane::platform {
@@ -19,9 +18,9 @@ struct SphinxModel {
     QString locale;
     QString acousticModel;
     QString dictionaryPath;
-    QString languageModelPath;  // empty when the folder has none
+    QString languageModelPath; // empty when the folder has none
     PronunciationDictionary dictionary;
-    QList<ScriptLanguageModel::BackgroundWord> background;  // most frequent words, most frequent first
+    QList<ScriptLanguageModel::BackgroundWord> background; // most frequent words, most frequent first
 
     // The folders searched for a locale, in order: the user's model folder, then the system's.
     static QStringList defaultRoots();
@@ -34,4 +33,4 @@ struct SphinxModel {
     static std::optional<SphinxModel> load(const QString& folder, const QString& locale, int backgroundWords);
 };
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform
