@@ -46,8 +46,8 @@ class VoiceController : public QObject, public VoiceControl {
     Q_PROPERTY(QString transcript READ transcript NOTIFY transcriptChanged)
 
 public:
-    // The platform layers the controller works through. capture is operated on the audio queue;
-    // the others may be called from it as well.
+    // The platform layers the controller works through; capture and permissions are required.
+    // capture is operated on the audio queue only; the recognizer is called from both threads.
     struct Services {
         std::shared_ptr<platform::AudioCapture> capture;
         std::shared_ptr<platform::PlatformRecognizer> recognizer;
