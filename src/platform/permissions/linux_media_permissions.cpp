@@ -1,0 +1,20 @@
+#include "platform/permissions/linux_media_permissions.h"
+
+namespace mirovane::platform {
+
+MediaPermissions::Status LinuxMediaPermissions::microphoneStatus()
+{
+    return Status::authorized;
+}
+
+void LinuxMediaPermissions::requestMicrophoneAccess(std::function<void(bool granted)> answer)
+{
+    answer(true);
+}
+
+void LinuxMediaPermissions::requestSpeechRecognitionAccess(std::function<void(bool granted)> answer)
+{
+    answer(true);
+}
+
+} // namespace mirovane::platform

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/permissions/media_permissions.h"
+
+namespace mirovane::platform {
+
+// Linux desktops ask nobody before a program records or recognizes speech on the device, so
+// every answer is yes, and at once.
+class LinuxMediaPermissions final : public MediaPermissions {
+public:
+    Status microphoneStatus() override;
+    void requestMicrophoneAccess(std::function<void(bool granted)> answer) override;
+    void requestSpeechRecognitionAccess(std::function<void(bool granted)> answer) override;
+};
+
+} // namespace mirovane::platform

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/recognizer/sphinx_model.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <memory>
+#include <optional>
+
+struct ps_decoder_s;
+
+namespace mirovane::platform {
+
+// One PocketSphinx decoder set up for one script, decoding one utterance at a time. Not thread
+// safe: the recognizer's decoding thread owns it once it is built.
+class SphinxDecoder {
+public:
+    struct Limits {
+        double maxUtteranceSeconds = 20;
+        // Audio between two looks at the best hypothesis; finer gives earlier words, coarser less work.
+        int hypothesisStepSamples = 800;
+    };
+
+    // What one call of process() ended with.
+    struct Step {
+        enum class Kind { consumed, partial, final, failed };
+        Kind kind = Kind::consumed;
+        qsizetype consumed = 0; // samples taken from the input
+        QString text; // the hypothesis for partial and final
+    };
+
+    // Builds a decoder for the model with a language model for the script's sentences; the
+    // pronunciations come from the model's dictionary, with letter-to-sound guesses for English
+    // words it lacks. Empty with error set when PocketSphinx refuses the files.
+    static std::unique_ptr<SphinxDecoder> create(const SphinxModel& model, const QList<QStringList>& sentences,
+        double backgroundWeight, const Limits& limits, QString* error);
+    ~SphinxDecoder();
+
+    SphinxDecoder(const SphinxDecoder&) = delete;
+    SphinxDecoder& operator=(const SphinxDecoder&) = delete;
+
+    // Adds words the decoder does not know yet (contextual strings); returns how many it added.
+    int addWords(const SphinxModel& model, const QStringList& words);
+    bool knows(const QString& word) const { return m_known.contains(word); }
+
+    bool begin();
+    // Decodes from samples until they are used up, the hypothesis changes (partial) or the
+    // utterance ends on a pause or at the length limit (final); call again with the rest.
+    Step process(const qint16* samples, qsizetype count);
+    // Ends the utterance and returns its final hypothesis.
+    QString finish();
+    // Ends the utterance without a result.
+    void abandon();
+    bool inUtterance() const { return m_inUtterance; }
+
+private:
+    SphinxDecoder() = default;
+    QString hypothesis() const;
+
+    ps_decoder_s* m_decoder = nullptr;
+    Limits m_limits;
+    QSet<QString> m_known;
+    bool m_guessPronunciations = false;
+    bool m_inUtterance = false;
+    bool m_heardSpeech = false;
+    qsizetype m_speechSamples = 0;
+    qsizetype m_sinceHypothesis = 0;
+    QString m_lastHypothesis;
+};
+
+} // namespace mirovane::platform

@@ -1,0 +1,47 @@
+#include "fakes/fake_media_permissions.h"
+
+namespace mirovane::test {
+
+void FakeMediaPermissions::requestMicrophoneAccess(std::function<void(bool granted)> answer)
+{
+    const bool granted = grantMicrophone;
+    QMutexLocker lock(&m_mutex);
+    if (deferAnswers) {
+        m_deferred.push_back([answer, granted] { answer(granted); });
+        return;
+    }
+    lock.unlock();
+    answer(granted);
+}
+
+void FakeMediaPermissions::requestSpeechRecognitionAccess(std::function<void(bool granted)> answer)
+{
+    const bool granted = grantSpeech;
+    QMutexLocker lock(&m_mutex);
+    ++m_speechRequests;
+    if (deferAnswers) {
+        m_deferred.push_back([answer, granted] { answer(granted); });
+        return;
+    }
+    lock.unlock();
+    answer(granted);
+}
+
+int FakeMediaPermissions::speechRequests() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_speechRequests;
+}
+
+void FakeMediaPermissions::answerDeferred()
+{
+    std::vector<std::function<void()>> answers;
+    {
+        QMutexLocker lock(&m_mutex);
+        answers.swap(m_deferred);
+    }
+    for (auto& answer : answers)
+        answer();
+}
+
+} // namespace mirovane::test

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/permissions/media_permissions.h"
+
+#include <QMutex>
+#include <vector>
+
+namespace mirovane::test {
+
+// Permissions that answer as set, at once or when the test says so.
+class FakeMediaPermissions final : public platform::MediaPermissions {
+public:
+    Status microphone = Status::authorized;
+    bool grantMicrophone = true;
+    bool grantSpeech = true;
+    bool deferAnswers = false;
+
+    Status microphoneStatus() override { return microphone; }
+    void requestMicrophoneAccess(std::function<void(bool granted)> answer) override;
+    void requestSpeechRecognitionAccess(std::function<void(bool granted)> answer) override;
+
+    int speechRequests() const;
+    // Gives every deferred answer, oldest first.
+    void answerDeferred();
+
+private:
+    mutable QMutex m_mutex;
+    std::vector<std::function<void()>> m_deferred;
+    int m_speechRequests = 0;
+};
+
+} // namespace mirovane::test

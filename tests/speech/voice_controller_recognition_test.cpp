@@ -1,0 +1,224 @@
+#include "speech/voice_controller_fixture.h"
+
+namespace {
+
+using Result = platform::RecognitionResult;
+
+QStringList terms(int count)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list.append(QStringLiteral("Begriff%1").arg(i));
+    return list;
+}
+
+class VoiceRecognitionTest : public VoiceControllerTest {
+public:
+    // Tracking with an alternative engine whose preparation is still pending.
+    void trackWithEngine(const QString& backend)
+    {
+        configure(backend);
+        switchOn(true);
+    }
+};
+
+} // namespace
+
+TEST_F(VoiceRecognitionTest, PartialAndFinalResultsReachTheModel)
+{
+    configure();
+    switchOn(true);
+    deliver(tone(-20));
+    recognizer->answer(0, Result { QStringLiteral("guten"), false });
+    settle();
+    EXPECT_EQ(voice->transcript(), QStringLiteral("guten"));
+    EXPECT_EQ(transcripts, QStringList { QStringLiteral("guten") });
+    EXPECT_EQ(segmentEnds, 0);
+
+    recognizer->answer(0, Result { QStringLiteral("guten morgen"), true });
+    settle();
+    EXPECT_EQ(transcripts, (QStringList { QStringLiteral("guten"), QStringLiteral("guten morgen") }));
+    EXPECT_EQ(segmentEnds, 1);
+    // Each utterance gets a task of its own.
+    ASSERT_EQ(recognizer->taskCount(), 2);
+    EXPECT_TRUE(recognizer->task(0).cancelled);
+    EXPECT_FALSE(recognizer->task(1).cancelled);
+    EXPECT_TRUE(voice->tracking());
+}
+
+TEST_F(VoiceRecognitionTest, SamplesGoToTheRunningTaskOnly)
+{
+    configure();
+    switchOn(true);
+    deliver(tone(-20, 800));
+    EXPECT_EQ(recognizer->task(0).samples, 800);
+    voice->setTracking(false);
+    settle();
+    deliver(tone(-20, 800));
+    EXPECT_EQ(recognizer->task(0).samples, 800);
+    EXPECT_TRUE(recognizer->task(0).audioEnded);
+    EXPECT_TRUE(recognizer->task(0).cancelled);
+}
+
+TEST_F(VoiceRecognitionTest, TranscriptsLongAfterTheLastAudibleSoundAreNotFollowed)
+{
+    configure();
+    switchOn(true);
+    deliver(tone(-20));
+    clock = clock + 3.0;
+    recognizer->answer(0, Result { QStringLiteral("rauschen"), false });
+    settle();
+    EXPECT_EQ(voice->transcript(), QStringLiteral("rauschen"));
+    EXPECT_TRUE(transcripts.isEmpty());
+}
+
+TEST_F(VoiceRecognitionTest, AnswersOfAnEndedTaskAreIgnored)
+{
+    configure();
+    switchOn(true);
+    deliver(tone(-20));
+    voice->setTracking(false);
+    settle();
+    recognizer->answer(0, Result { QStringLiteral("zu spät"), true });
+    recognizer->answer(0, std::nullopt, QStringLiteral("Fehler"));
+    settle();
+    EXPECT_TRUE(voice->transcript().isEmpty());
+    EXPECT_TRUE(transcripts.isEmpty());
+    EXPECT_EQ(segmentEnds, 0);
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(voice->monitoring());
+}
+
+TEST_F(VoiceRecognitionTest, TheNextTaskTakesTheFirstHundredTermsOfTheNewestVocabulary)
+{
+    configure();
+    voice->setVocabulary(terms(20));
+    switchOn(true);
+    EXPECT_EQ(recognizer->task(0).contextualStrings, terms(20));
+    voice->setVocabulary(terms(150));
+    settle();
+    recognizer->answer(0, Result { QStringLiteral("ende"), true });
+    settle();
+    ASSERT_EQ(recognizer->taskCount(), 2);
+    EXPECT_EQ(recognizer->task(1).contextualStrings, terms(100));
+}
+
+TEST_F(VoiceRecognitionTest, ScriptContextGoesToThePlatformRecognizer)
+{
+    voice->setScriptContext(QStringLiteral("Es war einmal."));
+    EXPECT_EQ(recognizer->scriptContext(), QStringLiteral("Es war einmal."));
+}
+
+TEST_F(VoiceRecognitionTest, AlternativeEngineIsReadyOnlyAfterItsPreparation)
+{
+    trackWithEngine(QStringLiteral("whisperBatch"));
+    EXPECT_TRUE(voice->monitoring());
+    EXPECT_TRUE(voice->preparing());
+    EXPECT_FALSE(voice->tracking());
+    EXPECT_EQ(voice->status(), QStringLiteral("Sprachmodell wird vorbereitet …"));
+    ASSERT_EQ(engines.count(), 1);
+    EXPECT_EQ(engines.engine(0)->backend, QStringLiteral("whisperBatch"));
+    deliver(tone(-20, 400));
+    EXPECT_EQ(engines.engine(0)->samples, 0) << "nothing is fed before the engine is ready";
+
+    engines.completePreparation(0);
+    settle();
+    EXPECT_FALSE(voice->preparing());
+    EXPECT_TRUE(voice->tracking());
+    EXPECT_EQ(voice->status(), QStringLiteral("Hört zu · Whisper (Stapel)"));
+    deliver(tone(-20, 400));
+    EXPECT_EQ(engines.engine(0)->samples, 400);
+}
+
+TEST_F(VoiceRecognitionTest, BackendMissingFromTheCatalogShowsItsIdentifierCapitalized)
+{
+    trackWithEngine(QStringLiteral("parakeetV3Stream"));
+    engines.completePreparation(0);
+    settle();
+    EXPECT_EQ(voice->status(), QStringLiteral("Hört zu · Parakeetv3stream"));
+}
+
+TEST_F(VoiceRecognitionTest, CloudBackendWithOptInRunsAsAnEngine)
+{
+    configure(QStringLiteral("deepgram"), QStringLiteral("en-US"), {}, defaultSensitivity, true);
+    switchOn(true);
+    ASSERT_EQ(engines.count(), 1);
+    EXPECT_EQ(engines.engine(0)->backend, QStringLiteral("deepgram"));
+}
+
+TEST_F(VoiceRecognitionTest, NewEngineWaitsUntilTheOldOneHasStopped)
+{
+    trackWithEngine(QStringLiteral("whisperBatch"));
+    engines.completePreparation(0);
+    settle();
+    configure(QStringLiteral("parakeetV3Stream"));
+    settle();
+    ASSERT_EQ(engines.count(), 2);
+    EXPECT_EQ(engines.engine(0)->stops, 1);
+    EXPECT_FALSE(engines.engine(1)->prepareCalled);
+    engines.engine(0)->stopTask->finish();
+    settle();
+    EXPECT_TRUE(engines.engine(1)->prepareCalled);
+}
+
+TEST_F(VoiceRecognitionTest, OnlyTheLastOfTwoQuickRestartsBecomesReady)
+{
+    trackWithEngine(QStringLiteral("whisperBatch"));
+    configure(QStringLiteral("parakeetV3Stream"));
+    settle();
+    engines.engine(0)->stopTask->finish();
+    settle();
+    ASSERT_EQ(engines.count(), 2);
+    engines.completePreparation(0);
+    settle();
+    EXPECT_FALSE(voice->tracking()) << "the superseded engine stays quiet";
+    EXPECT_EQ(failures, 0);
+    EXPECT_GE(engines.engine(0)->stops, 2);
+    ASSERT_TRUE(engines.engine(1)->prepareCalled);
+    engines.completePreparation(1);
+    settle();
+    EXPECT_TRUE(voice->tracking());
+    EXPECT_EQ(voice->status(), QStringLiteral("Hört zu · Parakeetv3stream"));
+}
+
+TEST_F(VoiceRecognitionTest, EngineResultsAndFailures)
+{
+    trackWithEngine(QStringLiteral("whisperBatch"));
+    engines.completePreparation(0);
+    settle();
+    const auto engine = engines.engine(0);
+    engine->result(QStringLiteral("hallo"), false);
+    engine->result(QString(), true);
+    settle();
+    EXPECT_EQ(transcripts, QStringList { QStringLiteral("hallo") });
+    EXPECT_EQ(segmentEnds, 1);
+
+    engine->failure(
+        QStringLiteral("Die Erkennung kommt mit dem Audio nicht nach. Bitte eine andere Erkennung auswählen."));
+    settle();
+    EXPECT_EQ(failures, 1);
+    EXPECT_FALSE(voice->monitoring());
+    EXPECT_EQ(voice->status(),
+        QStringLiteral("Die Erkennung kommt mit dem Audio nicht nach. Bitte eine andere Erkennung auswählen."));
+}
+
+TEST_F(VoiceRecognitionTest, FailedPreparationEndsInTheFailurePath)
+{
+    trackWithEngine(QStringLiteral("whisperBatch"));
+    engines.completePreparation(0, QStringLiteral("Modell konnte nicht geladen werden."));
+    settle();
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(voice->status(), QStringLiteral("Modell konnte nicht geladen werden."));
+    EXPECT_GE(engines.engine(0)->stops, 1);
+}
+
+TEST_F(VoiceRecognitionTest, SameVocabularyTwiceIsHandedOverOnce)
+{
+    trackWithEngine(QStringLiteral("whisperBatch"));
+    engines.completePreparation(0);
+    settle();
+    voice->setVocabulary(terms(3));
+    voice->setVocabulary(terms(3));
+    settle();
+    EXPECT_EQ(engines.engine(0)->vocabularies, std::vector<QStringList> { terms(3) });
+}
