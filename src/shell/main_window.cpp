@@ -8,12 +8,15 @@
 #include "platform/defaults/defaults.h"
 #include "platform/window/widget_window.h"
 #include "prompter/notch_control.h"
+#include "speech/voice_controller.h"
 
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QShowEvent>
 #include <QTimer>
+
+#include <tuple>
 
 namespace mirovane {
 
@@ -66,7 +69,11 @@ void MainWindow::firstAppearance()
             s.speechCloudEnabled = false;
         });
     }
+    if (auto* voice = dynamic_cast<VoiceController*>(m_model.voice()))
+        voice->refresh();
     m_model.configureVoice();
+    m_model.configureSpeechListening();
+    watchSpeechSettings();
     if (m_model.notch())
         m_model.notch()->setEnabled(m_model.settings().notchEnabled, m_model);
     registerActionOverrides();
@@ -104,6 +111,32 @@ void MainWindow::registerActionOverrides()
         self->m_model.updateSettings([](PrompterSettings& s) { s.speechTracking = !s.speechTracking; });
     };
     m_model.setActionOverrides(std::move(overrides));
+}
+
+void MainWindow::watchSpeechSettings()
+{
+    // The voice follows its settings; listening follows tracking and the start word.
+    const auto voiceKey = [](const PrompterSettings& s) {
+        return std::make_tuple(s.microphoneID, s.speechSensitivity, s.speechLocale, s.speechBackend, s.speechChunkMs,
+            s.speechCloudEnabled);
+    };
+    const auto listenKey = [](const PrompterSettings& s) {
+        return std::make_tuple(s.speechTracking, s.voiceCommands.startWord);
+    };
+    auto lastVoice = std::make_shared<decltype(voiceKey(m_model.settings()))>(voiceKey(m_model.settings()));
+    auto lastListen = std::make_shared<decltype(listenKey(m_model.settings()))>(listenKey(m_model.settings()));
+    connect(&m_model, &AppModel::libraryChanged, this, [this, voiceKey, listenKey, lastVoice, lastListen] {
+        const auto voice = voiceKey(m_model.settings());
+        if (voice != *lastVoice) {
+            *lastVoice = voice;
+            m_model.configureVoice();
+        }
+        const auto listen = listenKey(m_model.settings());
+        if (listen != *lastListen) {
+            *lastListen = listen;
+            m_model.configureSpeechListening();
+        }
+    });
 }
 
 void MainWindow::startInbox()
@@ -146,6 +179,8 @@ void MainWindow::applicationWillTerminate()
         return;
     m_terminated = true;
     m_model.save();
+    if (m_model.voice())
+        m_model.voice()->stop();
 }
 
 }  // namespace mirovane

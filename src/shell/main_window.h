@@ -38,6 +38,7 @@ private:
     void firstAppearance();
     void registerActionOverrides();
     void startInbox();
+    void watchSpeechSettings();
     void setUpWindow();
     void showError();
 

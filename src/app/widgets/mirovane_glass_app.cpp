@@ -9,7 +9,11 @@
 #include "platform/defaults/json_file_defaults.h"
 #include "platform/icons/symbol_icon.h"
 #include "platform/paths/app_paths.h"
+#include "platform/audio/qt_audio_capture.h"
+#include "platform/permissions/linux_media_permissions.h"
+#include "platform/recognizer/pocketsphinx_recognizer.h"
 #include "platform/screen/qt_screen_layer.h"
+#include "speech/voice_controller.h"
 #include "prompter/notch_controller.h"
 #include "prompter/widgets/notch_panel.h"
 #include "prompter/widgets/notch_text_view.h"
@@ -51,6 +55,11 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList& arguments, QObject* parent
     const QString storage = platform::AppPaths::storageFolder();
     bootstrapLibrary(storage, platform::AppPaths::legacyFolder());
     m_model = std::make_unique<AppModel>(storage);
+    VoiceController::Services voice;
+    voice.capture = std::make_shared<platform::QtAudioCapture>();
+    voice.recognizer = std::make_shared<platform::PocketSphinxRecognizer>();
+    voice.permissions = std::make_shared<platform::LinuxMediaPermissions>();
+    m_model->setVoice(std::make_unique<VoiceController>(std::move(voice)));
     auto notch = std::make_unique<NotchController>();
     notch->setScreenLayer(std::make_shared<platform::QtScreenLayer>());
     notch->setPanelFactory([] { return std::make_unique<NotchPanel>(); });
