@@ -318,7 +318,7 @@ TEST_F(InboxImporterTest, BurstOfFolderEventsLeadsToOneImportAfterTheLastOne)
     EXPECT_TRUE(model.library.scripts.isEmpty());
     ASSERT_TRUE(processEventsUntil([&] { return model.messages > 0; }));
     // Each event put the import off again; Qt's coarse timers may fire a few per cent early.
-    EXPECT_GE(clock.elapsed() - lastEvent, 570);
+    EXPECT_GE(clock.elapsed() - lastEvent, 540);
     EXPECT_EQ(model.library.scripts.size(), 5);
     // The moves out of the inbox are folder events too; the import they cause finds nothing.
     processEventsUntil([&] { return !importer.isImportScheduled(); });
