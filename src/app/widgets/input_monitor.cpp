@@ -224,7 +224,7 @@ bool InputMonitor::eventFilter(QObject* watched, QEvent* event)
 
 bool InputMonitor::handle(const Press& press)
 {
-    return decide(press, true);
+    return model_ && decide(press, true);
 }
 
 bool InputMonitor::mainWindowGuardsPass(const Press& press) const
