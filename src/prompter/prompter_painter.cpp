@@ -22,17 +22,63 @@ QColor highlightColor(const PrompterSettings& settings, double opacityFactor)
         float(unit(settings.highlightBlue)), float(unit(settings.highlightOpacity * opacityFactor)));
 }
 
-// Fills a rounded band; a band reaching far beyond the visible area (the ticker's one line) is
-// cut short first, which changes nothing on screen but keeps the rasteriser in range.
+// The left or right end of a band of whole device pixels, rounded with `radius`.
+QPainterPath bandCap(const QRect& band, int radius, bool left)
+{
+    const QRectF r(band);
+    const double d = 2.0 * radius;
+    QPainterPath path;
+    if (left) {
+        path.moveTo(r.left() + radius, r.top());
+        path.arcTo(QRectF(r.left(), r.top(), d, d), 90, 90);
+        path.lineTo(r.left(), r.bottom() - radius);
+        path.arcTo(QRectF(r.left(), r.bottom() - d, d, d), 180, 90);
+        path.lineTo(r.left() + radius, r.bottom());
+    } else {
+        path.moveTo(r.right() - radius, r.top());
+        path.arcTo(QRectF(r.right() - d, r.top(), d, d), 90, -90);
+        path.lineTo(r.right(), r.bottom() - radius);
+        path.arcTo(QRectF(r.right() - d, r.bottom() - d, d, d), 0, -90);
+        path.lineTo(r.right() - radius, r.bottom());
+    }
+    path.closeSubpath();
+    return path;
+}
+
+// Fills a rounded band. A band reaching far beyond the visible area (the ticker's one line) is
+// cut short first, which changes nothing on screen but keeps the rasteriser in range. The band
+// is set on whole device pixels, as the glyphs are: its long straight middle is then a plain
+// fill and only the rounded ends need the antialiasing rasteriser.
 void fillBand(QPainter& painter, QRectF band, double radius, const QRectF& visible, const QColor& color)
 {
     const QRectF limit = visible.adjusted(-radius - 2, -radius - 2, radius + 2, radius + 2);
     band = band.intersected(QRectF(limit.left(), band.top(), limit.width(), band.height()));
     if (band.isEmpty())
         return;
-    QPainterPath path;
-    path.addRoundedRect(band, radius, radius);
-    painter.fillPath(path, color);
+    const QTransform toDevice = painter.deviceTransform();
+    const double scale = std::abs(toDevice.m11());
+    if (toDevice.type() > QTransform::TxScale || std::abs(std::abs(toDevice.m22()) - scale) > 1e-9) {
+        QPainterPath path;
+        path.addRoundedRect(band, radius, radius);
+        painter.fillPath(path, color);
+        return;
+    }
+    const QRectF device = toDevice.mapRect(band);
+    const int left = int(std::lround(device.left()));
+    const int top = int(std::lround(device.top()));
+    const QRect snapped(left, top, int(std::lround(device.right())) - left, int(std::lround(device.bottom())) - top);
+    const int r = std::min({ int(std::lround(radius * scale)), snapped.width() / 2, snapped.height() / 2 });
+    if (snapped.isEmpty())
+        return;
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    painter.fillRect(QRect(snapped.left() + r, snapped.top(), snapped.width() - 2 * r, snapped.height()), color);
+    if (r > 0) {
+        painter.fillPath(bandCap(snapped, r, true), color);
+        painter.fillPath(bandCap(snapped, r, false), color);
+    }
+    painter.restore();
 }
 
 // The first line whose range holds `location`.

@@ -25,6 +25,7 @@ void RingLightCompositor::cover(
         painter.fillPath(PrompterPainter::ringPath(spec, bounds), Qt::white);
     }
     runs_.clear();
+    edges_.clear();
     for (int y = 0; y < size.height(); ++y) {
         const uchar* row = coverage_.constScanLine(y);
         for (int x = 0; x < size.width();) {
@@ -32,8 +33,13 @@ void RingLightCompositor::cover(
                 ++x;
                 continue;
             }
+            if (row[x] < 255) {
+                edges_.push_back({ y, x, row[x] });
+                ++x;
+                continue;
+            }
             const int from = x;
-            while (x < size.width() && row[x] != 0)
+            while (x < size.width() && row[x] == 255)
                 ++x;
             runs_.push_back({ y, from, x });
         }
@@ -54,19 +60,16 @@ void RingLightCompositor::light(
     }
     for (const Run& run : runs_) {
         auto* pixels = reinterpret_cast<QRgb*>(image.scanLine(run.y));
-        const uchar* covered = coverage_.constScanLine(run.y);
-        for (int x = run.from; x < run.to; ++x) {
-            const QRgb before = pixels[x];
-            const QRgb after = lit[qAlpha(before)];
-            const unsigned c = covered[x];
-            if (c == 255) {
-                pixels[x] = after;
-                continue;
-            }
-            auto mix = [c](unsigned a, unsigned b) { return int((a * (255 - c) + b * c + 127) / 255); };
-            pixels[x] = qRgba(mix(qRed(before), qRed(after)), mix(qGreen(before), qGreen(after)),
-                mix(qBlue(before), qBlue(after)), mix(qAlpha(before), 255));
-        }
+        for (int x = run.from; x < run.to; ++x)
+            pixels[x] = lit[qAlpha(pixels[x])];
+    }
+    for (const EdgePixel& edge : edges_) {
+        QRgb& pixel = reinterpret_cast<QRgb*>(image.scanLine(edge.y))[edge.x];
+        const QRgb after = lit[qAlpha(pixel)];
+        const unsigned c = edge.coverage;
+        auto mix = [c](unsigned a, unsigned b) { return int((a * (255 - c) + b * c + 127) / 255); };
+        pixel = qRgba(mix(qRed(pixel), qRed(after)), mix(qGreen(pixel), qGreen(after)), mix(qBlue(pixel), qBlue(after)),
+            mix(qAlpha(pixel), 255));
     }
 }
 

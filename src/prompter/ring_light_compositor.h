@@ -20,16 +20,23 @@ public:
     void light(QImage& image, const RingLightSpec& spec, const QRectF& bounds, const QTransform& toDevice);
 
 private:
+    // Pixels the ring covers in full, and those on its edge that it covers in part.
     struct Run {
         int y = 0;
         int from = 0;
         int to = 0; // one past the last pixel
+    };
+    struct EdgePixel {
+        int y = 0;
+        int x = 0;
+        uchar coverage = 0;
     };
 
     void cover(const QSize& size, const RingLightSpec& spec, const QRectF& bounds, const QTransform& toDevice);
 
     QImage coverage_; // Alpha8: how much of each pixel the ring covers
     std::vector<Run> runs_;
+    std::vector<EdgePixel> edges_;
     RingLightSpec spec_;
     QRectF bounds_;
     QTransform toDevice_;

@@ -329,5 +329,16 @@ TEST_F(InputMonitorTest, BoundKeysHoldBackMenuShortcuts)
     EXPECT_FALSE(q.isAccepted());
 }
 
+TEST(InputMonitorLifetimeTest, EventsPassOnOnceTheModelIsGone)
+{
+    auto model = std::make_unique<AppModel>(test::makeTempDir());
+    InputMonitor monitor(*model);
+    InputMonitor::Press space;
+    space.key = { InputBinding::Kind::keyboard, 49, 0 };
+    model.reset();
+    EXPECT_FALSE(monitor.handle(space));
+    monitor.beginRecording(ControlAction::faster, false);
+}
+
 } // namespace
 } // namespace mirovane

@@ -128,7 +128,7 @@ QWidget* widgetForWindow(QObject* receiver)
 
 InputMonitor::InputMonitor(AppModel& model, QObject* parent, std::chrono::milliseconds holdDelay)
     : QObject(parent)
-    , model_(model)
+    , model_(&model)
 {
     holdTimer_.setSingleShot(true);
     holdTimer_.setTimerType(Qt::PreciseTimer);
@@ -152,10 +152,12 @@ void InputMonitor::install()
 
 void InputMonitor::beginRecording(ControlAction action, bool hold)
 {
+    if (!model_)
+        return;
     recordingWindow_ = QApplication::activeWindow();
-    model_.setRecordingAction(action);
-    model_.setRecordingHold(hold);
-    model_.setBindingMessage(hold
+    model_->setRecordingAction(action);
+    model_->setRecordingHold(hold);
+    model_->setBindingMessage(hold
             ? localized("Taste, Tastenkombination oder zusätzliche Maustaste drücken, die beim Halten „")
                 + title(action) + localized("“ auslöst. Escape bricht ab.")
             : localized("Taste, Tastenkombination oder zusätzliche Maustaste drücken. Escape bricht ab."));
@@ -200,6 +202,8 @@ std::optional<InputMonitor::Press> InputMonitor::pressFor(QObject* receiver, QEv
 
 bool InputMonitor::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!model_)
+        return false;
     const std::optional<Press> press = pressFor(watched, event);
     if (!press)
         return false;
@@ -220,7 +224,7 @@ bool InputMonitor::eventFilter(QObject* watched, QEvent* event)
 
 bool InputMonitor::handle(const Press& press)
 {
-    return decide(press, true);
+    return model_ && decide(press, true);
 }
 
 bool InputMonitor::mainWindowGuardsPass(const Press& press) const
@@ -235,15 +239,15 @@ bool InputMonitor::mainWindowGuardsPass(const Press& press) const
 
 bool InputMonitor::decide(const Press& press, bool act)
 {
-    if (model_.recordingAction())
+    if (model_->recordingAction())
         return capture(press, act);
     if (!mainWindowGuardsPass(press))
         return false;
-    const PrompterSettings& settings = model_.settings();
+    const PrompterSettings& settings = model_->settings();
     if (!settings.keybindingsEnabled)
         return false;
 
-    PressResolver& resolver = model_.pressResolver();
+    PressResolver& resolver = model_->pressResolver();
     const PressResolver::Key& key = press.key;
     if (press.release) {
         if (!resolver.pending || resolver.pending->key.kind != key.kind || resolver.pending->key.code != key.code)
@@ -251,7 +255,7 @@ bool InputMonitor::decide(const Press& press, bool act)
         if (act) {
             holdTimer_.stop();
             if (const std::optional<ControlAction> action = resolver.up(key))
-                model_.perform(*action);
+                model_->perform(*action);
         }
         return true;
     }
@@ -261,7 +265,7 @@ bool InputMonitor::decide(const Press& press, bool act)
     if (press.autoRepeat && key.kind == InputBinding::Kind::keyboard) {
         if (act) {
             if (const std::optional<ControlAction> again = resolver.repeatAction(key, tap, settings.holdRepeats))
-                model_.perform(*again);
+                model_->perform(*again);
         }
         return tap || hold;
     }
@@ -276,7 +280,7 @@ bool InputMonitor::decide(const Press& press, bool act)
     }
     if (tap) {
         if (act)
-            model_.perform(*tap);
+            model_->perform(*tap);
         return true;
     }
     if (key.kind == InputBinding::Kind::keyboard || !settings.mouseChapterButtons)
@@ -291,7 +295,7 @@ bool InputMonitor::decide(const Press& press, bool act)
     if (settings.reverseChapterButtons)
         delta = -delta;
     if (act)
-        model_.navigateChapter(delta);
+        model_->navigateChapter(delta);
     return true;
 }
 
@@ -299,11 +303,11 @@ bool InputMonitor::capture(const Press& press, bool act)
 {
     if (press.release)
         return false;
-    const ControlAction action = *model_.recordingAction();
+    const ControlAction action = *model_->recordingAction();
     if (press.window != recordingWindow_.data()) {
         if (act) {
-            model_.setRecordingAction(std::nullopt);
-            model_.setBindingMessage(localized("Aufnahme abgebrochen."));
+            model_->setRecordingAction(std::nullopt);
+            model_->setBindingMessage(localized("Aufnahme abgebrochen."));
         }
         return false;
     }
@@ -312,8 +316,8 @@ bool InputMonitor::capture(const Press& press, bool act)
     if (keyboard) {
         if (key.code == KeyCodes::escape) {
             if (act) {
-                model_.setRecordingAction(std::nullopt);
-                model_.setBindingMessage(localized("Aufnahme abgebrochen."));
+                model_->setRecordingAction(std::nullopt);
+                model_->setBindingMessage(localized("Aufnahme abgebrochen."));
             }
             return true;
         }
@@ -321,19 +325,19 @@ bool InputMonitor::capture(const Press& press, bool act)
             return true;
         if ((key.modifiers & InputBinding::command) && isReservedCharacter(press.characters)) {
             if (act)
-                model_.setBindingMessage(
+                model_->setBindingMessage(
                     localized("Dieses Standardkürzel bleibt reserviert. Bitte eine andere Kombination wählen."));
             return true;
         }
     }
 
-    const bool hold = model_.recordingHold();
-    const BindingMap& map = hold ? model_.settings().holdBindings : model_.settings().bindings;
+    const bool hold = model_->recordingHold();
+    const BindingMap& map = hold ? model_->settings().holdBindings : model_->settings().bindings;
     for (ControlAction other : kAllControlActions) {
         if (other == action || !matches(map, other, key))
             continue;
         if (act)
-            model_.setBindingMessage(localized("Bereits für „") + title(other) + localized("“ (")
+            model_->setBindingMessage(localized("Bereits für „") + title(other) + localized("“ (")
                 + (hold ? localized("Halten") : localized("Tippen"))
                 + localized(") belegt. Bitte eine andere Taste wählen."));
         return true;
@@ -353,23 +357,25 @@ bool InputMonitor::capture(const Press& press, bool act)
     }
     const QString label = modifierSigns(key.modifiers) + name;
     const InputBinding binding { key.kind, key.code, key.modifiers, label };
-    model_.updateSettings([&](PrompterSettings& settings) {
+    model_->updateSettings([&](PrompterSettings& settings) {
         (hold ? settings.holdBindings : settings.bindings)[rawValue(action)] = binding;
     });
-    model_.setRecordingAction(std::nullopt);
-    model_.setBindingMessage(title(action) + QStringLiteral(": ") + label
+    model_->setRecordingAction(std::nullopt);
+    model_->setBindingMessage(title(action) + QStringLiteral(": ") + label
         + (hold ? localized(" beim Halten") : QString()) + localized(" gespeichert."));
     return true;
 }
 
 void InputMonitor::holdStep()
 {
-    PressResolver& resolver = model_.pressResolver();
+    if (!model_)
+        return;
+    PressResolver& resolver = model_->pressResolver();
     if (!resolver.pending || resolver.pending->fired)
         return;
     resolver.pending->fired = true;
     if (const std::optional<ControlAction> hold = resolver.pending->hold)
-        model_.perform(*hold);
+        model_->perform(*hold);
 }
 
 } // namespace mirovane

@@ -65,7 +65,8 @@ private:
     bool mainWindowGuardsPass(const Press& press) const;
     void holdStep();
 
-    AppModel& model_;
+    // Held weakly: once the model is gone every event passes on untouched.
+    QPointer<AppModel> model_;
     QPointer<QWidget> mainWindow_;
     QPointer<QWidget> recordingWindow_;
     QTimer holdTimer_;
