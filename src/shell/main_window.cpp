@@ -8,9 +8,14 @@
 #include "platform/defaults/defaults.h"
 #include "platform/window/widget_window.h"
 #include "prompter/notch_control.h"
+#include "prompter/voice_activity.h"
+#include "prompter/widgets/prompter_canvas.h"
+#include "prompter/widgets/stage_background.h"
+#include "prompter/widgets/ring_light_editor.h"
+#include "prompter/widgets/stage_view.h"
 #include "speech/voice_controller.h"
 
-#include <QLabel>
+#include <QStackedLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QShowEvent>
@@ -21,6 +26,21 @@
 namespace mirovane {
 
 namespace {
+
+// The prompter's view of the microphone, for voice-paced scrolling.
+class ControllerVoiceActivity final : public VoiceActivity {
+public:
+    explicit ControllerVoiceActivity(const VoiceController* voice)
+        : m_voice(voice)
+    {
+    }
+    bool monitoring() const override { return m_voice && m_voice->monitoring(); }
+    bool speaking() const override { return m_voice && m_voice->speaking(); }
+
+private:
+    QPointer<const VoiceController> m_voice;
+};
+
 const QString kOnboardingEnabled = QStringLiteral("onboardingEnabled");
 const QString kOnboardingShown = QStringLiteral("onboardingShownV1");
 }  // namespace
@@ -37,9 +57,24 @@ MainWindow::MainWindow(
     setWindowTitle(QStringLiteral("Mirovane"));
     setMinimumSize(1180, 740);
     resize(1536, 960);
-    auto* stage = new QLabel(this);
-    stage->setAlignment(Qt::AlignCenter);
-    setCentralWidget(stage);
+    auto* host = new QWidget(this);
+    auto* layers = new QStackedLayout(host);
+    layers->setStackingMode(QStackedLayout::StackAll);
+    m_background = new StageBackground(m_model, host);
+    m_stage = new StageView(m_model, m_ui, host);
+    layers->addWidget(m_stage);
+    layers->addWidget(m_background);
+    m_stage->raise();
+    setCentralWidget(host);
+    m_stage->setTextVisible(m_ui.prompterVisible());
+    connect(&m_ui, &GlassUIState::prompterVisibleChanged, this,
+        [this] { m_stage->setTextVisible(m_ui.prompterVisible()); });
+    m_background->setStageImage(m_ui.stageImage());
+    connect(&m_ui, &GlassUIState::stageImageChanged, this, [this] { m_background->setStageImage(m_ui.stageImage()); });
+    if (const auto* voice = dynamic_cast<const VoiceController*>(m_model.voice())) {
+        m_voiceActivity = std::make_unique<ControllerVoiceActivity>(voice);
+        m_stage->canvas().setVoiceActivity(m_voiceActivity.get());
+    }
 
     m_window = std::make_shared<platform::WidgetWindow>(this);
     m_model.setMainWindow(m_window);

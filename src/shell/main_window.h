@@ -8,6 +8,9 @@ namespace mirovane {
 
 class AppModel;
 class GlassUIState;
+class StageBackground;
+class StageView;
+class VoiceActivity;
 class WindowPlacement;
 
 namespace platform {
@@ -47,6 +50,9 @@ private:
     platform::Defaults& m_defaults;
     WindowPlacement& m_placement;
     std::shared_ptr<platform::WidgetWindow> m_window;
+    StageBackground* m_background = nullptr;
+    StageView* m_stage = nullptr;
+    std::unique_ptr<VoiceActivity> m_voiceActivity;
     bool m_appeared = false;
     bool m_terminated = false;
 };

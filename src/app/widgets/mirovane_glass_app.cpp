@@ -3,6 +3,8 @@
 #include "app/app_model.h"
 #include "app/glass_lifecycle.h"
 #include "app/glass_ui_state.h"
+#include "app/widgets/input_monitor.h"
+#include "prompter/prompter_controller.h"
 #include "app/window_placement.h"
 #include "engines/asr_smoke_test.h"
 #include "onboarding/onboarding_window.h"
@@ -52,6 +54,9 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList& arguments, QObject* parent
     m_defaults = std::make_unique<platform::JsonFileDefaults>(platform::JsonFileDefaults::standardPath());
     m_placement = std::make_unique<WindowPlacement>(*m_defaults);
 
+    PrompterController::wheelScrollsDuringSpeech = true;
+    PrompterController::clickToFollow = true;
+
     const QString storage = platform::AppPaths::storageFolder();
     bootstrapLibrary(storage, platform::AppPaths::legacyFolder());
     m_model = std::make_unique<AppModel>(storage);
@@ -64,6 +69,9 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList& arguments, QObject* parent
     notch->setScreenLayer(std::make_shared<platform::QtScreenLayer>());
     notch->setPanelFactory([] { return std::make_unique<NotchPanel>(); });
     m_model->setNotch(std::move(notch));
+    // One application-wide monitor for key and mouse bindings, from the model's creation on.
+    m_input = std::make_unique<InputMonitor>(*m_model);
+    m_input->install();
     m_model->setScreenSharingPrivacyEnabled(true);
     m_model->applyScreenSharingPrivacy();
     m_model->setTolerantSpeechFollowing(true);
@@ -100,6 +108,7 @@ void MirovaneGlassApp::openMainWindow()
 {
     if (!m_main) {
         m_main = std::make_unique<MainWindow>(*m_model, ui(), *m_defaults, *m_placement);
+        m_input->setMainWindow(m_main.get());
         buildMenus(m_main->menuBar());
         connect(m_main.get(), &MainWindow::openOnboardingRequested, this, &MirovaneGlassApp::openOnboarding);
         connect(this, &MirovaneGlassApp::willTerminate, m_main.get(), &MainWindow::applicationWillTerminate);

@@ -16,6 +16,7 @@ namespace mirovane {
 class AppModel;
 class GlassLifecycle;
 class GlassUIState;
+class InputMonitor;
 class MainWindow;
 class OnboardingWindow;
 class SettingsWindow;
@@ -65,6 +66,7 @@ private:
     std::unique_ptr<platform::Defaults> m_defaults;
     std::unique_ptr<WindowPlacement> m_placement;
     std::unique_ptr<AppModel> m_model;
+    std::unique_ptr<InputMonitor> m_input;
     std::unique_ptr<GlassUIState> m_ui;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<OnboardingWindow> m_onboarding;
