@@ -9,9 +9,9 @@ namespace {
 // 1,000 scripts of about 10 KB of German text with chapters and notes: about 10 MB on disk.
 Library largeLibrary()
 {
-    const QString paragraph = QStringLiteral(
-        "Guten Abend und herzlich willkommen. Heute sprechen wir über Größe, Maß und Übung/Praxis – "
-        "und darüber, wie „gute“ Vorträge entstehen.\n");
+    const QString paragraph
+        = QStringLiteral("Guten Abend und herzlich willkommen. Heute sprechen wir über Größe, Maß und Übung/Praxis – "
+                         "und darüber, wie „gute“ Vorträge entstehen.\n");
     Library library;
     for (int i = 0; i < 1000; ++i) {
         Script script;
@@ -59,7 +59,7 @@ void BM_LibraryDecode(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes().size());
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_LibraryEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryDecode)->Unit(benchmark::kMillisecond);

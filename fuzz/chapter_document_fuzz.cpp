@@ -1,7 +1,6 @@
 #include "model/chapter_document.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -81,7 +80,7 @@ void checkToggle(const QString& source, TextRange selection)
     // Adding markers and toggling the new block again gives the source back.
     if (result.replacement.size() > result.range.length) {
         const ScriptNotes::Result back
-            = ScriptNotes::toggle(toggled, TextRange{result.range.location, result.replacement.size()});
+            = ScriptNotes::toggle(toggled, TextRange { result.range.location, result.replacement.size() });
         QString restored = toggled;
         restored.replace(back.range.location, back.range.length, back.replacement);
         if (restored != source)
@@ -89,7 +88,7 @@ void checkToggle(const QString& source, TextRange selection)
     }
 }
 
-}  // namespace
+} // namespace
 
 // The first four bytes choose a selection (location may be negative); the rest is UTF-16 text.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -106,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     checkDocument(source);
     checkImport(source);
-    checkToggle(source, TextRange{location, length});
+    checkToggle(source, TextRange { location, length });
     for (const QString& line : source.split(u'\n'))
         ScriptLine::headingTitle(line);
     return 0;

@@ -17,7 +17,7 @@ namespace {
     std::abort();
 }
 
-}  // namespace
+} // namespace
 
 // Arbitrary bytes either fail with an Error or give a library whose written form reads back
 // equal and is written again byte for byte the same. Any JSON the reader takes is also written

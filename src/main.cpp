@@ -33,7 +33,7 @@ void applyDarkAppearance(QApplication& app)
     app.setPalette(palette);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -7,7 +7,7 @@ int main(int argc, char** argv)
 {
     // Benchmarks never touch the user's folders.
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/mirovane-bench-XXXXXX"));
-    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+    for (const char* name : { "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME" })
         qputenv(name, home.path().toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -2,7 +2,7 @@
 
 namespace mirovane {
 
-const std::array<ControlAction, kControlActionCount> kAllControlActions{
+const std::array<ControlAction, kControlActionCount> kAllControlActions {
     ControlAction::togglePlayback,
     ControlAction::stop,
     ControlAction::previousChapter,
@@ -143,4 +143,4 @@ bool repeatsWhileHeld(ControlAction action)
     }
 }
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <array>
 #include <optional>
 
@@ -35,8 +34,8 @@ inline constexpr int kControlActionCount = 20;
 extern const std::array<ControlAction, kControlActionCount> kAllControlActions;
 
 QString rawValue(ControlAction action);
-std::optional<ControlAction> controlActionFromRaw(const QString& raw);  // exact, case-sensitive
+std::optional<ControlAction> controlActionFromRaw(const QString& raw); // exact, case-sensitive
 QString title(ControlAction action);
 bool repeatsWhileHeld(ControlAction action);
 
-}  // namespace mirovane
+} // namespace mirovane

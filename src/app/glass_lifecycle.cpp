@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
-
 #include <memory>
 
 namespace mirovane {
@@ -25,7 +24,7 @@ QPointer<AudioOnlyRecorder>& audioReference()
     return audio;
 }
 
-}  // namespace
+} // namespace
 
 void GlassLifecycle::setCamera(CameraController* camera)
 {
@@ -115,4 +114,4 @@ bool GlassLifecycle::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-}  // namespace mirovane
+} // namespace mirovane

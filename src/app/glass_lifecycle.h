@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QPointer>
-
 #include <functional>
 
 namespace mirovane {
@@ -45,4 +44,4 @@ private:
     bool m_letQuitThrough = false;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

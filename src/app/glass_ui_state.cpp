@@ -19,7 +19,7 @@ const QString kRingLightLocked = QStringLiteral("ringLightLocked");
 const QString kStudioEdge = QStringLiteral("studioEdge");
 const QString kPrompterVisible = QStringLiteral("prompterVisible");
 
-}  // namespace
+} // namespace
 
 GlassUIState::GlassUIState(platform::Defaults& defaults, QObject* parent)
     : QObject(parent)
@@ -27,12 +27,10 @@ GlassUIState::GlassUIState(platform::Defaults& defaults, QObject* parent)
     , m_settingsTab(QStringLiteral("tasten"))
 {
     // A value of another type than the field's, or one that cannot be used, leaves the default.
-    const auto readBool = [&](const QString& key, bool fallback) {
-        return m_defaults.value(key).toBool().value_or(fallback);
-    };
-    const auto readNumber = [&](const QString& key, double fallback) {
-        return m_defaults.value(key).toNumber().value_or(fallback);
-    };
+    const auto readBool
+        = [&](const QString& key, bool fallback) { return m_defaults.value(key).toBool().value_or(fallback); };
+    const auto readNumber
+        = [&](const QString& key, double fallback) { return m_defaults.value(key).toNumber().value_or(fallback); };
     m_ringLight = readBool(kRingLight, false);
     m_ringLightRound = readBool(kRingLightRound, true);
     m_ringLightSize = readNumber(kRingLightSize, 0.92);
@@ -41,8 +39,8 @@ GlassUIState::GlassUIState(platform::Defaults& defaults, QObject* parent)
     m_ringLightX = readNumber(kRingLightX, 0.5);
     m_ringLightY = readNumber(kRingLightY, 0.5);
     m_ringLightLocked = readBool(kRingLightLocked, false);
-    m_studioEdge = studioEdgeFromRaw(m_defaults.value(kStudioEdge).toString().value_or(QString()))
-                       .value_or(StudioEdge::bottom);
+    m_studioEdge
+        = studioEdgeFromRaw(m_defaults.value(kStudioEdge).toString().value_or(QString())).value_or(StudioEdge::bottom);
     m_prompterVisible = readBool(kPrompterVisible, true);
 }
 
@@ -174,4 +172,4 @@ void GlassUIState::setPrompterVisible(bool visible)
     storeBool(kPrompterVisible, m_prompterVisible, visible, &GlassUIState::prompterVisibleChanged);
 }
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
-
 #include <optional>
 
 namespace mirovane {
@@ -121,4 +120,4 @@ private:
     bool m_prompterVisible = true;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

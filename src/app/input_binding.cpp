@@ -4,7 +4,6 @@
 #include "model/json_reader.h"
 
 #include <QCoreApplication>
-
 #include <limits>
 
 namespace mirovane {
@@ -13,7 +12,7 @@ namespace {
 
 constexpr int kSpaceKeyCode = 49;
 
-}  // namespace
+} // namespace
 
 QString InputBinding::displayLabel() const
 {
@@ -38,15 +37,18 @@ std::optional<InputBinding::Kind> InputBinding::kindFromRaw(const QString& raw)
 
 QJsonObject InputBinding::toJson() const
 {
-    return QJsonObject{
-        {QStringLiteral("kind"), rawValue(kind)},
-        {QStringLiteral("code"), code},
-        {QStringLiteral("modifiers"), static_cast<qint64>(modifiers & modifierMask)},
-        {QStringLiteral("label"), label},
+    return QJsonObject {
+        { QStringLiteral("kind"), rawValue(kind) },
+        { QStringLiteral("code"), code },
+        { QStringLiteral("modifiers"), static_cast<qint64>(modifiers & modifierMask) },
+        { QStringLiteral("label"), label },
     };
 }
 
-InputBinding InputBinding::fromJson(const QJsonObject& object) { return fromJson(object, QString()); }
+InputBinding InputBinding::fromJson(const QJsonObject& object)
+{
+    return fromJson(object, QString());
+}
 
 InputBinding InputBinding::fromJson(const QJsonObject& object, const QString& path)
 {
@@ -65,17 +67,17 @@ InputBinding InputBinding::fromJson(const QJsonObject& object, const QString& pa
 
 QMap<QString, InputBinding> InputBinding::defaults()
 {
-    auto key = [](int code, const QString& label) { return InputBinding{Kind::keyboard, code, 0, label}; };
+    auto key = [](int code, const QString& label) { return InputBinding { Kind::keyboard, code, 0, label }; };
     return {
-        {mirovane::rawValue(ControlAction::togglePlayback),
-            key(kSpaceKeyCode, QCoreApplication::translate("Mirovane", "Leertaste"))},
-        {mirovane::rawValue(ControlAction::stop), key(1, QStringLiteral("S"))},
-        {mirovane::rawValue(ControlAction::previousChapter), key(123, QStringLiteral("←"))},
-        {mirovane::rawValue(ControlAction::nextChapter), key(124, QStringLiteral("→"))},
-        {mirovane::rawValue(ControlAction::faster), key(126, QStringLiteral("↑"))},
-        {mirovane::rawValue(ControlAction::slower), key(125, QStringLiteral("↓"))},
-        {mirovane::rawValue(ControlAction::reset), key(115, QStringLiteral("Home"))},
+        { mirovane::rawValue(ControlAction::togglePlayback),
+            key(kSpaceKeyCode, QCoreApplication::translate("Mirovane", "Leertaste")) },
+        { mirovane::rawValue(ControlAction::stop), key(1, QStringLiteral("S")) },
+        { mirovane::rawValue(ControlAction::previousChapter), key(123, QStringLiteral("←")) },
+        { mirovane::rawValue(ControlAction::nextChapter), key(124, QStringLiteral("→")) },
+        { mirovane::rawValue(ControlAction::faster), key(126, QStringLiteral("↑")) },
+        { mirovane::rawValue(ControlAction::slower), key(125, QStringLiteral("↓")) },
+        { mirovane::rawValue(ControlAction::reset), key(115, QStringLiteral("Home")) },
     };
 }
 
-}  // namespace mirovane
+} // namespace mirovane

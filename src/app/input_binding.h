@@ -3,7 +3,6 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
-
 #include <cstdint>
 #include <optional>
 
@@ -33,7 +32,7 @@ struct InputBinding {
     static std::optional<Kind> kindFromRaw(const QString& raw);
 
     QJsonObject toJson() const;
-    static InputBinding fromJson(const QJsonObject& object);  // throws Error
+    static InputBinding fromJson(const QJsonObject& object); // throws Error
     // The same, naming members by their path below `path` in error messages.
     static InputBinding fromJson(const QJsonObject& object, const QString& path);
 
@@ -43,4 +42,4 @@ struct InputBinding {
 
 using BindingMap = QMap<QString, InputBinding>;
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <array>
 #include <optional>
 
@@ -36,4 +35,4 @@ inline std::optional<InspectorTab> inspectorTabFromRaw(const QString& raw)
     return std::nullopt;
 }
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -26,6 +26,6 @@ inline QColor fallbackSolid()
     return QColor::fromRgbF(0.055f, 0.077f, 0.095f);
 }
 
-}  // namespace MirovaneTheme
+} // namespace MirovaneTheme
 
-}  // namespace mirovane
+} // namespace mirovane

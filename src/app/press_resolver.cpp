@@ -24,4 +24,4 @@ std::optional<ControlAction> PressResolver::repeatAction(
     return repeatsWhileHeld(*tap) ? tap : std::nullopt;
 }
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -28,4 +28,4 @@ struct PressResolver {
     std::optional<ControlAction> repeatAction(const Key& key, std::optional<ControlAction> tap, bool holdRepeats) const;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

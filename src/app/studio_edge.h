@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QString>
-
 #include <array>
 #include <optional>
 
@@ -59,4 +58,4 @@ inline bool isVertical(StudioEdge edge)
     return edge == StudioEdge::left || edge == StudioEdge::right;
 }
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -24,7 +24,10 @@ constexpr double kMinimumVisibleShare = 0.6;
 
 class QtWindow final : public WindowPlacement::Window {
 public:
-    explicit QtWindow(QWindow* window) : m_window(window) {}
+    explicit QtWindow(QWindow* window)
+        : m_window(window)
+    {
+    }
 
     QRectF frame() const override { return m_window ? QRectF(m_window->frameGeometry()) : QRectF(); }
 
@@ -58,7 +61,7 @@ private:
     QPointer<QWindow> m_window;
 };
 
-}  // namespace
+} // namespace
 
 QList<WindowPlacement::Screen> WindowPlacement::desktopScreens()
 {
@@ -82,10 +85,9 @@ QString WindowPlacement::rectToString(const QRectF& rect)
 
 QRectF WindowPlacement::rectFromString(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^\s*\{\s*\{\s*(NUM)\s*,\s*(NUM)\s*\}\s*,\s*\{\s*(NUM)\s*,\s*(NUM)\s*\}\s*\}\s*$)")
-                                                .replace(QStringLiteral("NUM"),
-                                                    QStringLiteral(R"([-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?)")));
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\s*\{\s*\{\s*(NUM)\s*,\s*(NUM)\s*\}\s*,\s*\{\s*(NUM)\s*,\s*(NUM)\s*\}\s*\}\s*$)")
+            .replace(QStringLiteral("NUM"), QStringLiteral(R"([-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?)")));
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
         return {};
@@ -166,8 +168,8 @@ bool WindowPlacement::move(Window& window, const QString& screenName)
     if (screenName.isEmpty() || window.isFullScreen())
         return false;
     const QList<Screen> screens = m_screens();
-    const auto found = std::find_if(
-        screens.begin(), screens.end(), [&](const Screen& screen) { return screen.name == screenName; });
+    const auto found
+        = std::find_if(screens.begin(), screens.end(), [&](const Screen& screen) { return screen.name == screenName; });
     if (found == screens.end())
         return false;
     const Screen& screen = *found;
@@ -202,4 +204,4 @@ void WindowPlacement::restore(Window& window)
     move(window, preferred.isEmpty() ? storedString(kLastScreen) : preferred);
 }
 
-}  // namespace mirovane
+} // namespace mirovane

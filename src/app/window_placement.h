@@ -5,7 +5,6 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -86,4 +85,4 @@ private:
     bool m_restoring = false;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

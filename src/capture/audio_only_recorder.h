@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-
 #include <functional>
 #include <utility>
 
@@ -65,4 +64,4 @@ private:
     std::function<void()> m_finished;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <functional>
 #include <utility>
 
@@ -85,4 +84,4 @@ private:
     std::function<void()> m_recordingFinished;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -22,4 +22,4 @@ int run(const QStringList& parameters)
     return 2;
 }
 
-}  // namespace mirovane::AsrSmokeTest
+} // namespace mirovane::AsrSmokeTest

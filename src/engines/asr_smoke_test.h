@@ -13,6 +13,6 @@ void runIfRequested(const QStringList& arguments);
 // The self-test itself; returns the process exit status.
 int run(const QStringList& parameters);
 
-}  // namespace AsrSmokeTest
+} // namespace AsrSmokeTest
 
-}  // namespace mirovane
+} // namespace mirovane

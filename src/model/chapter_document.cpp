@@ -2,14 +2,16 @@
 
 #include <QCoreApplication>
 #include <QStringView>
-
 #include <algorithm>
 
 namespace mirovane {
 
 namespace {
 
-bool isSpaceOrTab(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool isSpaceOrTab(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
 
 QStringView trimSpacesAndTabs(QStringView text)
 {
@@ -39,9 +41,15 @@ ScriptLine::Kind classifyTrimmed(QStringView trimmed)
     return ScriptLine::Kind::ordinary;
 }
 
-QStringView titleOfTrimmedHeading(QStringView trimmed) { return trimSpacesAndTabs(trimmed.sliced(2)); }
+QStringView titleOfTrimmedHeading(QStringView trimmed)
+{
+    return trimSpacesAndTabs(trimmed.sliced(2));
+}
 
-bool isLineTerminator(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x0085 || c == 0x2028 || c == 0x2029; }
+bool isLineTerminator(char16_t c)
+{
+    return c == u'\n' || c == u'\r' || c == 0x0085 || c == 0x2028 || c == 0x2029;
+}
 
 // Start of the line that holds `position`, the way NSString finds line bounds; a position between
 // the two characters of "\r\n" belongs to the line that the pair ends.
@@ -68,11 +76,14 @@ qsizetype lineEnd(QStringView text, qsizetype position)
     return p;
 }
 
-}  // namespace
+} // namespace
 
 namespace ScriptLine {
 
-Kind classify(const QString& line) { return classifyTrimmed(QStringView(line).trimmed()); }
+Kind classify(const QString& line)
+{
+    return classifyTrimmed(QStringView(line).trimmed());
+}
 
 QString headingTitle(const QString& line)
 {
@@ -82,7 +93,7 @@ QString headingTitle(const QString& line)
     return titleOfTrimmedHeading(trimmed).toString();
 }
 
-}  // namespace ScriptLine
+} // namespace ScriptLine
 
 ChapterDocument::ChapterDocument(const QString& source)
 {
@@ -105,9 +116,9 @@ ChapterDocument::ChapterDocument(const QString& source)
             if (title.isEmpty())
                 title = QCoreApplication::translate("Mirovane", "Kapitel");
             if (chapters.isEmpty() && textBeforeFirstHeading)
-                chapters.append(Chapter{beginning, 0});
-            chapters.append(Chapter{title, offset});
-            headingRanges.append(TextRange{offset, title.size()});
+                chapters.append(Chapter { beginning, 0 });
+            chapters.append(Chapter { title, offset });
+            headingRanges.append(TextRange { offset, title.size() });
             text += title;
         } else {
             if (chapters.isEmpty() && !trimmed.isEmpty())
@@ -116,7 +127,7 @@ ChapterDocument::ChapterDocument(const QString& source)
         }
     }
     if (chapters.isEmpty() && textBeforeFirstHeading)
-        chapters.append(Chapter{beginning, 0});
+        chapters.append(Chapter { beginning, 0 });
 }
 
 namespace ScriptImport {
@@ -133,7 +144,7 @@ Result split(const QString& source, const QString& fallbackTitle)
     while (first < last && isBlank(lines[first]))
         ++first;
 
-    Result result{fallbackTitle, QString()};
+    Result result { fallbackTitle, QString() };
     if (first < last && lines[first].startsWith(u"# ")) {
         const QStringView title = trimSpacesAndTabs(lines[first].sliced(2));
         if (!title.isEmpty())
@@ -153,7 +164,7 @@ Result split(const QString& source, const QString& fallbackTitle)
     return result;
 }
 
-}  // namespace ScriptImport
+} // namespace ScriptImport
 
 namespace ScriptNotes {
 
@@ -192,9 +203,9 @@ Result toggle(const QString& source, TextRange selection)
     }
     if (endsWithNewline)
         replacement += QLatin1Char('\n');
-    return Result{TextRange{blockStart, blockEnd - blockStart}, replacement};
+    return Result { TextRange { blockStart, blockEnd - blockStart }, replacement };
 }
 
-}  // namespace ScriptNotes
+} // namespace ScriptNotes
 
-}  // namespace mirovane
+} // namespace mirovane

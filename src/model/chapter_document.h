@@ -9,7 +9,7 @@ namespace mirovane {
 
 struct Chapter {
     QString title;
-    qsizetype start = 0;  // UTF-16 offset in the reading text; also the chapter's identity
+    qsizetype start = 0; // UTF-16 offset in the reading text; also the chapter's identity
 
     qsizetype id() const { return start; }
     bool operator==(const Chapter&) const = default;
@@ -33,7 +33,7 @@ enum class Kind { ordinary, stageDirection, heading };
 Kind classify(const QString& line);
 // The title of a heading line (empty when the marker stands alone).
 QString headingTitle(const QString& line);
-}  // namespace ScriptLine
+} // namespace ScriptLine
 
 namespace ScriptImport {
 struct Result {
@@ -41,7 +41,7 @@ struct Result {
     QString text;
 };
 Result split(const QString& source, const QString& fallbackTitle);
-}  // namespace ScriptImport
+} // namespace ScriptImport
 
 namespace ScriptNotes {
 struct Result {
@@ -49,6 +49,6 @@ struct Result {
     QString replacement;
 };
 Result toggle(const QString& source, TextRange selection);
-}  // namespace ScriptNotes
+} // namespace ScriptNotes
 
-}  // namespace mirovane
+} // namespace mirovane

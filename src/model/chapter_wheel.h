@@ -9,4 +9,4 @@ struct ChapterWheel {
     double lastJump = 0;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -9,7 +9,7 @@ namespace mirovane {
 struct Error {
     QString domain;
     int code = 0;
-    QString message;  // German, already localized
+    QString message; // German, already localized
 };
 
-}  // namespace mirovane
+} // namespace mirovane

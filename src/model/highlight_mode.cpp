@@ -45,4 +45,4 @@ QString title(HighlightMode mode)
     return {};
 }
 
-}  // namespace mirovane
+} // namespace mirovane

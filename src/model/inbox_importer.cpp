@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
-
 #include <algorithm>
 
 namespace mirovane {
@@ -50,7 +49,8 @@ const char* const kReadmeLines[] = {
     "## Regeln für gute Lauftexte",
     "",
     "- Ein Gedanke pro Absatz, kurze Sätze; der Text läuft in großer Schrift, lange Zeilen brechen um.",
-    "- Zahlen so schreiben, wie sie gesprochen werden („zweitausendsechsundzwanzig“ oder „2026“, beides erkennt die Verfolgung).",
+    "- Zahlen so schreiben, wie sie gesprochen werden („zweitausendsechsundzwanzig“ oder „2026“, beides erkennt die "
+    "Verfolgung).",
     "- Keine Markdown-Auszeichnung außer `#`, `##`, `>`: `**fett**`, Listen oder Links landen wörtlich im Text.",
     "- Umlaute und ß als echte Zeichen, keine Ersatzschreibweisen.",
     "- Text vor der ersten `##`-Überschrift wird zum Kapitel „Anfang“.",
@@ -89,7 +89,7 @@ bool sameTitle(const QString& a, const QString& b)
     return a == b || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
 }
 
-}  // namespace
+} // namespace
 
 InboxImporter& InboxImporter::shared()
 {
@@ -223,4 +223,4 @@ bool InboxImporter::importFile(const QString& path, const QString& fileName, con
     return true;
 }
 
-}  // namespace mirovane
+} // namespace mirovane

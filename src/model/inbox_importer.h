@@ -9,7 +9,6 @@
 #include <QString>
 #include <QTimer>
 #include <QUuid>
-
 #include <chrono>
 #include <functional>
 
@@ -74,4 +73,4 @@ private:
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
 };
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -4,7 +4,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -142,7 +141,8 @@ private:
         }
         // Inserting in the object's own key order appends each member, so that objects with very
         // many members do not cost quadratic time; of duplicate keys the last one wins.
-        std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(
+            members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         QJsonObject result;
         for (std::size_t i = 0; i < members.size(); ++i) {
             if (i + 1 < members.size() && members[i + 1].first == members[i].first)
@@ -295,7 +295,8 @@ private:
                 *out++ = static_cast<char16_t>(((c & 0x1F) << 6) | (m_data[i + 1] & 0x3F));
                 i += 2;
             } else if (c < 0xF0) {
-                *out++ = static_cast<char16_t>(((c & 0x0F) << 12) | ((m_data[i + 1] & 0x3F) << 6) | (m_data[i + 2] & 0x3F));
+                *out++ = static_cast<char16_t>(
+                    ((c & 0x0F) << 12) | ((m_data[i + 1] & 0x3F) << 6) | (m_data[i + 2] & 0x3F));
                 i += 3;
             } else {
                 const char32_t u = ((char32_t(c) & 0x07) << 18) | ((char32_t(m_data[i + 1]) & 0x3F) << 12)
@@ -409,8 +410,11 @@ private:
     qsizetype m_values = 0;
 };
 
-}  // namespace
+} // namespace
 
-QJsonValue JsonParser::parse(const QByteArray& bytes) { return Parser(bytes).document(); }
+QJsonValue JsonParser::parse(const QByteArray& bytes)
+{
+    return Parser(bytes).document();
+}
 
-}  // namespace mirovane
+} // namespace mirovane

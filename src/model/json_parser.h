@@ -18,4 +18,4 @@ public:
     static QJsonValue parse(const QByteArray& bytes);
 };
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -19,7 +19,7 @@ bool isHex(QChar c)
 constexpr double kTwoPow63 = 9223372036854775808.0;
 constexpr double kTwoPow64 = 18446744073709551616.0;
 
-}  // namespace
+} // namespace
 
 JsonReader::JsonReader(const QJsonObject& object, const QString& path)
     : m_object(object)
@@ -34,8 +34,7 @@ QString JsonReader::pathOf(const QString& key) const
 
 void JsonReader::failMissing(const QString& key) const
 {
-    throw LibraryError::make(
-        LibraryError::invalidContent, QStringLiteral("Der Eintrag „%1“ fehlt.").arg(pathOf(key)));
+    throw LibraryError::make(LibraryError::invalidContent, QStringLiteral("Der Eintrag „%1“ fehlt.").arg(pathOf(key)));
 }
 
 void JsonReader::failType(const QString& key) const
@@ -233,8 +232,8 @@ std::optional<QByteArray> JsonReader::parseBase64(const QString& text)
     qsizetype padding = 0;
     for (qsizetype i = 0; i < latin.size(); ++i) {
         const char c = latin[i];
-        const bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+'
-            || c == '/';
+        const bool alphabet
+            = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
         if (text[i].unicode() > 0x7F)
             return std::nullopt;
         if (c == '=') {
@@ -252,6 +251,9 @@ std::optional<QByteArray> JsonReader::parseBase64(const QString& text)
     return std::move(result.decoded);
 }
 
-QString JsonReader::uuidString(const QUuid& uuid) { return uuid.toString(QUuid::WithoutBraces).toUpper(); }
+QString JsonReader::uuidString(const QUuid& uuid)
+{
+    return uuid.toString(QUuid::WithoutBraces).toUpper();
+}
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -6,7 +6,6 @@
 #include <QJsonValue>
 #include <QString>
 #include <QUuid>
-
 #include <cstdint>
 #include <optional>
 
@@ -50,14 +49,14 @@ public:
     // The value forms shared with callers that read maps and arrays.
     static std::optional<QUuid> parseUuid(const QString& text);
     static std::optional<QByteArray> parseBase64(const QString& text);
-    static QString uuidString(const QUuid& uuid);  // canonical, upper case
+    static QString uuidString(const QUuid& uuid); // canonical, upper case
 
 private:
-    QJsonValue present(const QString& key) const;  // Undefined when absent or null
+    QJsonValue present(const QString& key) const; // Undefined when absent or null
     QJsonValue required(const QString& key) const;
 
     QJsonObject m_object;
     QString m_path;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

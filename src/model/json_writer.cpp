@@ -3,7 +3,6 @@
 #include "model/library_error.h"
 
 #include <QJsonArray>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -217,7 +216,10 @@ private:
     qsizetype m_length = 0;
 };
 
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 char16_t folded(char16_t c)
 {
@@ -226,7 +228,7 @@ char16_t folded(char16_t c)
     return QChar(c).toCaseFolded().unicode();
 }
 
-}  // namespace
+} // namespace
 
 QByteArray JsonWriter::write(const QJsonObject& object)
 {
@@ -285,6 +287,9 @@ int JsonWriter::compareKeys(const QString& a, const QString& b)
     return raw < 0 ? -1 : (raw > 0 ? 1 : 0);
 }
 
-bool JsonWriter::keyLess(const QString& a, const QString& b) { return compareKeys(a, b) < 0; }
+bool JsonWriter::keyLess(const QString& a, const QString& b)
+{
+    return compareKeys(a, b) < 0;
+}
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -22,4 +22,4 @@ public:
     static int compareKeys(const QString& a, const QString& b);
 };
 
-}  // namespace mirovane
+} // namespace mirovane

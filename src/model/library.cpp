@@ -11,10 +11,10 @@ QJsonObject Library::toJson() const
     QJsonArray scriptArray;
     for (const Script& script : scripts)
         scriptArray.append(script.toJson());
-    QJsonObject object{
-        {QStringLiteral("version"), version},
-        {QStringLiteral("scripts"), scriptArray},
-        {QStringLiteral("settings"), settings.toJson()},
+    QJsonObject object {
+        { QStringLiteral("version"), version },
+        { QStringLiteral("scripts"), scriptArray },
+        { QStringLiteral("settings"), settings.toJson() },
     };
     if (selectedID)
         object.insert(QStringLiteral("selectedID"), JsonReader::uuidString(*selectedID));
@@ -28,7 +28,7 @@ Library Library::fromJson(const QJsonObject& object)
     library.version = in.requireInt(QStringLiteral("version"));
     const QJsonArray scriptArray = in.requireArray(QStringLiteral("scripts"));
     library.scripts.reserve(scriptArray.size());
-    const JsonReader elements{QJsonObject(), QString()};
+    const JsonReader elements { QJsonObject(), QString() };
     for (qsizetype i = 0; i < scriptArray.size(); ++i) {
         const QString index = QStringLiteral("[%1]").arg(i);
         const QJsonValue element = scriptArray.at(i);
@@ -37,9 +37,9 @@ Library Library::fromJson(const QJsonObject& object)
         library.scripts.append(Script::fromJson(element.toObject(), QStringLiteral("scripts") + index));
     }
     library.selectedID = in.optionalUuid(QStringLiteral("selectedID"));
-    library.settings = PrompterSettings::fromJson(
-        in.requireObject(QStringLiteral("settings")), QStringLiteral("settings"));
+    library.settings
+        = PrompterSettings::fromJson(in.requireObject(QStringLiteral("settings")), QStringLiteral("settings"));
     return library;
 }
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QUuid>
-
 #include <optional>
 
 namespace mirovane {
@@ -20,7 +19,7 @@ struct Library {
     bool operator==(const Library&) const = default;
 
     QJsonObject toJson() const;
-    static Library fromJson(const QJsonObject& object);  // throws Error (missing member, wrong type, …)
+    static Library fromJson(const QJsonObject& object); // throws Error (missing member, wrong type, …)
 };
 
-}  // namespace mirovane
+} // namespace mirovane

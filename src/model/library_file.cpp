@@ -8,12 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
 #include <algorithm>
 
 namespace mirovane {
 
-QByteArray LibraryFile::encode(const Library& library) { return JsonWriter::write(library.toJson()); }
+QByteArray LibraryFile::encode(const Library& library)
+{
+    return JsonWriter::write(library.toJson());
+}
 
 Library LibraryFile::decode(const QByteArray& bytes)
 {
@@ -45,8 +47,8 @@ void LibraryFile::save(const Library& library) const
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw LibraryError::make(
-            LibraryError::write, QStringLiteral("Die Bibliotheksdatei konnte nicht geschrieben werden: %1").arg(reason));
+        throw LibraryError::make(LibraryError::write,
+            QStringLiteral("Die Bibliotheksdatei konnte nicht geschrieben werden: %1").arg(reason));
     }
     if (!file.commit()) {
         throw LibraryError::make(LibraryError::write,
@@ -79,4 +81,4 @@ Library LibraryFile::load() const
     return decode(bytes);
 }
 
-}  // namespace mirovane
+} // namespace mirovane

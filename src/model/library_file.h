@@ -30,4 +30,4 @@ struct LibraryFile {
     static constexpr qint64 maximumSize = qint64(128) * 1024 * 1024;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -9,28 +9,34 @@ namespace mirovane {
 
 namespace {
 
-int clampedInt(qint64 value, qint64 low, qint64 high) { return static_cast<int>(std::clamp(value, low, high)); }
+int clampedInt(qint64 value, qint64 low, qint64 high)
+{
+    return static_cast<int>(std::clamp(value, low, high));
+}
 
 constexpr qint64 kIntMin = std::numeric_limits<int>::min();
 constexpr qint64 kIntMax = std::numeric_limits<int>::max();
 
-}  // namespace
+} // namespace
 
 QJsonObject NotchSettings::toJson() const
 {
-    return QJsonObject{
-        {QStringLiteral("horizontal"), horizontal},
-        {QStringLiteral("lineCount"), lineCount},
-        {QStringLiteral("width"), width},
-        {QStringLiteral("fontSize"), fontSize},
-        {QStringLiteral("wordCount"), wordCount},
-        {QStringLiteral("preferMacBook"), preferMacBook},
-        {QStringLiteral("alwaysExpanded"), alwaysExpanded},
-        {QStringLiteral("hoverDelay"), hoverDelay},
+    return QJsonObject {
+        { QStringLiteral("horizontal"), horizontal },
+        { QStringLiteral("lineCount"), lineCount },
+        { QStringLiteral("width"), width },
+        { QStringLiteral("fontSize"), fontSize },
+        { QStringLiteral("wordCount"), wordCount },
+        { QStringLiteral("preferMacBook"), preferMacBook },
+        { QStringLiteral("alwaysExpanded"), alwaysExpanded },
+        { QStringLiteral("hoverDelay"), hoverDelay },
     };
 }
 
-NotchSettings NotchSettings::fromJson(const QJsonObject& object) { return fromJson(object, QString()); }
+NotchSettings NotchSettings::fromJson(const QJsonObject& object)
+{
+    return fromJson(object, QString());
+}
 
 NotchSettings NotchSettings::fromJson(const QJsonObject& object, const QString& path)
 {
@@ -56,4 +62,4 @@ NotchSettings NotchSettings::fromJson(const QJsonObject& object, const QString& 
     return notch;
 }
 
-}  // namespace mirovane
+} // namespace mirovane

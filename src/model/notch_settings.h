@@ -18,9 +18,9 @@ struct NotchSettings {
     bool operator==(const NotchSettings&) const = default;
 
     QJsonObject toJson() const;
-    static NotchSettings fromJson(const QJsonObject& object);  // throws Error on a wrong type
+    static NotchSettings fromJson(const QJsonObject& object); // throws Error on a wrong type
     // The same, naming members by their path below `path` in error messages.
     static NotchSettings fromJson(const QJsonObject& object, const QString& path);
 };
 
-}  // namespace mirovane
+} // namespace mirovane

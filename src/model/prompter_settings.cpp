@@ -54,11 +54,11 @@ void readString(const JsonReader& in, const QString& key, QString& field)
         field = std::move(*v);
 }
 
-}  // namespace
+} // namespace
 
 const QStringList& PrompterSettings::knownSpeechBackends()
 {
-    static const QStringList backends{
+    static const QStringList backends {
         QStringLiteral("apple"),
         QStringLiteral("appleClassic"),
         QStringLiteral("nemotron"),
@@ -77,68 +77,71 @@ const QStringList& PrompterSettings::knownSpeechBackends()
 
 QJsonObject PrompterSettings::toJson() const
 {
-    return QJsonObject{
-        {QStringLiteral("notch"), notch.toJson()},
-        {QStringLiteral("notchEnabled"), notchEnabled},
-        {QStringLiteral("compactTransport"), compactTransport},
-        {QStringLiteral("layout"), layout.toJson()},
-        {QStringLiteral("speed"), speed},
-        {QStringLiteral("fontSize"), fontSize},
-        {QStringLiteral("fontFamily"), fontFamily},
-        {QStringLiteral("fontFace"), fontFace},
-        {QStringLiteral("noteStyle"), noteStyle.toJson()},
-        {QStringLiteral("headingStyle"), headingStyle.toJson()},
-        {QStringLiteral("textRed"), textRed},
-        {QStringLiteral("textGreen"), textGreen},
-        {QStringLiteral("textBlue"), textBlue},
-        {QStringLiteral("textOpacity"), textOpacity},
-        {QStringLiteral("lineSpacing"), lineSpacing},
-        {QStringLiteral("textWidth"), textWidth},
-        {QStringLiteral("mirrorText"), mirrorText},
-        {QStringLiteral("flipText"), flipText},
-        {QStringLiteral("mirrorCamera"), mirrorCamera},
-        {QStringLiteral("flipCamera"), flipCamera},
-        {QStringLiteral("darkness"), darkness},
-        {QStringLiteral("wheelSensitivity"), wheelSensitivity},
-        {QStringLiteral("invertWheel"), invertWheel},
-        {QStringLiteral("wheelMode"), rawValue(wheelMode)},
-        {QStringLiteral("smoothScrolling"), smoothScrolling},
-        {QStringLiteral("smoothing"), smoothing},
-        {QStringLiteral("floatingLayout"), floatingLayout},
-        {QStringLiteral("voiceCommands"), voiceCommands.toJson()},
-        {QStringLiteral("speechTracking"), speechTracking},
-        {QStringLiteral("microphoneID"), microphoneID},
-        {QStringLiteral("speechBackend"), speechBackend},
-        {QStringLiteral("speechChunkMs"), speechChunkMs},
-        {QStringLiteral("speechCloudEnabled"), speechCloudEnabled},
-        {QStringLiteral("speechLocale"), speechLocale},
-        {QStringLiteral("speechSensitivity"), speechSensitivity},
-        {QStringLiteral("highlightLine"), highlightLine},
-        {QStringLiteral("highlightMode"), rawValue(highlightMode)},
-        {QStringLiteral("highlightRed"), highlightRed},
-        {QStringLiteral("highlightGreen"), highlightGreen},
-        {QStringLiteral("highlightBlue"), highlightBlue},
-        {QStringLiteral("highlightOpacity"), highlightOpacity},
-        {QStringLiteral("speechLeadWords"), speechLeadWords},
-        {QStringLiteral("speechScrollStart"), speechScrollStart},
-        {QStringLiteral("speechScrollSmoothing"), speechScrollSmoothing},
-        {QStringLiteral("readingPosition"), readingPosition},
-        {QStringLiteral("showChapterHeadings"), showChapterHeadings},
-        {QStringLiteral("countdownSeconds"), countdownSeconds},
-        {QStringLiteral("keybindingsEnabled"), keybindingsEnabled},
-        {QStringLiteral("leftPanelVisible"), leftPanelVisible},
-        {QStringLiteral("rightPanelVisible"), rightPanelVisible},
-        {QStringLiteral("bindings"), bindingsToJson(bindings)},
-        {QStringLiteral("holdBindings"), bindingsToJson(holdBindings)},
-        {QStringLiteral("holdRepeats"), holdRepeats},
-        {QStringLiteral("mouseChapterButtons"), mouseChapterButtons},
-        {QStringLiteral("reverseChapterButtons"), reverseChapterButtons},
-        {QStringLiteral("hideFromScreenSharing"), hideFromScreenSharing},
-        {QStringLiteral("voicePacedScrolling"), voicePacedScrolling},
+    return QJsonObject {
+        { QStringLiteral("notch"), notch.toJson() },
+        { QStringLiteral("notchEnabled"), notchEnabled },
+        { QStringLiteral("compactTransport"), compactTransport },
+        { QStringLiteral("layout"), layout.toJson() },
+        { QStringLiteral("speed"), speed },
+        { QStringLiteral("fontSize"), fontSize },
+        { QStringLiteral("fontFamily"), fontFamily },
+        { QStringLiteral("fontFace"), fontFace },
+        { QStringLiteral("noteStyle"), noteStyle.toJson() },
+        { QStringLiteral("headingStyle"), headingStyle.toJson() },
+        { QStringLiteral("textRed"), textRed },
+        { QStringLiteral("textGreen"), textGreen },
+        { QStringLiteral("textBlue"), textBlue },
+        { QStringLiteral("textOpacity"), textOpacity },
+        { QStringLiteral("lineSpacing"), lineSpacing },
+        { QStringLiteral("textWidth"), textWidth },
+        { QStringLiteral("mirrorText"), mirrorText },
+        { QStringLiteral("flipText"), flipText },
+        { QStringLiteral("mirrorCamera"), mirrorCamera },
+        { QStringLiteral("flipCamera"), flipCamera },
+        { QStringLiteral("darkness"), darkness },
+        { QStringLiteral("wheelSensitivity"), wheelSensitivity },
+        { QStringLiteral("invertWheel"), invertWheel },
+        { QStringLiteral("wheelMode"), rawValue(wheelMode) },
+        { QStringLiteral("smoothScrolling"), smoothScrolling },
+        { QStringLiteral("smoothing"), smoothing },
+        { QStringLiteral("floatingLayout"), floatingLayout },
+        { QStringLiteral("voiceCommands"), voiceCommands.toJson() },
+        { QStringLiteral("speechTracking"), speechTracking },
+        { QStringLiteral("microphoneID"), microphoneID },
+        { QStringLiteral("speechBackend"), speechBackend },
+        { QStringLiteral("speechChunkMs"), speechChunkMs },
+        { QStringLiteral("speechCloudEnabled"), speechCloudEnabled },
+        { QStringLiteral("speechLocale"), speechLocale },
+        { QStringLiteral("speechSensitivity"), speechSensitivity },
+        { QStringLiteral("highlightLine"), highlightLine },
+        { QStringLiteral("highlightMode"), rawValue(highlightMode) },
+        { QStringLiteral("highlightRed"), highlightRed },
+        { QStringLiteral("highlightGreen"), highlightGreen },
+        { QStringLiteral("highlightBlue"), highlightBlue },
+        { QStringLiteral("highlightOpacity"), highlightOpacity },
+        { QStringLiteral("speechLeadWords"), speechLeadWords },
+        { QStringLiteral("speechScrollStart"), speechScrollStart },
+        { QStringLiteral("speechScrollSmoothing"), speechScrollSmoothing },
+        { QStringLiteral("readingPosition"), readingPosition },
+        { QStringLiteral("showChapterHeadings"), showChapterHeadings },
+        { QStringLiteral("countdownSeconds"), countdownSeconds },
+        { QStringLiteral("keybindingsEnabled"), keybindingsEnabled },
+        { QStringLiteral("leftPanelVisible"), leftPanelVisible },
+        { QStringLiteral("rightPanelVisible"), rightPanelVisible },
+        { QStringLiteral("bindings"), bindingsToJson(bindings) },
+        { QStringLiteral("holdBindings"), bindingsToJson(holdBindings) },
+        { QStringLiteral("holdRepeats"), holdRepeats },
+        { QStringLiteral("mouseChapterButtons"), mouseChapterButtons },
+        { QStringLiteral("reverseChapterButtons"), reverseChapterButtons },
+        { QStringLiteral("hideFromScreenSharing"), hideFromScreenSharing },
+        { QStringLiteral("voicePacedScrolling"), voicePacedScrolling },
     };
 }
 
-PrompterSettings PrompterSettings::fromJson(const QJsonObject& object) { return fromJson(object, QString()); }
+PrompterSettings PrompterSettings::fromJson(const QJsonObject& object)
+{
+    return fromJson(object, QString());
+}
 
 PrompterSettings PrompterSettings::fromJson(const QJsonObject& object, const QString& path)
 {
@@ -228,4 +231,4 @@ PrompterSettings PrompterSettings::fromJson(const QJsonObject& object, const QSt
     return s;
 }
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -81,9 +81,9 @@ struct PrompterSettings {
     static const QStringList& knownSpeechBackends();
 
     QJsonObject toJson() const;
-    static PrompterSettings fromJson(const QJsonObject& object);  // throws Error
+    static PrompterSettings fromJson(const QJsonObject& object); // throws Error
     // The same, naming members by their path below `path` in error messages.
     static PrompterSettings fromJson(const QJsonObject& object, const QString& path);
 };
 
-}  // namespace mirovane
+} // namespace mirovane

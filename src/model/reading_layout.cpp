@@ -6,20 +6,23 @@ namespace mirovane {
 
 QJsonObject ReadingLayout::toJson() const
 {
-    return QJsonObject{
-        {QStringLiteral("horizontal"), horizontal},
-        {QStringLiteral("marginLeft"), marginLeft},
-        {QStringLiteral("marginRight"), marginRight},
-        {QStringLiteral("marginTop"), marginTop},
-        {QStringLiteral("marginBottom"), marginBottom},
-        {QStringLiteral("backgroundRed"), backgroundRed},
-        {QStringLiteral("backgroundGreen"), backgroundGreen},
-        {QStringLiteral("backgroundBlue"), backgroundBlue},
-        {QStringLiteral("alignment"), alignment},
+    return QJsonObject {
+        { QStringLiteral("horizontal"), horizontal },
+        { QStringLiteral("marginLeft"), marginLeft },
+        { QStringLiteral("marginRight"), marginRight },
+        { QStringLiteral("marginTop"), marginTop },
+        { QStringLiteral("marginBottom"), marginBottom },
+        { QStringLiteral("backgroundRed"), backgroundRed },
+        { QStringLiteral("backgroundGreen"), backgroundGreen },
+        { QStringLiteral("backgroundBlue"), backgroundBlue },
+        { QStringLiteral("alignment"), alignment },
     };
 }
 
-ReadingLayout ReadingLayout::fromJson(const QJsonObject& object) { return fromJson(object, QString()); }
+ReadingLayout ReadingLayout::fromJson(const QJsonObject& object)
+{
+    return fromJson(object, QString());
+}
 
 ReadingLayout ReadingLayout::fromJson(const QJsonObject& object, const QString& path)
 {
@@ -37,4 +40,4 @@ ReadingLayout ReadingLayout::fromJson(const QJsonObject& object, const QString& 
     return layout;
 }
 
-}  // namespace mirovane
+} // namespace mirovane

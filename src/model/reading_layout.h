@@ -15,14 +15,14 @@ struct ReadingLayout {
     double backgroundRed = 0.02;
     double backgroundGreen = 0.03;
     double backgroundBlue = 0.05;
-    QString alignment = QStringLiteral("left");  // "left", "center", "right", "justified"; others lay out left
+    QString alignment = QStringLiteral("left"); // "left", "center", "right", "justified"; others lay out left
 
     bool operator==(const ReadingLayout&) const = default;
 
     QJsonObject toJson() const;
-    static ReadingLayout fromJson(const QJsonObject& object);  // throws Error
+    static ReadingLayout fromJson(const QJsonObject& object); // throws Error
     // The same, naming members by their path below `path` in error messages.
     static ReadingLayout fromJson(const QJsonObject& object, const QString& path);
 };
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -58,7 +58,10 @@ QString RecordingSettings::title(Codec codec)
     return {};
 }
 
-bool RecordingSettings::supportsBitrate(Codec codec) { return codec == Codec::h264 || codec == Codec::hevc; }
+bool RecordingSettings::supportsBitrate(Codec codec)
+{
+    return codec == Codec::h264 || codec == Codec::hevc;
+}
 
 long long RecordingSettings::bitrate() const
 {
@@ -81,15 +84,15 @@ QString RecordingSettings::summary() const
 
 QVariantMap RecordingSettings::outputSettings(int width, int height) const
 {
-    QVariantMap settings{
-        {QStringLiteral("codec"), rawValue(codec)},
-        {QStringLiteral("width"), width},
-        {QStringLiteral("height"), height},
+    QVariantMap settings {
+        { QStringLiteral("codec"), rawValue(codec) },
+        { QStringLiteral("width"), width },
+        { QStringLiteral("height"), height },
     };
     if (!supportsBitrate(codec))
         return settings;
     const double interval = std::isnan(keyframeSeconds) ? 0.5 : std::clamp(keyframeSeconds, 0.5, 10.0);
-    QVariantMap compression{{QStringLiteral("maxKeyFrameIntervalDuration"), interval}};
+    QVariantMap compression { { QStringLiteral("maxKeyFrameIntervalDuration"), interval } };
     if (!automaticBitrate)
         compression.insert(QStringLiteral("averageBitRate"), static_cast<qlonglong>(bitrate()));
     settings.insert(QStringLiteral("compression"), compression);
@@ -98,15 +101,18 @@ QVariantMap RecordingSettings::outputSettings(int width, int height) const
 
 QJsonObject RecordingSettings::toJson() const
 {
-    return QJsonObject{
-        {QStringLiteral("codec"), rawValue(codec)},
-        {QStringLiteral("automaticBitrate"), automaticBitrate},
-        {QStringLiteral("megabitsPerSecond"), megabitsPerSecond},
-        {QStringLiteral("keyframeSeconds"), keyframeSeconds},
+    return QJsonObject {
+        { QStringLiteral("codec"), rawValue(codec) },
+        { QStringLiteral("automaticBitrate"), automaticBitrate },
+        { QStringLiteral("megabitsPerSecond"), megabitsPerSecond },
+        { QStringLiteral("keyframeSeconds"), keyframeSeconds },
     };
 }
 
-RecordingSettings RecordingSettings::fromJson(const QJsonObject& object) { return fromJson(object, QString()); }
+RecordingSettings RecordingSettings::fromJson(const QJsonObject& object)
+{
+    return fromJson(object, QString());
+}
 
 RecordingSettings RecordingSettings::fromJson(const QJsonObject& object, const QString& path)
 {
@@ -122,4 +128,4 @@ RecordingSettings RecordingSettings::fromJson(const QJsonObject& object, const Q
     return settings;
 }
 
-}  // namespace mirovane
+} // namespace mirovane

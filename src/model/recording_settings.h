@@ -3,7 +3,6 @@
 #include <QJsonObject>
 #include <QString>
 #include <QVariantMap>
-
 #include <array>
 #include <optional>
 
@@ -12,8 +11,8 @@ namespace mirovane {
 // Choices for video recordings, kept by the camera controller in the user defaults.
 struct RecordingSettings {
     enum class Codec { h264, hevc, proResProxy, proResLT, proRes422, proResHQ, proRes4444 };
-    static constexpr std::array kAllCodecs{Codec::h264, Codec::hevc, Codec::proResProxy, Codec::proResLT,
-        Codec::proRes422, Codec::proResHQ, Codec::proRes4444};
+    static constexpr std::array kAllCodecs { Codec::h264, Codec::hevc, Codec::proResProxy, Codec::proResLT,
+        Codec::proRes422, Codec::proResHQ, Codec::proRes4444 };
 
     Codec codec = Codec::h264;
     bool automaticBitrate = true;
@@ -27,7 +26,7 @@ struct RecordingSettings {
     static QString title(Codec codec);
     static bool supportsBitrate(Codec codec);
 
-    long long bitrate() const;  // bit/s
+    long long bitrate() const; // bit/s
     QString summary() const;
 
     // Video settings for the movie writer: "codec" (raw value), "width", "height" and, for h264 and
@@ -36,9 +35,9 @@ struct RecordingSettings {
     QVariantMap outputSettings(int width, int height) const;
 
     QJsonObject toJson() const;
-    static RecordingSettings fromJson(const QJsonObject& object);  // throws Error
+    static RecordingSettings fromJson(const QJsonObject& object); // throws Error
     // The same, naming members by their path below `path` in error messages.
     static RecordingSettings fromJson(const QJsonObject& object, const QString& path);
 };
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -15,7 +15,7 @@ double limited(double value, double low, double high)
     return std::clamp(value, low, high);
 }
 
-}  // namespace
+} // namespace
 
 RingLightSpec::Frames RingLightSpec::frames(const QRectF& rect) const
 {
@@ -41,4 +41,4 @@ RingLightSpec::Frames RingLightSpec::frames(const QRectF& rect) const
     return result;
 }
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -24,4 +24,4 @@ struct RingLightSpec {
     bool operator==(const RingLightSpec&) const = default;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

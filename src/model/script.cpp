@@ -6,17 +6,20 @@ namespace mirovane {
 
 QJsonObject Script::toJson() const
 {
-    QJsonObject object{
-        {QStringLiteral("id"), JsonReader::uuidString(id)},
-        {QStringLiteral("title"), title},
-        {QStringLiteral("text"), text},
+    QJsonObject object {
+        { QStringLiteral("id"), JsonReader::uuidString(id) },
+        { QStringLiteral("title"), title },
+        { QStringLiteral("text"), text },
     };
     if (richTextData)
         object.insert(QStringLiteral("richTextData"), QString::fromLatin1(richTextData->toBase64()));
     return object;
 }
 
-Script Script::fromJson(const QJsonObject& object) { return fromJson(object, QString()); }
+Script Script::fromJson(const QJsonObject& object)
+{
+    return fromJson(object, QString());
+}
 
 Script Script::fromJson(const QJsonObject& object, const QString& path)
 {
@@ -29,4 +32,4 @@ Script Script::fromJson(const QJsonObject& object, const QString& path)
     return script;
 }
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -4,7 +4,6 @@
 #include <QJsonObject>
 #include <QString>
 #include <QUuid>
-
 #include <optional>
 
 namespace mirovane {
@@ -12,15 +11,15 @@ namespace mirovane {
 struct Script {
     QUuid id;
     QString title;
-    QString text;                           // the plain source text, authoritative
-    std::optional<QByteArray> richTextData;  // RTF bytes of the same text
+    QString text; // the plain source text, authoritative
+    std::optional<QByteArray> richTextData; // RTF bytes of the same text
 
     bool operator==(const Script&) const = default;
 
     QJsonObject toJson() const;
-    static Script fromJson(const QJsonObject& object);  // throws Error
+    static Script fromJson(const QJsonObject& object); // throws Error
     // The same, naming members by their path below `path` in error messages.
     static Script fromJson(const QJsonObject& object, const QString& path);
 };
 
-}  // namespace mirovane
+} // namespace mirovane

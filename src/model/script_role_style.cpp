@@ -32,18 +32,21 @@ ScriptRoleStyle ScriptRoleStyle::headingDefault()
 
 QJsonObject ScriptRoleStyle::toJson() const
 {
-    return QJsonObject{
-        {QStringLiteral("red"), red},
-        {QStringLiteral("green"), green},
-        {QStringLiteral("blue"), blue},
-        {QStringLiteral("scale"), scale},
-        {QStringLiteral("bold"), bold},
-        {QStringLiteral("italic"), italic},
-        {QStringLiteral("backgroundOpacity"), backgroundOpacity},
+    return QJsonObject {
+        { QStringLiteral("red"), red },
+        { QStringLiteral("green"), green },
+        { QStringLiteral("blue"), blue },
+        { QStringLiteral("scale"), scale },
+        { QStringLiteral("bold"), bold },
+        { QStringLiteral("italic"), italic },
+        { QStringLiteral("backgroundOpacity"), backgroundOpacity },
     };
 }
 
-ScriptRoleStyle ScriptRoleStyle::fromJson(const QJsonObject& object) { return fromJson(object, QString()); }
+ScriptRoleStyle ScriptRoleStyle::fromJson(const QJsonObject& object)
+{
+    return fromJson(object, QString());
+}
 
 ScriptRoleStyle ScriptRoleStyle::fromJson(const QJsonObject& object, const QString& path)
 {
@@ -59,4 +62,4 @@ ScriptRoleStyle ScriptRoleStyle::fromJson(const QJsonObject& object, const QStri
     return style;
 }
 
-}  // namespace mirovane
+} // namespace mirovane

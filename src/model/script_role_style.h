@@ -16,8 +16,8 @@ struct ScriptRoleStyle {
     bool italic = false;
     double backgroundOpacity = 0.0;
 
-    static ScriptRoleStyle noteDefault();     // stage directions
-    static ScriptRoleStyle headingDefault();  // chapter headings
+    static ScriptRoleStyle noteDefault(); // stage directions
+    static ScriptRoleStyle headingDefault(); // chapter headings
 
     // Font, foreground and background for text of this role on the given base font.
     QTextCharFormat attributes(const QFont& baseFont, double opacity) const;
@@ -25,9 +25,9 @@ struct ScriptRoleStyle {
     bool operator==(const ScriptRoleStyle&) const = default;
 
     QJsonObject toJson() const;
-    static ScriptRoleStyle fromJson(const QJsonObject& object);  // throws Error
+    static ScriptRoleStyle fromJson(const QJsonObject& object); // throws Error
     // The same, naming members by their path below `path` in error messages.
     static ScriptRoleStyle fromJson(const QJsonObject& object, const QString& path);
 };
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -7,4 +7,4 @@ QString TextRange::toString() const
     return QStringLiteral("{%1, %2}").arg(location).arg(length);
 }
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -12,13 +12,10 @@ struct TextRange {
 
     qsizetype end() const { return location + length; }
     bool contains(qsizetype offset) const { return offset >= location && offset < end(); }
-    bool intersects(const TextRange& other) const
-    {
-        return location < other.end() && other.location < end();
-    }
+    bool intersects(const TextRange& other) const { return location < other.end() && other.location < end(); }
     bool operator==(const TextRange&) const = default;
 
     QString toString() const;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

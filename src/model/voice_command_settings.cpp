@@ -14,11 +14,11 @@ VoiceCommandSettings::VoiceCommandSettings()
 
 QJsonObject VoiceCommandSettings::toJson() const
 {
-    return QJsonObject{
-        {QStringLiteral("startWord"), startWord},
-        {QStringLiteral("recordingEnabled"), recordingEnabled},
-        {QStringLiteral("recordStart"), recordStart},
-        {QStringLiteral("recordStop"), recordStop},
+    return QJsonObject {
+        { QStringLiteral("startWord"), startWord },
+        { QStringLiteral("recordingEnabled"), recordingEnabled },
+        { QStringLiteral("recordStart"), recordStart },
+        { QStringLiteral("recordStop"), recordStop },
     };
 }
 
@@ -38,4 +38,4 @@ VoiceCommandSettings VoiceCommandSettings::fromJson(const QJsonObject& object, c
     return settings;
 }
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -37,4 +37,4 @@ QString title(WheelMode mode)
     return {};
 }
 
-}  // namespace mirovane
+} // namespace mirovane

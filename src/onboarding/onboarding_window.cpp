@@ -27,4 +27,4 @@ OnboardingWindow::OnboardingWindow(QWidget* parent)
     setFixedSize(sizeHint().expandedTo(QSize(520, 220)));
 }
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -12,4 +12,4 @@ public:
     explicit OnboardingWindow(QWidget* parent = nullptr);
 };
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -15,9 +15,8 @@ SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     auto* keys = new QCheckBox(tr("Tastenbelegung aktiv"), this);
     keys->setChecked(model.settings().keybindingsEnabled);
-    connect(keys, &QCheckBox::toggled, this, [&model](bool on) {
-        model.updateSettings([on](PrompterSettings& s) { s.keybindingsEnabled = on; });
-    });
+    connect(keys, &QCheckBox::toggled, this,
+        [&model](bool on) { model.updateSettings([on](PrompterSettings& s) { s.keybindingsEnabled = on; }); });
     layout->addWidget(keys);
     auto* privacy = new QCheckBox(tr("Bei Bildschirmfreigabe ausblenden"), this);
     privacy->setChecked(model.settings().hideFromScreenSharing);
@@ -30,4 +29,4 @@ SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent)
     resize(480, 240);
 }
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -13,4 +13,4 @@ public:
     explicit SettingsWindow(AppModel& model, QWidget* parent = nullptr);
 };
 
-}  // namespace mirovane
+} // namespace mirovane

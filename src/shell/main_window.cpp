@@ -10,17 +10,16 @@
 #include "prompter/notch_control.h"
 #include "prompter/voice_activity.h"
 #include "prompter/widgets/prompter_canvas.h"
-#include "prompter/widgets/stage_background.h"
 #include "prompter/widgets/ring_light_editor.h"
+#include "prompter/widgets/stage_background.h"
 #include "prompter/widgets/stage_view.h"
 #include "speech/voice_controller.h"
 
-#include <QStackedLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QShowEvent>
+#include <QStackedLayout>
 #include <QTimer>
-
 #include <tuple>
 
 namespace mirovane {
@@ -43,7 +42,7 @@ private:
 
 const QString kOnboardingEnabled = QStringLiteral("onboardingEnabled");
 const QString kOnboardingShown = QStringLiteral("onboardingShownV1");
-}  // namespace
+} // namespace
 
 MainWindow::MainWindow(
     AppModel& model, GlassUIState& ui, platform::Defaults& defaults, WindowPlacement& placement, QWidget* parent)
@@ -155,9 +154,8 @@ void MainWindow::watchSpeechSettings()
         return std::make_tuple(s.microphoneID, s.speechSensitivity, s.speechLocale, s.speechBackend, s.speechChunkMs,
             s.speechCloudEnabled);
     };
-    const auto listenKey = [](const PrompterSettings& s) {
-        return std::make_tuple(s.speechTracking, s.voiceCommands.startWord);
-    };
+    const auto listenKey
+        = [](const PrompterSettings& s) { return std::make_tuple(s.speechTracking, s.voiceCommands.startWord); };
     auto lastVoice = std::make_shared<decltype(voiceKey(m_model.settings()))>(voiceKey(m_model.settings()));
     auto lastListen = std::make_shared<decltype(listenKey(m_model.settings()))>(listenKey(m_model.settings()));
     connect(&m_model, &AppModel::libraryChanged, this, [this, voiceKey, listenKey, lastVoice, lastListen] {
@@ -218,4 +216,4 @@ void MainWindow::applicationWillTerminate()
         m_model.voice()->stop();
 }
 
-}  // namespace mirovane
+} // namespace mirovane

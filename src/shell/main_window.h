@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QMainWindow>
-
 #include <memory>
 
 namespace mirovane {
@@ -16,7 +15,7 @@ class WindowPlacement;
 namespace platform {
 class Defaults;
 class WidgetWindow;
-}  // namespace platform
+} // namespace platform
 
 // The main window "main". It hosts the stage and, on its first appearance, starts the parts of
 // the program that need a window: voice configuration, the notch bar, the action overrides, the
@@ -57,4 +56,4 @@ private:
     bool m_terminated = false;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

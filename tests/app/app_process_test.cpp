@@ -11,10 +11,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -23,9 +22,10 @@ protected:
     void SetUp() override
     {
         m_root = mirovane::test::makeTempDir(QStringLiteral("process"));
-        for (const char* sub : {"home", "data", "config", "cache", "runtime"})
+        for (const char* sub : { "home", "data", "config", "cache", "runtime" })
             QDir().mkpath(m_root + QLatin1Char('/') + QLatin1String(sub));
-        QFile::setPermissions(m_root + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(
+            m_root + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void TearDown() override
@@ -100,7 +100,8 @@ TEST_F(AppProcess, StartsWithTheWelcomeScriptAndSavesOnSigterm)
     const QJsonArray scripts = saved.value(QStringLiteral("scripts")).toArray();
     ASSERT_EQ(scripts.size(), 1);
     EXPECT_EQ(scripts.at(0).toObject().value(QStringLiteral("title")).toString(), QStringLiteral("Willkommen"));
-    EXPECT_FALSE(saved.value(QStringLiteral("settings")).toObject().value(QStringLiteral("speechCloudEnabled")).toBool());
+    EXPECT_FALSE(
+        saved.value(QStringLiteral("settings")).toObject().value(QStringLiteral("speechCloudEnabled")).toBool());
 }
 
 TEST_F(AppProcess, CopiesTheLegacyLibraryOnFirstStart)
@@ -110,7 +111,8 @@ TEST_F(AppProcess, CopiesTheLegacyLibraryOnFirstStart)
     {
         QFile file(legacy);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"version":1,"scripts":[{"id":"0D7F4F7E-6A7B-4C2A-9A43-2B9C1C4E0F11","title":"Alt","text":"Hallo"}],"settings":{}})");
+        file.write(
+            R"({"version":1,"scripts":[{"id":"0D7F4F7E-6A7B-4C2A-9A43-2B9C1C4E0F11","title":"Alt","text":"Hallo"}],"settings":{}})");
     }
     start();
     QThread::msleep(800);
@@ -155,10 +157,10 @@ TEST_F(AppProcess, FileDroppedIntoTheInboxBecomesTheSelectedScript)
 
 TEST_F(AppProcess, SpeechSelfTestArgumentEndsTheProcessBeforeStartUp)
 {
-    start({QStringLiteral("--asr-smoke")});
+    start({ QStringLiteral("--asr-smoke") });
     ASSERT_TRUE(m_process.waitForFinished(10000));
     EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
     EXPECT_FALSE(QFileInfo::exists(library()));
 }
 
-}  // namespace
+} // namespace

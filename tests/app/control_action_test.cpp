@@ -1,7 +1,6 @@
 #include "app/control_action.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 using namespace mirovane;
@@ -31,8 +30,8 @@ TEST(ControlAction, OrderTitlesAndRepeats)
     EXPECT_EQ(title(ControlAction::skipBack), QStringLiteral("15 Sekunden zurück"));
     EXPECT_EQ(title(ControlAction::toggleRecording), QStringLiteral("Videoaufnahme starten/stoppen"));
 
-    const std::set<ControlAction> repeating{ControlAction::faster, ControlAction::slower, ControlAction::skipBack,
-        ControlAction::skipForward, ControlAction::lineBack, ControlAction::lineForward};
+    const std::set<ControlAction> repeating { ControlAction::faster, ControlAction::slower, ControlAction::skipBack,
+        ControlAction::skipForward, ControlAction::lineBack, ControlAction::lineForward };
     for (ControlAction action : kAllControlActions)
         EXPECT_EQ(repeatsWhileHeld(action), repeating.count(action) == 1) << rawValue(action).toStdString();
 }

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <gtest/gtest.h>
-
 #include <memory>
 
 using namespace mirovane;
@@ -26,7 +25,10 @@ protected:
         GlassLifecycle::setAudio(nullptr);
     }
 
-    Reply ask() { return lifecycle.applicationShouldTerminate([this] { ++proceeded; }); }
+    Reply ask()
+    {
+        return lifecycle.applicationShouldTerminate([this] { ++proceeded; });
+    }
 
     test::FakeCameraController camera;
     test::FakeAudioOnlyRecorder audio;
@@ -51,7 +53,7 @@ public:
     int quits = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(GlassLifecycleTest, NothingRecordingQuitsAtOnce)
 {

@@ -3,9 +3,8 @@
 #include "fakes/fake_defaults.h"
 
 #include <QVariant>
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace mirovane;
 using platform::DefaultsValue;
@@ -14,8 +13,7 @@ namespace {
 
 // Counts the emissions of one signal.
 struct SignalCount {
-    template <typename Signal>
-    SignalCount(GlassUIState* sender, Signal signal)
+    template <typename Signal> SignalCount(GlassUIState* sender, Signal signal)
     {
         QObject::connect(sender, signal, [this] { ++n; });
     }
@@ -23,7 +21,7 @@ struct SignalCount {
     int n = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST(GlassUIState, FirstLaunchDefaults)
 {
@@ -123,9 +121,9 @@ TEST(GlassUIState, StoredValuesOfTheWrongKindReadAsDefaults)
         test::FakeDefaults defaults;
         defaults.set(QString::fromLatin1(c.key), c.stored);
         const GlassUIState ui(defaults);
-        for (const char* property : { "ringLight", "ringLightRound", "ringLightSize", "ringLightWidth",
-                 "ringLightBrightness", "ringLightX", "ringLightY", "ringLightLocked", "studioEdge",
-                 "prompterVisible" }) {
+        for (const char* property :
+            { "ringLight", "ringLightRound", "ringLightSize", "ringLightWidth", "ringLightBrightness", "ringLightX",
+                "ringLightY", "ringLightLocked", "studioEdge", "prompterVisible" }) {
             EXPECT_EQ(ui.property(property), reference.property(property)) << property;
         }
         // The bad value stays until the field is assigned.

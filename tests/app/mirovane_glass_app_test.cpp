@@ -24,7 +24,7 @@ QByteArray read(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-}  // namespace
+} // namespace
 
 TEST(BootstrapLibrary, CopiesTheLegacyFileOnlyWhenMirovaneHasNone)
 {
@@ -32,13 +32,13 @@ TEST(BootstrapLibrary, CopiesTheLegacyFileOnlyWhenMirovaneHasNone)
         const char* name;
         bool current;
         bool legacy;
-        QByteArray expected;  // content of the current file afterwards; empty: no file
+        QByteArray expected; // content of the current file afterwards; empty: no file
     };
     const Case cases[] = {
-        {"only legacy: copied", false, true, "legacy"},
-        {"both: current kept even though legacy is newer", true, true, "current"},
-        {"neither: nothing made", false, false, {}},
-        {"only current: untouched", true, false, "current"},
+        { "only legacy: copied", false, true, "legacy" },
+        { "both: current kept even though legacy is newer", true, true, "current" },
+        { "neither: nothing made", false, false, {} },
+        { "only current: untouched", true, false, "current" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

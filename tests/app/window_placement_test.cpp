@@ -87,7 +87,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(WindowPlacementTest, FirstLaunchMovesNothingAndStoresNothing)
 {

@@ -34,4 +34,4 @@ public:
     int stops = 0;
 };
 
-}  // namespace mirovane::test
+} // namespace mirovane::test

@@ -22,7 +22,7 @@ public:
         updateRecordingBusy(false);
         message = QStringLiteral("Aufnahmevorbereitung abgebrochen");
     }
-    void pauseRecording() override {}
+    void pauseRecording() override { }
 
     void beginPreparing() { updateRecordingBusy(true); }
     void beginRecording()
@@ -46,4 +46,4 @@ public:
     QString message;
 };
 
-}  // namespace mirovane::test
+} // namespace mirovane::test

@@ -54,4 +54,4 @@ private:
     platform::DefaultsObservers m_observers;
 };
 
-}  // namespace mirovane::test
+} // namespace mirovane::test

@@ -114,7 +114,7 @@ protected:
     InboxImporter importer { nullptr, 30ms };
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(InboxImporterTest, StartLaysOutTheFolderWithTheReadme)
 {

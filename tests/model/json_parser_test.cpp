@@ -1,6 +1,5 @@
-#include "model/json_parser.h"
-
 #include "model/error.h"
+#include "model/json_parser.h"
 #include "model/json_writer.h"
 #include "model/library_error.h"
 
@@ -8,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
-
 #include <ostream>
 
 using namespace mirovane;
@@ -20,13 +18,19 @@ struct Bad {
     QByteArray bytes;
 };
 
-void PrintTo(const Bad& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Bad& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class JsonParserRejects : public ::testing::TestWithParam<Bad> { };
 
-QByteArray deep(int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); }
+QByteArray deep(int depth)
+{
+    return QByteArray(depth, '[') + QByteArray(depth, ']');
+}
 
-}  // namespace
+} // namespace
 
 TEST_P(JsonParserRejects, WithAnErrorOfItsOwn)
 {
@@ -41,19 +45,22 @@ TEST_P(JsonParserRejects, WithAnErrorOfItsOwn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, JsonParserRejects,
-    ::testing::Values(Bad{"empty", ""}, Bad{"blank", "  \n"}, Bad{"word", "Hallo"}, Bad{"truncated object", "{\"a\":1"},
-        Bad{"truncated string", "\"abc"}, Bad{"truncated escape", "\"ab\\"}, Bad{"truncated literal", "tru"},
-        Bad{"trailing comma", "[1,]"}, Bad{"trailing member comma", "{\"a\":1,}"}, Bad{"garbage after", "{} x"},
-        Bad{"two values", "1 2"}, Bad{"leading zero", "01"}, Bad{"bare minus", "-"}, Bad{"dot without digits", "1."},
-        Bad{"exponent without digits", "1e+"}, Bad{"plus sign", "+1"}, Bad{"nan", "NaN"}, Bad{"overflow", "1e400"},
-        Bad{"single quotes", "'a'"}, Bad{"unquoted key", "{a:1}"}, Bad{"missing colon", "{\"a\" 1}"},
-        Bad{"raw control character", "\"a\tb\""}, Bad{"raw newline", "\"a\nb\""}, Bad{"nul", QByteArray("\"a\0\"", 4)},
-        Bad{"bad escape", "\"\\x\""}, Bad{"short unicode escape", "\"\\u12\""}, Bad{"bad hex", "\"\\u12G4\""},
-        Bad{"invalid byte", "\"\xff\""}, Bad{"lone continuation", "\"\x80\""}, Bad{"overlong slash", "\"\xc0\xaf\""},
-        Bad{"overlong three bytes", "\"\xe0\x80\xaf\""}, Bad{"utf-8 surrogate", "\"\xed\xa0\x80\""},
-        Bad{"above U+10FFFF", "\"\xf4\x90\x80\x80\""}, Bad{"cut sequence", "\"\xe2\x82\""},
-        Bad{"cut at end", "\"\xe2"}, Bad{"too deep", deep(JsonParser::maximumDepth + 1)},
-        Bad{"far too deep", deep(200000)}, Bad{"comment", "[1 /* x */]"}));
+    ::testing::Values(Bad { "empty", "" }, Bad { "blank", "  \n" }, Bad { "word", "Hallo" },
+        Bad { "truncated object", "{\"a\":1" }, Bad { "truncated string", "\"abc" },
+        Bad { "truncated escape", "\"ab\\" }, Bad { "truncated literal", "tru" }, Bad { "trailing comma", "[1,]" },
+        Bad { "trailing member comma", "{\"a\":1,}" }, Bad { "garbage after", "{} x" }, Bad { "two values", "1 2" },
+        Bad { "leading zero", "01" }, Bad { "bare minus", "-" }, Bad { "dot without digits", "1." },
+        Bad { "exponent without digits", "1e+" }, Bad { "plus sign", "+1" }, Bad { "nan", "NaN" },
+        Bad { "overflow", "1e400" }, Bad { "single quotes", "'a'" }, Bad { "unquoted key", "{a:1}" },
+        Bad { "missing colon", "{\"a\" 1}" }, Bad { "raw control character", "\"a\tb\"" },
+        Bad { "raw newline", "\"a\nb\"" }, Bad { "nul", QByteArray("\"a\0\"", 4) }, Bad { "bad escape", "\"\\x\"" },
+        Bad { "short unicode escape", "\"\\u12\"" }, Bad { "bad hex", "\"\\u12G4\"" },
+        Bad { "invalid byte", "\"\xff\"" }, Bad { "lone continuation", "\"\x80\"" },
+        Bad { "overlong slash", "\"\xc0\xaf\"" }, Bad { "overlong three bytes", "\"\xe0\x80\xaf\"" },
+        Bad { "utf-8 surrogate", "\"\xed\xa0\x80\"" }, Bad { "above U+10FFFF", "\"\xf4\x90\x80\x80\"" },
+        Bad { "cut sequence", "\"\xe2\x82\"" }, Bad { "cut at end", "\"\xe2" },
+        Bad { "too deep", deep(JsonParser::maximumDepth + 1) }, Bad { "far too deep", deep(200000) },
+        Bad { "comment", "[1 /* x */]" }));
 
 TEST(JsonParser, ReadsValuesOfEveryKind)
 {
@@ -68,8 +75,8 @@ TEST(JsonParser, ReadsValuesOfEveryKind)
     EXPECT_TRUE(o.value("t").toBool());
     EXPECT_FALSE(o.value("f").toBool(true));
     EXPECT_TRUE(o.value("n").isNull());
-    EXPECT_EQ(o.value("a").toArray(), (QJsonArray{1, QJsonArray(), QJsonObject()}));
-    EXPECT_EQ(o.value("o").toObject(), (QJsonObject{{"k", 1}}));
+    EXPECT_EQ(o.value("a").toArray(), (QJsonArray { 1, QJsonArray(), QJsonObject() }));
+    EXPECT_EQ(o.value("o").toObject(), (QJsonObject { { "k", 1 } }));
     EXPECT_EQ(o.value("tiny").toDouble(), 0.0);
 }
 
@@ -84,7 +91,7 @@ TEST(JsonParser, KeepsLargeIntegersExactAndLoneSurrogateEscapes)
 
 TEST(JsonParser, DuplicateMembersKeepTheLastValue)
 {
-    EXPECT_EQ(JsonParser::parse("{\"a\":1,\"b\":2,\"a\":3}").toObject(), (QJsonObject{{"a", 3}, {"b", 2}}));
+    EXPECT_EQ(JsonParser::parse("{\"a\":1,\"b\":2,\"a\":3}").toObject(), (QJsonObject { { "a", 3 }, { "b", 2 } }));
 }
 
 TEST(JsonParser, AcceptsTheDepthLimit)
@@ -117,8 +124,8 @@ TEST(JsonParser, RefusesTooManyValues)
 
 TEST(JsonParser, ReadsWhatTheWriterWrites)
 {
-    const QJsonObject object{{"text", QStringLiteral("a/b \"c\" \u0001 \u2028 😀 ä")}, {"n", 0.1}, {"i", 7},
-        {"list", QJsonArray{true, false, QJsonValue::Null, QJsonObject{{"x", -2.5}}}}};
+    const QJsonObject object { { "text", QStringLiteral("a/b \"c\" \u0001 \u2028 😀 ä") }, { "n", 0.1 }, { "i", 7 },
+        { "list", QJsonArray { true, false, QJsonValue::Null, QJsonObject { { "x", -2.5 } } } } };
     EXPECT_EQ(JsonParser::parse(JsonWriter::write(object)).toObject(), object);
     EXPECT_EQ(JsonParser::parse(QJsonDocument(object).toJson()).toObject(), object);
 }

@@ -1,13 +1,10 @@
-#include "model/json_writer.h"
-
 #include "model/error.h"
+#include "model/json_writer.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>
-
-#include <ostream>
-
 #include <limits>
+#include <ostream>
 
 using mirovane::JsonWriter;
 
@@ -18,11 +15,14 @@ struct KeyOrder {
     const char* after;
 };
 
-void PrintTo(const KeyOrder& c, std::ostream* os) { *os << c.before << " < " << c.after; }
+void PrintTo(const KeyOrder& c, std::ostream* os)
+{
+    *os << c.before << " < " << c.after;
+}
 
 class JsonWriterKeyOrder : public ::testing::TestWithParam<KeyOrder> { };
 
-}  // namespace
+} // namespace
 
 TEST_P(JsonWriterKeyOrder, SortsLikeSortedKeys)
 {
@@ -33,22 +33,23 @@ TEST_P(JsonWriterKeyOrder, SortsLikeSortedKeys)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, JsonWriterKeyOrder,
-    ::testing::Values(KeyOrder{"smoothing", "smoothScrolling"}, KeyOrder{"recordingEnabled", "recordStart"},
-        KeyOrder{"selectedID", "settings"}, KeyOrder{"id", "richTextData"}, KeyOrder{"a", "B"},
-        KeyOrder{"B", "b"},                                    // equal ignoring case: code units decide
-        KeyOrder{"item2", "item10"}, KeyOrder{"item02", "item2"},  // same value: code units decide
-        KeyOrder{"x9", "x10a"}, KeyOrder{"a", "a0"}, KeyOrder{"a1", "ab"}, KeyOrder{"a-", "a1"},
-        KeyOrder{"äpfel", "Öl"}, KeyOrder{"z", "ä"}));
+    ::testing::Values(KeyOrder { "smoothing", "smoothScrolling" }, KeyOrder { "recordingEnabled", "recordStart" },
+        KeyOrder { "selectedID", "settings" }, KeyOrder { "id", "richTextData" }, KeyOrder { "a", "B" },
+        KeyOrder { "B", "b" }, // equal ignoring case: code units decide
+        KeyOrder { "item2", "item10" }, KeyOrder { "item02", "item2" }, // same value: code units decide
+        KeyOrder { "x9", "x10a" }, KeyOrder { "a", "a0" }, KeyOrder { "a1", "ab" }, KeyOrder { "a-", "a1" },
+        KeyOrder { "äpfel", "Öl" }, KeyOrder { "z", "ä" }));
 
 TEST(JsonWriter, IsAStrictOrderOverMixedKeys)
 {
-    const QStringList keys{"b", "B", "a10", "a9", "a09", "A9", "", "ä", "Ä", "a", "smoothing", "smoothScrolling", "1",
-        "01", "x", "_", "~"};
+    const QStringList keys { "b", "B", "a10", "a9", "a09", "A9", "", "ä", "Ä", "a", "smoothing", "smoothScrolling", "1",
+        "01", "x", "_", "~" };
     for (const QString& a : keys) {
         EXPECT_FALSE(JsonWriter::keyLess(a, a));
         for (const QString& b : keys) {
             if (a != b) {
-                EXPECT_NE(JsonWriter::keyLess(a, b), JsonWriter::keyLess(b, a)) << a.toStdString() << " " << b.toStdString();
+                EXPECT_NE(JsonWriter::keyLess(a, b), JsonWriter::keyLess(b, a))
+                    << a.toStdString() << " " << b.toStdString();
             }
             for (const QString& c : keys) {
                 if (JsonWriter::keyLess(a, b) && JsonWriter::keyLess(b, c)) {
@@ -61,8 +62,8 @@ TEST(JsonWriter, IsAStrictOrderOverMixedKeys)
 
 TEST(JsonWriter, PrettyPrintsWithSortedMembers)
 {
-    const QJsonObject object{{"b", QJsonArray{1, true}}, {"a", QJsonObject{{"y", "/"}, {"X", QJsonObject()}}},
-        {"c", QJsonArray()}};
+    const QJsonObject object { { "b", QJsonArray { 1, true } },
+        { "a", QJsonObject { { "y", "/" }, { "X", QJsonObject() } } }, { "c", QJsonArray() } };
     EXPECT_EQ(JsonWriter::write(object),
         "{\n"
         "  \"a\" : {\n"
@@ -84,11 +85,14 @@ struct NumberForm {
     const char* text;
 };
 
-void PrintTo(const NumberForm& c, std::ostream* os) { *os << c.text; }
+void PrintTo(const NumberForm& c, std::ostream* os)
+{
+    *os << c.text;
+}
 
 class JsonWriterNumbers : public ::testing::TestWithParam<NumberForm> { };
 
-}  // namespace
+} // namespace
 
 TEST_P(JsonWriterNumbers, ShortestRoundTripForm)
 {
@@ -96,9 +100,9 @@ TEST_P(JsonWriterNumbers, ShortestRoundTripForm)
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, JsonWriterNumbers,
-    ::testing::Values(NumberForm{45.0, "45"}, NumberForm{0.18, "0.18"}, NumberForm{-3.25, "-3.25"},
-        NumberForm{0.1 + 0.2, "0.30000000000000004"}, NumberForm{-0.0, "0"}, NumberForm{1e21, "1e+21"},
-        NumberForm{1e300, "1e+300"}, NumberForm{5e-324, "5e-324"}, NumberForm{12345678.5, "12345678.5"}));
+    ::testing::Values(NumberForm { 45.0, "45" }, NumberForm { 0.18, "0.18" }, NumberForm { -3.25, "-3.25" },
+        NumberForm { 0.1 + 0.2, "0.30000000000000004" }, NumberForm { -0.0, "0" }, NumberForm { 1e21, "1e+21" },
+        NumberForm { 1e300, "1e+300" }, NumberForm { 5e-324, "5e-324" }, NumberForm { 12345678.5, "12345678.5" }));
 
 TEST(JsonWriter, IntegersStayExact)
 {
@@ -109,7 +113,7 @@ TEST(JsonWriter, IntegersStayExact)
 TEST(JsonWriter, NumbersThatAreNotFiniteThrow)
 {
     EXPECT_THROW(JsonWriter::write(QJsonValue(std::numeric_limits<double>::quiet_NaN())), mirovane::Error);
-    EXPECT_THROW(JsonWriter::write(QJsonObject{{"a", -std::numeric_limits<double>::infinity()}}), mirovane::Error);
+    EXPECT_THROW(JsonWriter::write(QJsonObject { { "a", -std::numeric_limits<double>::infinity() } }), mirovane::Error);
 }
 
 TEST(JsonWriter, StringsAreUtf8WithEscapes)

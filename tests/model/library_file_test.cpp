@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
-
 #include <ostream>
 
 using namespace mirovane;
@@ -44,22 +43,31 @@ Library goldenLibrary()
     second.title = QStringLiteral("Mit RTF");
     second.text = QStringLiteral("Zeile");
     second.richTextData = QByteArray("{\\rtf1 Zeile}");
-    library.scripts = {first, second};
+    library.scripts = { first, second };
     library.selectedID = first.id;
     library.settings.speed = 37.5;
     library.settings.lineSpacing = -3.25;
     library.settings.wheelMode = WheelMode::chapters;
     library.settings.fontFamily = QStringLiteral("DejaVu Sans");
     library.settings.holdBindings.insert(QStringLiteral("toggleSpeech"),
-        InputBinding{InputBinding::Kind::mouse, 3, InputBinding::shift, QStringLiteral("Maus 4")});
+        InputBinding { InputBinding::Kind::mouse, 3, InputBinding::shift, QStringLiteral("Maus 4") });
     return library;
 }
 
-QByteArray golden() { return readFile(QStringLiteral(MIROVANE_TEST_DATA "/library_golden.json")); }
+QByteArray golden()
+{
+    return readFile(QStringLiteral(MIROVANE_TEST_DATA "/library_golden.json"));
+}
 
-QJsonObject goldenObject() { return QJsonDocument::fromJson(golden()).object(); }
+QJsonObject goldenObject()
+{
+    return QJsonDocument::fromJson(golden()).object();
+}
 
-QByteArray compact(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+QByteArray compact(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
 
 // Replaces the member at a dotted path ("settings.layout.alignment", "scripts.0.id"); an
 // undefined value removes it.
@@ -89,7 +97,7 @@ QByteArray goldenWith(const QString& path, const QJsonValue& value)
     return compact(withMember(goldenObject(), path.split(QLatin1Char('.')), value).toObject());
 }
 
-}  // namespace
+} // namespace
 
 TEST(LibraryFile, EncodesTheGoldenFileByteForByte)
 {
@@ -125,14 +133,14 @@ TEST(LibraryFile, OptionalMembersAreOmittedAndReadAsNone)
     script.id = QUuid::createUuid();
     script.title = QStringLiteral("T");
     script.text = QStringLiteral("x");
-    library.scripts = {script};
+    library.scripts = { script };
 
     const QByteArray bytes = LibraryFile::encode(library);
     EXPECT_FALSE(bytes.contains("selectedID"));
     EXPECT_FALSE(bytes.contains("richTextData"));
     const QJsonObject top = QJsonDocument::fromJson(bytes).object();
-    EXPECT_EQ(top.keys(), (QStringList{"scripts", "settings", "version"}));
-    EXPECT_EQ(top.value("scripts").toArray().at(0).toObject().keys(), (QStringList{"id", "text", "title"}));
+    EXPECT_EQ(top.keys(), (QStringList { "scripts", "settings", "version" }));
+    EXPECT_EQ(top.value("scripts").toArray().at(0).toObject().keys(), (QStringList { "id", "text", "title" }));
 
     const Library back = LibraryFile::decode(bytes);
     EXPECT_FALSE(back.selectedID.has_value());
@@ -166,10 +174,10 @@ TEST(LibraryFile, EmptySettingsObjectReadsAsDefaults)
 TEST(LibraryFile, UnknownMembersAreIgnoredAndDropped)
 {
     QJsonValue root = goldenObject();
-    root = withMember(root, {"future"}, 1);
-    root = withMember(root, {"scripts", "0", "future"}, QJsonObject{{"deep", QJsonArray{1, 2}}});
-    root = withMember(root, {"settings", "layout", "future"}, "x");
-    root = withMember(root, {"settings", "bindings", "stop", "future"}, true);
+    root = withMember(root, { "future" }, 1);
+    root = withMember(root, { "scripts", "0", "future" }, QJsonObject { { "deep", QJsonArray { 1, 2 } } });
+    root = withMember(root, { "settings", "layout", "future" }, "x");
+    root = withMember(root, { "settings", "bindings", "stop", "future" }, true);
     const Library library = LibraryFile::decode(compact(root.toObject()));
     EXPECT_EQ(library, goldenLibrary());
     EXPECT_EQ(LibraryFile::encode(library), golden());
@@ -179,14 +187,17 @@ namespace {
 
 struct BrokenMember {
     const char* path;
-    QJsonValue value;  // Undefined removes the member
+    QJsonValue value; // Undefined removes the member
 };
 
-void PrintTo(const BrokenMember& c, std::ostream* os) { *os << c.path; }
+void PrintTo(const BrokenMember& c, std::ostream* os)
+{
+    *os << c.path;
+}
 
 class LibraryFileBroken : public ::testing::TestWithParam<BrokenMember> { };
 
-}  // namespace
+} // namespace
 
 TEST_P(LibraryFileBroken, MakesTheWholeFileUnreadable)
 {
@@ -202,23 +213,24 @@ TEST_P(LibraryFileBroken, MakesTheWholeFileUnreadable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, LibraryFileBroken,
-    ::testing::Values(BrokenMember{"version", QJsonValue::Undefined}, BrokenMember{"version", 1.5},
-        BrokenMember{"version", "1"}, BrokenMember{"scripts", QJsonValue::Undefined},
-        BrokenMember{"scripts", QJsonObject()}, BrokenMember{"scripts.0", "script"},
-        BrokenMember{"settings", QJsonValue::Undefined}, BrokenMember{"settings", QJsonValue::Null},
-        BrokenMember{"settings", QJsonArray()}, BrokenMember{"scripts.0.id", QJsonValue::Undefined},
-        BrokenMember{"scripts.0.id", "not-a-uuid"},
-        BrokenMember{"scripts.0.id", "{3f2504e0-4f89-41d3-9a0c-0305e82c3301}"},
-        BrokenMember{"scripts.0.id", "3f2504e04f8941d39a0c0305e82c3301"}, BrokenMember{"scripts.0.id", 7},
-        BrokenMember{"scripts.0.title", QJsonValue::Undefined}, BrokenMember{"scripts.0.text", QJsonValue::Null},
-        BrokenMember{"scripts.0.text", 3}, BrokenMember{"scripts.1.richTextData", "not base64!"},
-        BrokenMember{"scripts.1.richTextData", "e1xydGYxIFplaWxlfQ"},
-        BrokenMember{"scripts.1.richTextData", "e1xy\nZGYx"}, BrokenMember{"scripts.1.richTextData", 5},
-        BrokenMember{"selectedID", "nope"}, BrokenMember{"selectedID", 1},
-        BrokenMember{"settings.speed", "fast"}, BrokenMember{"settings.countdownSeconds", 2.5},
-        BrokenMember{"settings.wheelMode", "spin"}, BrokenMember{"settings.layout.alignment", QJsonValue::Undefined},
-        BrokenMember{"settings.bindings.stop.label", QJsonValue::Undefined},
-        BrokenMember{"settings.bindings.stop", 1}));
+    ::testing::Values(BrokenMember { "version", QJsonValue::Undefined }, BrokenMember { "version", 1.5 },
+        BrokenMember { "version", "1" }, BrokenMember { "scripts", QJsonValue::Undefined },
+        BrokenMember { "scripts", QJsonObject() }, BrokenMember { "scripts.0", "script" },
+        BrokenMember { "settings", QJsonValue::Undefined }, BrokenMember { "settings", QJsonValue::Null },
+        BrokenMember { "settings", QJsonArray() }, BrokenMember { "scripts.0.id", QJsonValue::Undefined },
+        BrokenMember { "scripts.0.id", "not-a-uuid" },
+        BrokenMember { "scripts.0.id", "{3f2504e0-4f89-41d3-9a0c-0305e82c3301}" },
+        BrokenMember { "scripts.0.id", "3f2504e04f8941d39a0c0305e82c3301" }, BrokenMember { "scripts.0.id", 7 },
+        BrokenMember { "scripts.0.title", QJsonValue::Undefined }, BrokenMember { "scripts.0.text", QJsonValue::Null },
+        BrokenMember { "scripts.0.text", 3 }, BrokenMember { "scripts.1.richTextData", "not base64!" },
+        BrokenMember { "scripts.1.richTextData", "e1xydGYxIFplaWxlfQ" },
+        BrokenMember { "scripts.1.richTextData", "e1xy\nZGYx" }, BrokenMember { "scripts.1.richTextData", 5 },
+        BrokenMember { "selectedID", "nope" }, BrokenMember { "selectedID", 1 },
+        BrokenMember { "settings.speed", "fast" }, BrokenMember { "settings.countdownSeconds", 2.5 },
+        BrokenMember { "settings.wheelMode", "spin" },
+        BrokenMember { "settings.layout.alignment", QJsonValue::Undefined },
+        BrokenMember { "settings.bindings.stop.label", QJsonValue::Undefined },
+        BrokenMember { "settings.bindings.stop", 1 }));
 
 TEST(LibraryFile, ErrorMessageNamesTheMember)
 {
@@ -237,11 +249,14 @@ struct BadBytes {
     QByteArray bytes;
 };
 
-void PrintTo(const BadBytes& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadBytes& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LibraryFileBadBytes : public ::testing::TestWithParam<BadBytes> { };
 
-}  // namespace
+} // namespace
 
 TEST_P(LibraryFileBadBytes, FailCleanly)
 {
@@ -256,16 +271,17 @@ TEST_P(LibraryFileBadBytes, FailCleanly)
 
 QByteArray nested(int depth)
 {
-    return "{\"version\":1,\"scripts\":[],\"settings\":{},\"x\":" + QByteArray(depth, '[') + QByteArray(depth, ']') + "}";
+    return "{\"version\":1,\"scripts\":[],\"settings\":{},\"x\":" + QByteArray(depth, '[') + QByteArray(depth, ']')
+        + "}";
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, LibraryFileBadBytes,
-    ::testing::Values(BadBytes{"empty", ""}, BadBytes{"text", "Hallo"}, BadBytes{"array", "[]"},
-        BadBytes{"number", "1"}, BadBytes{"truncated", golden().left(golden().size() / 2)},
-        BadBytes{"trailing garbage", golden() + "x"},
-        BadBytes{"invalid utf-8", "{\"version\":1,\"scripts\":[],\"settings\":{\"fontFamily\":\"\xff\xfe\"}}"},
-        BadBytes{"utf-8 surrogate", "{\"version\":1,\"scripts\":[],\"settings\":{\"fontFamily\":\"\xed\xa0\x80\"}}"},
-        BadBytes{"deep nesting", nested(100000)}, BadBytes{"number too large", "{\"version\":1e400}"}));
+    ::testing::Values(BadBytes { "empty", "" }, BadBytes { "text", "Hallo" }, BadBytes { "array", "[]" },
+        BadBytes { "number", "1" }, BadBytes { "truncated", golden().left(golden().size() / 2) },
+        BadBytes { "trailing garbage", golden() + "x" },
+        BadBytes { "invalid utf-8", "{\"version\":1,\"scripts\":[],\"settings\":{\"fontFamily\":\"\xff\xfe\"}}" },
+        BadBytes { "utf-8 surrogate", "{\"version\":1,\"scripts\":[],\"settings\":{\"fontFamily\":\"\xed\xa0\x80\"}}" },
+        BadBytes { "deep nesting", nested(100000) }, BadBytes { "number too large", "{\"version\":1e400}" }));
 
 TEST(LibraryFile, AcceptsNestingWithinTheParserLimitInUnknownMembers)
 {
@@ -316,19 +332,19 @@ TEST(LibraryFile, EncodingANumberThatIsNotFiniteThrows)
 TEST(LibraryFile, SaveCreatesTheFolderAndTwoSavesGiveIdenticalBytes)
 {
     const QString folder = test::makeTempDir() + QStringLiteral("/a/b/Mirovane");
-    const LibraryFile file{folder + QStringLiteral("/library.json")};
+    const LibraryFile file { folder + QStringLiteral("/library.json") };
     file.save(goldenLibrary());
     const QByteArray first = readFile(file.path);
     EXPECT_EQ(first, golden());
     file.save(file.load());
     EXPECT_EQ(readFile(file.path), first);
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"library.json"});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { "library.json" });
 }
 
 TEST(LibraryFile, FailedSaveThrowsAndKeepsThePreviousFile)
 {
     const QString folder = test::makeTempDir();
-    const LibraryFile file{folder + QStringLiteral("/library.json")};
+    const LibraryFile file { folder + QStringLiteral("/library.json") };
     file.save(goldenLibrary());
 
     Library broken = goldenLibrary();
@@ -337,7 +353,7 @@ TEST(LibraryFile, FailedSaveThrowsAndKeepsThePreviousFile)
     EXPECT_EQ(readFile(file.path), golden());
 
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool writable = QFileInfo(folder).isWritable();  // root may write anyway
+    const bool writable = QFileInfo(folder).isWritable(); // root may write anyway
     if (!writable) {
         try {
             file.save(Library());
@@ -355,7 +371,7 @@ TEST(LibraryFile, SaveOverAFolderOfTheSameNameFails)
     const QString folder = test::makeTempDir();
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/library.json")));
     try {
-        LibraryFile{folder + QStringLiteral("/library.json")}.save(goldenLibrary());
+        LibraryFile { folder + QStringLiteral("/library.json") }.save(goldenLibrary());
         FAIL();
     } catch (const Error& error) {
         EXPECT_EQ(error.code, LibraryError::write);
@@ -367,7 +383,7 @@ TEST(LibraryFile, SaveFailsWhenTheFolderCannotBeMade)
 {
     const QString folder = test::makeTempDir();
     writeFile(folder + QStringLiteral("/blocker"), "x");
-    const LibraryFile file{folder + QStringLiteral("/blocker/library.json")};
+    const LibraryFile file { folder + QStringLiteral("/blocker/library.json") };
     try {
         file.save(Library());
         FAIL();
@@ -379,7 +395,7 @@ TEST(LibraryFile, SaveFailsWhenTheFolderCannotBeMade)
 TEST(LibraryFile, LoadTellsAMissingFileFromABrokenOne)
 {
     const QString folder = test::makeTempDir();
-    const LibraryFile file{folder + QStringLiteral("/library.json")};
+    const LibraryFile file { folder + QStringLiteral("/library.json") };
     try {
         file.load();
         FAIL();
@@ -395,7 +411,7 @@ TEST(LibraryFile, LoadTellsAMissingFileFromABrokenOne)
     }
     QDir().mkpath(folder + QStringLiteral("/dir.json"));
     try {
-        LibraryFile{folder + QStringLiteral("/dir.json")}.load();
+        LibraryFile { folder + QStringLiteral("/dir.json") }.load();
         FAIL();
     } catch (const Error& error) {
         EXPECT_EQ(error.code, LibraryError::unreadable);

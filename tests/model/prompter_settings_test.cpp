@@ -1,17 +1,18 @@
-#include "model/prompter_settings.h"
-
 #include "model/error.h"
+#include "model/prompter_settings.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>
-
 #include <ostream>
 
 using namespace mirovane;
 
 namespace {
 
-PrompterSettings read(const QJsonObject& object) { return PrompterSettings::fromJson(object, QStringLiteral("settings")); }
+PrompterSettings read(const QJsonObject& object)
+{
+    return PrompterSettings::fromJson(object, QStringLiteral("settings"));
+}
 
 struct Clamp {
     const char* key;
@@ -19,7 +20,10 @@ struct Clamp {
     double expected;
 };
 
-void PrintTo(const Clamp& c, std::ostream* os) { *os << c.key << " " << c.stored; }
+void PrintTo(const Clamp& c, std::ostream* os)
+{
+    *os << c.key << " " << c.stored;
+}
 
 double field(const PrompterSettings& s, const QString& key)
 {
@@ -29,7 +33,7 @@ double field(const PrompterSettings& s, const QString& key)
 
 class PrompterSettingsClamp : public ::testing::TestWithParam<Clamp> { };
 
-}  // namespace
+} // namespace
 
 TEST(PrompterSettings, NewRecordHasTheDefaults)
 {
@@ -86,7 +90,8 @@ TEST(PrompterSettings, WrittenAndReadBackIsEqual)
     s.notch.lineCount = 4;
     s.layout.alignment = QStringLiteral("justified");
     s.voiceCommands.startWord = QStringLiteral("Los");
-    s.holdBindings.insert(QStringLiteral("faster"), InputBinding{InputBinding::Kind::mouse, 4, 0, QStringLiteral("M5")});
+    s.holdBindings.insert(
+        QStringLiteral("faster"), InputBinding { InputBinding::Kind::mouse, 4, 0, QStringLiteral("M5") });
     s.bindings.remove(QStringLiteral("stop"));
     s.compactTransport = true;
     EXPECT_EQ(read(s.toJson()), s);
@@ -96,62 +101,65 @@ TEST(PrompterSettings, WrittenAndReadBackIsEqual)
 TEST_P(PrompterSettingsClamp, LimitsStoredNumbers)
 {
     const Clamp& c = GetParam();
-    const PrompterSettings s = read(QJsonObject{{QString::fromLatin1(c.key), c.stored}});
+    const PrompterSettings s = read(QJsonObject { { QString::fromLatin1(c.key), c.stored } });
     EXPECT_DOUBLE_EQ(field(s, QString::fromLatin1(c.key)), c.expected) << c.key << " " << c.stored;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, PrompterSettingsClamp,
-    ::testing::Values(Clamp{"speed", 500, 300}, Clamp{"speed", -3, 0}, Clamp{"speed", 80, 80},
-        Clamp{"fontSize", 12, 20}, Clamp{"fontSize", 200, 120}, Clamp{"lineSpacing", -80, -50},
-        Clamp{"lineSpacing", 51, 50}, Clamp{"countdownSeconds", 25, 10}, Clamp{"countdownSeconds", -2, 0},
-        Clamp{"countdownSeconds", 1e15, 10}, Clamp{"speechLeadWords", 12, 8}, Clamp{"speechLeadWords", -12, -8},
-        Clamp{"speechScrollStart", 0.95, 0.9}, Clamp{"readingPosition", 0.1, 0.2}, Clamp{"readingPosition", 0.9, 0.7},
-        Clamp{"smoothing", 2, 0.8}, Clamp{"smoothing", 0.01, 0.05}, Clamp{"textWidth", 0, 0.1},
-        Clamp{"textRed", 1.5, 1}, Clamp{"highlightOpacity", -1, 0}, Clamp{"darkness", 2, 1},
-        Clamp{"wheelSensitivity", 0, 0.2}, Clamp{"wheelSensitivity", 9, 3}, Clamp{"speechSensitivity", 4, 1},
-        Clamp{"speechScrollSmoothing", 0.1, 0.15}, Clamp{"speechScrollSmoothing", 5, 3},
-        Clamp{"speechChunkMs", -5, 0}, Clamp{"speechChunkMs", 0, 0}, Clamp{"speechChunkMs", 5000, 5000}));
+    ::testing::Values(Clamp { "speed", 500, 300 }, Clamp { "speed", -3, 0 }, Clamp { "speed", 80, 80 },
+        Clamp { "fontSize", 12, 20 }, Clamp { "fontSize", 200, 120 }, Clamp { "lineSpacing", -80, -50 },
+        Clamp { "lineSpacing", 51, 50 }, Clamp { "countdownSeconds", 25, 10 }, Clamp { "countdownSeconds", -2, 0 },
+        Clamp { "countdownSeconds", 1e15, 10 }, Clamp { "speechLeadWords", 12, 8 },
+        Clamp { "speechLeadWords", -12, -8 }, Clamp { "speechScrollStart", 0.95, 0.9 },
+        Clamp { "readingPosition", 0.1, 0.2 }, Clamp { "readingPosition", 0.9, 0.7 }, Clamp { "smoothing", 2, 0.8 },
+        Clamp { "smoothing", 0.01, 0.05 }, Clamp { "textWidth", 0, 0.1 }, Clamp { "textRed", 1.5, 1 },
+        Clamp { "highlightOpacity", -1, 0 }, Clamp { "darkness", 2, 1 }, Clamp { "wheelSensitivity", 0, 0.2 },
+        Clamp { "wheelSensitivity", 9, 3 }, Clamp { "speechSensitivity", 4, 1 },
+        Clamp { "speechScrollSmoothing", 0.1, 0.15 }, Clamp { "speechScrollSmoothing", 5, 3 },
+        Clamp { "speechChunkMs", -5, 0 }, Clamp { "speechChunkMs", 0, 0 }, Clamp { "speechChunkMs", 5000, 5000 }));
 
 TEST(PrompterSettings, SpeechBackendOutsideTheListReadsAsApple)
 {
-    EXPECT_EQ(read(QJsonObject{{"speechBackend", "parakeetV9"}}).speechBackend, QStringLiteral("apple"));
-    EXPECT_EQ(read(QJsonObject{{"speechBackend", "Deepgram"}}).speechBackend, QStringLiteral("apple"));
-    EXPECT_EQ(read(QJsonObject{{"speechBackend", "deepgram"}}).speechBackend, QStringLiteral("deepgram"));
-    EXPECT_EQ(read(QJsonObject{{"speechLocale", "xx-YY"}}).speechLocale, QStringLiteral("xx-YY"));
+    EXPECT_EQ(read(QJsonObject { { "speechBackend", "parakeetV9" } }).speechBackend, QStringLiteral("apple"));
+    EXPECT_EQ(read(QJsonObject { { "speechBackend", "Deepgram" } }).speechBackend, QStringLiteral("apple"));
+    EXPECT_EQ(read(QJsonObject { { "speechBackend", "deepgram" } }).speechBackend, QStringLiteral("deepgram"));
+    EXPECT_EQ(read(QJsonObject { { "speechLocale", "xx-YY" } }).speechLocale, QStringLiteral("xx-YY"));
 }
 
 TEST(PrompterSettings, MissingHighlightModeFollowsHighlightLine)
 {
-    EXPECT_EQ(read(QJsonObject{{"highlightLine", false}}).highlightMode, HighlightMode::off);
-    EXPECT_EQ(read(QJsonObject{{"highlightLine", true}}).highlightMode, HighlightMode::both);
+    EXPECT_EQ(read(QJsonObject { { "highlightLine", false } }).highlightMode, HighlightMode::off);
+    EXPECT_EQ(read(QJsonObject { { "highlightLine", true } }).highlightMode, HighlightMode::both);
     EXPECT_EQ(read(QJsonObject()).highlightMode, HighlightMode::both);
-    EXPECT_EQ(read(QJsonObject{{"highlightLine", false}, {"highlightMode", "currentLine"}}).highlightMode,
+    EXPECT_EQ(read(QJsonObject { { "highlightLine", false }, { "highlightMode", "currentLine" } }).highlightMode,
         HighlightMode::currentLine);
 }
 
 TEST(PrompterSettings, EmptyBindingsStayEmpty)
 {
-    EXPECT_TRUE(read(QJsonObject{{"bindings", QJsonObject()}}).bindings.isEmpty());
-    EXPECT_EQ(read(QJsonObject{{"bindings", QJsonValue::Null}}).bindings, InputBinding::defaults());
+    EXPECT_TRUE(read(QJsonObject { { "bindings", QJsonObject() } }).bindings.isEmpty());
+    EXPECT_EQ(read(QJsonObject { { "bindings", QJsonValue::Null } }).bindings, InputBinding::defaults());
 }
 
 TEST(PrompterSettings, KeepsBindingsUnderUnknownActionNames)
 {
-    const QJsonObject binding = InputBinding{InputBinding::Kind::keyboard, 3, 0, QStringLiteral("F")}.toJson();
-    const PrompterSettings s = read(QJsonObject{{"bindings", QJsonObject{{"futureAction", binding}}}});
+    const QJsonObject binding = InputBinding { InputBinding::Kind::keyboard, 3, 0, QStringLiteral("F") }.toJson();
+    const PrompterSettings s = read(QJsonObject { { "bindings", QJsonObject { { "futureAction", binding } } } });
     ASSERT_EQ(s.bindings.size(), 1);
     EXPECT_EQ(s.bindings.value(QStringLiteral("futureAction")).label, QStringLiteral("F"));
 }
 
 TEST(PrompterSettings, NotchIsReadTolerantly)
 {
-    EXPECT_EQ(read(QJsonObject{{"notch", QJsonObject()}}).notch, NotchSettings());
-    EXPECT_EQ(read(QJsonObject{{"notch", QJsonValue::Null}}).notch, NotchSettings());
-    const NotchSettings low = read(QJsonObject{{"notch", QJsonObject{{"lineCount", 0}, {"hoverDelay", -1}}}}).notch;
+    EXPECT_EQ(read(QJsonObject { { "notch", QJsonObject() } }).notch, NotchSettings());
+    EXPECT_EQ(read(QJsonObject { { "notch", QJsonValue::Null } }).notch, NotchSettings());
+    const NotchSettings low
+        = read(QJsonObject { { "notch", QJsonObject { { "lineCount", 0 }, { "hoverDelay", -1 } } } }).notch;
     EXPECT_EQ(low.lineCount, 1);
     EXPECT_EQ(low.hoverDelay, 0);
     const NotchSettings high
-        = read(QJsonObject{{"notch", QJsonObject{{"lineCount", 9}, {"hoverDelay", 2}, {"width", 5000}}}}).notch;
+        = read(QJsonObject { { "notch", QJsonObject { { "lineCount", 9 }, { "hoverDelay", 2 }, { "width", 5000 } } } })
+              .notch;
     EXPECT_EQ(high.lineCount, 6);
     EXPECT_EQ(high.hoverDelay, 1);
     EXPECT_EQ(high.width, 5000);
@@ -161,23 +169,23 @@ TEST(PrompterSettings, NestedStrictRecordsNeedEveryMember)
 {
     QJsonObject layout = ReadingLayout().toJson();
     layout.insert("alignment", "diagonal");
-    EXPECT_EQ(read(QJsonObject{{"layout", layout}}).layout.alignment, QStringLiteral("diagonal"));
+    EXPECT_EQ(read(QJsonObject { { "layout", layout } }).layout.alignment, QStringLiteral("diagonal"));
     layout.remove("alignment");
-    EXPECT_THROW(read(QJsonObject{{"layout", layout}}), Error);
+    EXPECT_THROW(read(QJsonObject { { "layout", layout } }), Error);
 
     QJsonObject voice = VoiceCommandSettings().toJson();
     voice.insert("startWord", "");
-    EXPECT_EQ(read(QJsonObject{{"voiceCommands", voice}}).voiceCommands.startWord, QString());
+    EXPECT_EQ(read(QJsonObject { { "voiceCommands", voice } }).voiceCommands.startWord, QString());
     voice.remove("recordStop");
-    EXPECT_THROW(read(QJsonObject{{"voiceCommands", voice}}), Error);
+    EXPECT_THROW(read(QJsonObject { { "voiceCommands", voice } }), Error);
 
     QJsonObject style = ScriptRoleStyle::noteDefault().toJson();
     style.insert("future", 1);
     style.insert("scale", 5);
-    EXPECT_EQ(read(QJsonObject{{"noteStyle", style}}).noteStyle.scale, 5);
+    EXPECT_EQ(read(QJsonObject { { "noteStyle", style } }).noteStyle.scale, 5);
     style.remove("italic");
-    EXPECT_THROW(read(QJsonObject{{"noteStyle", style}}), Error);
-    EXPECT_THROW(read(QJsonObject{{"headingStyle", style}}), Error);
+    EXPECT_THROW(read(QJsonObject { { "noteStyle", style } }), Error);
+    EXPECT_THROW(read(QJsonObject { { "headingStyle", style } }), Error);
 }
 
 namespace {
@@ -187,16 +195,19 @@ struct WrongType {
     QJsonValue value;
 };
 
-void PrintTo(const WrongType& c, std::ostream* os) { *os << c.key; }
+void PrintTo(const WrongType& c, std::ostream* os)
+{
+    *os << c.key;
+}
 
 class PrompterSettingsWrongType : public ::testing::TestWithParam<WrongType> { };
 
-}  // namespace
+} // namespace
 
 TEST_P(PrompterSettingsWrongType, FailsTheRead)
 {
     try {
-        read(QJsonObject{{QString::fromLatin1(GetParam().key), GetParam().value}});
+        read(QJsonObject { { QString::fromLatin1(GetParam().key), GetParam().value } });
         FAIL() << "read " << GetParam().key;
     } catch (const Error& error) {
         EXPECT_TRUE(error.message.contains(QStringLiteral("settings.") + QString::fromLatin1(GetParam().key)))
@@ -205,24 +216,24 @@ TEST_P(PrompterSettingsWrongType, FailsTheRead)
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, PrompterSettingsWrongType,
-    ::testing::Values(WrongType{"speed", "45"}, WrongType{"speed", true}, WrongType{"notchEnabled", 1},
-        WrongType{"countdownSeconds", 2.5}, WrongType{"speechLeadWords", 0.5}, WrongType{"speechChunkMs", 1e30},
-        WrongType{"fontFamily", 3}, WrongType{"wheelMode", "spin"}, WrongType{"wheelMode", 1},
-        WrongType{"highlightMode", "Both"}, WrongType{"speechBackend", 7}, WrongType{"notch", QJsonArray()},
-        WrongType{"layout", "left"}, WrongType{"bindings", QJsonArray()}, WrongType{"holdBindings", 1},
-        WrongType{"voiceCommands", false}));
+    ::testing::Values(WrongType { "speed", "45" }, WrongType { "speed", true }, WrongType { "notchEnabled", 1 },
+        WrongType { "countdownSeconds", 2.5 }, WrongType { "speechLeadWords", 0.5 },
+        WrongType { "speechChunkMs", 1e30 }, WrongType { "fontFamily", 3 }, WrongType { "wheelMode", "spin" },
+        WrongType { "wheelMode", 1 }, WrongType { "highlightMode", "Both" }, WrongType { "speechBackend", 7 },
+        WrongType { "notch", QJsonArray() }, WrongType { "layout", "left" }, WrongType { "bindings", QJsonArray() },
+        WrongType { "holdBindings", 1 }, WrongType { "voiceCommands", false }));
 
 TEST(PrompterSettings, WholeNumbersAreAcceptedForDoubles)
 {
-    EXPECT_EQ(read(QJsonObject{{"speed", 80}}).speed, 80.0);
-    EXPECT_EQ(read(QJsonObject{{"countdownSeconds", 4.0}}).countdownSeconds, 4);
+    EXPECT_EQ(read(QJsonObject { { "speed", 80 } }).speed, 80.0);
+    EXPECT_EQ(read(QJsonObject { { "countdownSeconds", 4.0 } }).countdownSeconds, 4);
 }
 
 TEST(PrompterSettings, BindingMapErrorsNameTheBinding)
 {
-    const QJsonObject bad{{"kind", "keyboard"}, {"code", 1}, {"modifiers", 0}};
+    const QJsonObject bad { { "kind", "keyboard" }, { "code", 1 }, { "modifiers", 0 } };
     try {
-        read(QJsonObject{{"holdBindings", QJsonObject{{"stop", bad}}}});
+        read(QJsonObject { { "holdBindings", QJsonObject { { "stop", bad } } } });
         FAIL();
     } catch (const Error& error) {
         EXPECT_TRUE(error.message.contains(QStringLiteral("settings.holdBindings.stop.label")))

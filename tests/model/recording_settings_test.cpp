@@ -1,13 +1,10 @@
+#include "model/error.h"
 #include "model/recording_settings.h"
 
-#include "model/error.h"
-
-#include <gtest/gtest.h>
-
-#include <ostream>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
+#include <ostream>
 
 using namespace mirovane;
 using Codec = RecordingSettings::Codec;
@@ -29,7 +26,10 @@ struct Rate {
     long long bits;
 };
 
-void PrintTo(const Rate& c, std::ostream* os) { *os << c.megabits; }
+void PrintTo(const Rate& c, std::ostream* os)
+{
+    *os << c.megabits;
+}
 
 class RecordingBitrate : public ::testing::TestWithParam<Rate> { };
 
@@ -40,11 +40,14 @@ struct Summary {
     const char* text;
 };
 
-void PrintTo(const Summary& c, std::ostream* os) { *os << c.text; }
+void PrintTo(const Summary& c, std::ostream* os)
+{
+    *os << c.text;
+}
 
 class RecordingSummary : public ::testing::TestWithParam<Summary> { };
 
-}  // namespace
+} // namespace
 
 TEST_P(RecordingBitrate, FromMegabits)
 {
@@ -52,10 +55,10 @@ TEST_P(RecordingBitrate, FromMegabits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, RecordingBitrate,
-    ::testing::Values(Rate{0.5, 1'000'000}, Rate{750, 500'000'000}, Rate{1, 1'000'000}, Rate{12.3456, 12'345'600},
-        Rate{0, 1'000'000}, Rate{-4, 1'000'000}, Rate{20, 20'000'000},
-        Rate{std::numeric_limits<double>::quiet_NaN(), 20'000'000},
-        Rate{std::numeric_limits<double>::infinity(), 20'000'000}));
+    ::testing::Values(Rate { 0.5, 1'000'000 }, Rate { 750, 500'000'000 }, Rate { 1, 1'000'000 },
+        Rate { 12.3456, 12'345'600 }, Rate { 0, 1'000'000 }, Rate { -4, 1'000'000 }, Rate { 20, 20'000'000 },
+        Rate { std::numeric_limits<double>::quiet_NaN(), 20'000'000 },
+        Rate { std::numeric_limits<double>::infinity(), 20'000'000 }));
 
 TEST_P(RecordingSummary, ReadsAsTheStatusLine)
 {
@@ -64,12 +67,12 @@ TEST_P(RecordingSummary, ReadsAsTheStatusLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Summaries, RecordingSummary,
-    ::testing::Values(Summary{Codec::h264, false, 20, "H.264 · 20 Mbit/s Ziel"},
-        Summary{Codec::h264, false, 20.5, "H.264 · 20 Mbit/s Ziel"},
-        Summary{Codec::hevc, false, 1.5, "HEVC / H.265 · 1 Mbit/s Ziel"},
-        Summary{Codec::proResHQ, false, 80, "Apple ProRes 422 HQ · Profilqualität"},
-        Summary{Codec::proResProxy, true, 80, "Apple ProRes 422 Proxy · Profilqualität"},
-        Summary{Codec::h264, true, 20, "H.264 · Auto-Bitrate"}));
+    ::testing::Values(Summary { Codec::h264, false, 20, "H.264 · 20 Mbit/s Ziel" },
+        Summary { Codec::h264, false, 20.5, "H.264 · 20 Mbit/s Ziel" },
+        Summary { Codec::hevc, false, 1.5, "HEVC / H.265 · 1 Mbit/s Ziel" },
+        Summary { Codec::proResHQ, false, 80, "Apple ProRes 422 HQ · Profilqualität" },
+        Summary { Codec::proResProxy, true, 80, "Apple ProRes 422 Proxy · Profilqualität" },
+        Summary { Codec::h264, true, 20, "H.264 · Auto-Bitrate" }));
 
 TEST(RecordingSettings, CodecsTitlesAndBitrateSupport)
 {
@@ -86,7 +89,7 @@ TEST(RecordingSettings, CodecsTitlesAndBitrateSupport)
 TEST(RecordingSettings, OutputSettingsForProResHaveOnlyCodecAndSize)
 {
     const QVariantMap out = make(Codec::proRes4444, false, 50).outputSettings(1920, 1080);
-    EXPECT_EQ(out.keys(), (QStringList{"codec", "height", "width"}));
+    EXPECT_EQ(out.keys(), (QStringList { "codec", "height", "width" }));
     EXPECT_EQ(out.value("codec").toString(), QStringLiteral("proRes4444"));
     EXPECT_EQ(out.value("width").toInt(), 1920);
     EXPECT_EQ(out.value("height").toInt(), 1080);
@@ -95,7 +98,7 @@ TEST(RecordingSettings, OutputSettingsForProResHaveOnlyCodecAndSize)
 TEST(RecordingSettings, OutputSettingsCompression)
 {
     const QVariantMap automatic = make(Codec::h264, true, 20).outputSettings(1280, 720).value("compression").toMap();
-    EXPECT_EQ(automatic.keys(), QStringList{"maxKeyFrameIntervalDuration"});
+    EXPECT_EQ(automatic.keys(), QStringList { "maxKeyFrameIntervalDuration" });
     EXPECT_EQ(automatic.value("maxKeyFrameIntervalDuration").toDouble(), 2.0);
 
     const QVariantMap fixed = make(Codec::hevc, false, 12.5).outputSettings(1280, 720).value("compression").toMap();

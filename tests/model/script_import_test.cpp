@@ -1,7 +1,6 @@
 #include "model/chapter_document.h"
 
 #include <gtest/gtest.h>
-
 #include <ostream>
 
 using namespace mirovane;
@@ -15,11 +14,14 @@ struct Case {
     QString text;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ScriptImportCase : public ::testing::TestWithParam<Case> { };
 
-}  // namespace
+} // namespace
 
 TEST_P(ScriptImportCase, SplitsTitleFromText)
 {
@@ -30,21 +32,21 @@ TEST_P(ScriptImportCase, SplitsTitleFromText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ScriptImportCase,
-    ::testing::Values(
-        Case{"title line", QStringLiteral("\n \n# Mein Titel \n\nEine Zeile\n\n\n"), QStringLiteral("Mein Titel"),
-            QStringLiteral("Eine Zeile")},
-        Case{"empty title", QStringLiteral("#   \nText"), QStringLiteral("Datei"), QStringLiteral("Text")},
-        Case{"indented hash is text", QStringLiteral(" # Nein\nText"), QStringLiteral("Datei"),
-            QStringLiteral(" # Nein\nText")},
-        Case{"blanks only", QStringLiteral(" \n\t\n"), QStringLiteral("Datei"), QString()},
-        Case{"empty", QString(), QStringLiteral("Datei"), QString()},
-        Case{"heading on first line stays", QStringLiteral("## Teil\nText"), QStringLiteral("Datei"),
-            QStringLiteral("## Teil\nText")},
-        Case{"crlf normalized, lone cr kept", QStringLiteral("# T\r\n\r\nA\rB\r\nC\r\n"), QStringLiteral("T"),
-            QStringLiteral("A\rB\nC")},
-        Case{"only the first line can be a title", QStringLiteral("Text\n# Kein Titel"), QStringLiteral("Datei"),
-            QStringLiteral("Text\n# Kein Titel")},
-        Case{"hash without blank", QStringLiteral("#Titel\nx"), QStringLiteral("Datei"), QStringLiteral("#Titel\nx")},
-        Case{"inner blank lines stay", QStringLiteral("# T\nA\n\n  \nB"), QStringLiteral("T"),
-            QStringLiteral("A\n\n  \nB")},
-        Case{"title alone", QStringLiteral("# Nur Titel"), QStringLiteral("Nur Titel"), QString()}));
+    ::testing::Values(Case { "title line", QStringLiteral("\n \n# Mein Titel \n\nEine Zeile\n\n\n"),
+                          QStringLiteral("Mein Titel"), QStringLiteral("Eine Zeile") },
+        Case { "empty title", QStringLiteral("#   \nText"), QStringLiteral("Datei"), QStringLiteral("Text") },
+        Case { "indented hash is text", QStringLiteral(" # Nein\nText"), QStringLiteral("Datei"),
+            QStringLiteral(" # Nein\nText") },
+        Case { "blanks only", QStringLiteral(" \n\t\n"), QStringLiteral("Datei"), QString() },
+        Case { "empty", QString(), QStringLiteral("Datei"), QString() },
+        Case { "heading on first line stays", QStringLiteral("## Teil\nText"), QStringLiteral("Datei"),
+            QStringLiteral("## Teil\nText") },
+        Case { "crlf normalized, lone cr kept", QStringLiteral("# T\r\n\r\nA\rB\r\nC\r\n"), QStringLiteral("T"),
+            QStringLiteral("A\rB\nC") },
+        Case { "only the first line can be a title", QStringLiteral("Text\n# Kein Titel"), QStringLiteral("Datei"),
+            QStringLiteral("Text\n# Kein Titel") },
+        Case {
+            "hash without blank", QStringLiteral("#Titel\nx"), QStringLiteral("Datei"), QStringLiteral("#Titel\nx") },
+        Case { "inner blank lines stay", QStringLiteral("# T\nA\n\n  \nB"), QStringLiteral("T"),
+            QStringLiteral("A\n\n  \nB") },
+        Case { "title alone", QStringLiteral("# Nur Titel"), QStringLiteral("Nur Titel"), QString() }));

@@ -6,9 +6,8 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace mirovane;
 using namespace mirovane::platform;
@@ -36,7 +35,7 @@ bool processEventsUntil(const std::function<bool()>& done, std::chrono::millisec
     return done();
 }
 
-}  // namespace
+} // namespace
 
 TEST(JsonFileDefaults, EveryValueTypeSurvivesARestart)
 {
@@ -85,7 +84,7 @@ TEST(JsonFileDefaults, RemovedAndAbsentValuesAreGoneAfterARestart)
 TEST(JsonFileDefaults, DamagedFileOrEntriesReadAsAbsent)
 {
     const QString path = freshFile();
-    JsonFileDefaults(path).set(QStringLiteral("seed"), true);  // creates the folder
+    JsonFileDefaults(path).set(QStringLiteral("seed"), true); // creates the folder
 
     writeFile(path, "{ not json");
     EXPECT_TRUE(JsonFileDefaults(path).value(QStringLiteral("seed")).isAbsent());
@@ -136,8 +135,7 @@ TEST(JsonFileDefaults, UnwritableFileKeepsValuesInMemory)
 }
 
 // The notification rules are the same for the file and the fake; both are checked here.
-template <typename T>
-class DefaultsNotification : public ::testing::Test {
+template <typename T> class DefaultsNotification : public ::testing::Test {
 protected:
     std::unique_ptr<Defaults> make()
     {
@@ -161,7 +159,7 @@ TYPED_TEST(DefaultsNotification, TellsObserversOfTheirKeyOnlyWhenItChanges)
     defaults->set(QStringLiteral("ringLight"), true);
     defaults->set(QStringLiteral("ringLight"), true);
     EXPECT_EQ(ring, 1);
-    defaults->set(QStringLiteral("ringLight"), 1);  // same meaning, other type: a change
+    defaults->set(QStringLiteral("ringLight"), 1); // same meaning, other type: a change
     EXPECT_EQ(ring, 2);
     defaults->remove(QStringLiteral("ringLight"));
     defaults->remove(QStringLiteral("ringLight"));

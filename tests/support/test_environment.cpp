@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-
 #include <cstdlib>
 #include <memory>
 
@@ -14,7 +13,7 @@ std::unique_ptr<QTemporaryDir>& root()
     static std::unique_ptr<QTemporaryDir> dir;
     return dir;
 }
-}  // namespace
+} // namespace
 
 void isolateEnvironment()
 {
@@ -48,4 +47,4 @@ QString makeTempDir(const QString& prefix)
     return path;
 }
 
-}  // namespace mirovane::test
+} // namespace mirovane::test

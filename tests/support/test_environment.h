@@ -14,4 +14,4 @@ QString isolatedRoot();
 // A new empty folder below the isolated root.
 QString makeTempDir(const QString& prefix = QStringLiteral("t"));
 
-}  // namespace mirovane::test
+} // namespace mirovane::test

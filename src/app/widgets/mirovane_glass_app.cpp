@@ -4,23 +4,23 @@
 #include "app/glass_lifecycle.h"
 #include "app/glass_ui_state.h"
 #include "app/widgets/input_monitor.h"
-#include "prompter/prompter_controller.h"
 #include "app/window_placement.h"
 #include "engines/asr_smoke_test.h"
 #include "onboarding/onboarding_window.h"
+#include "platform/audio/qt_audio_capture.h"
 #include "platform/defaults/json_file_defaults.h"
 #include "platform/icons/symbol_icon.h"
 #include "platform/paths/app_paths.h"
-#include "platform/audio/qt_audio_capture.h"
 #include "platform/permissions/linux_media_permissions.h"
 #include "platform/recognizer/pocketsphinx_recognizer.h"
 #include "platform/screen/qt_screen_layer.h"
-#include "speech/voice_controller.h"
 #include "prompter/notch_controller.h"
+#include "prompter/prompter_controller.h"
 #include "prompter/widgets/notch_panel.h"
 #include "prompter/widgets/notch_text_view.h"
 #include "settings/settings_window.h"
 #include "shell/main_window.h"
+#include "speech/voice_controller.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,7 +38,7 @@ namespace mirovane {
 namespace {
 const QString kManualBaseKey = QStringLiteral("manualBaseURL");
 const QString kDefaultManualBase = QStringLiteral("https://mirovane.app");
-}  // namespace
+} // namespace
 
 MirovaneGlassApp::MirovaneGlassApp(const QStringList& arguments, QObject* parent)
     : QObject(parent)
@@ -143,7 +143,7 @@ void MirovaneGlassApp::buildMenus(QMenuBar* bar)
 
     QMenu* app = bar->addMenu(QStringLiteral("Mirovane"));
     QAction* updates = app->addAction(tr("Nach Updates suchen …"));
-    updates->setEnabled(false);  // Linux has no self-update; the distribution updates the program
+    updates->setEnabled(false); // Linux has no self-update; the distribution updates the program
     QAction* settings = app->addAction(tr("Einstellungen …"), this, &MirovaneGlassApp::openSettings);
     settings->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
     app->addSeparator();
@@ -155,8 +155,8 @@ void MirovaneGlassApp::buildMenus(QMenuBar* bar)
         model.add(QStringLiteral("Neuer Text"), QString());
         state.setEditing(true);
     });
-    file->addAction(tr("Text importieren …"), QKeySequence(QStringLiteral("Ctrl+O")), this,
-        [&model] { model.importText(); });
+    file->addAction(
+        tr("Text importieren …"), QKeySequence(QStringLiteral("Ctrl+O")), this, [&model] { model.importText(); });
     file->addAction(tr("Text exportieren …"), QKeySequence(QStringLiteral("Shift+Ctrl+E")), this,
         [&model] { model.exportText(false); });
     file->addAction(tr("Speichern"), QKeySequence(QStringLiteral("Ctrl+S")), this, [&model] { model.save(); });
@@ -190,8 +190,8 @@ void MirovaneGlassApp::buildMenus(QMenuBar* bar)
             model.notch()->setEnabled(on, model);
     });
     prompter->addSeparator();
-    QAction* editing = prompter->addAction(QString(), QKeySequence(QStringLiteral("Ctrl+E")), this,
-        [&state] { state.setEditing(!state.editing()); });
+    QAction* editing = prompter->addAction(
+        QString(), QKeySequence(QStringLiteral("Ctrl+E")), this, [&state] { state.setEditing(!state.editing()); });
     QAction* ring = prompter->addAction(QString(), QKeySequence(QStringLiteral("Shift+Ctrl+R")), this,
         [&state] { state.setRingLight(!state.ringLight()); });
     QAction* running = prompter->addAction(QString(), QKeySequence(QStringLiteral("Shift+Ctrl+T")), this,
@@ -282,4 +282,4 @@ void MirovaneGlassApp::requestQuit()
     QCoreApplication::quit();
 }
 
-}  // namespace mirovane
+} // namespace mirovane

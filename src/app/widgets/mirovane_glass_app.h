@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
 #include <memory>
 
 class QAction;
@@ -75,4 +74,4 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
 };
 
-}  // namespace mirovane
+} // namespace mirovane

@@ -3,7 +3,6 @@
 #include "platform/defaults/defaults_value.h"
 
 #include <QString>
-
 #include <functional>
 
 namespace mirovane::platform {
@@ -28,4 +27,4 @@ public:
     virtual void unobserve(ObserverId id) = 0;
 };
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

@@ -3,7 +3,6 @@
 #include "platform/defaults/defaults.h"
 
 #include <QString>
-
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -34,8 +33,8 @@ public:
                 ids.push_back(entry.id);
         }
         for (const Defaults::ObserverId id : ids) {
-            const auto found = std::find_if(
-                m_entries.begin(), m_entries.end(), [id](const Entry& entry) { return entry.id == id; });
+            const auto found
+                = std::find_if(m_entries.begin(), m_entries.end(), [id](const Entry& entry) { return entry.id == id; });
             if (found != m_entries.end()) {
                 const std::function<void()> changed = found->changed;
                 changed();
@@ -53,4 +52,4 @@ private:
     Defaults::ObserverId m_lastId = 0;
 };
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

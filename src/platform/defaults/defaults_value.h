@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
-
 #include <cmath>
 #include <optional>
 #include <variant>
@@ -18,14 +17,35 @@ public:
     enum class Type { absent, boolean, integer, real, string, bytes, stringList };
 
     DefaultsValue() = default;
-    DefaultsValue(bool value) : m_value(value) {}
-    DefaultsValue(int value) : m_value(qint64(value)) {}
-    DefaultsValue(qint64 value) : m_value(value) {}
-    DefaultsValue(double value) : m_value(value) {}
-    DefaultsValue(const QString& value) : m_value(value) {}
-    DefaultsValue(const char*) = delete;  // would silently become a bool
-    DefaultsValue(const QByteArray& value) : m_value(value) {}
-    DefaultsValue(const QStringList& value) : m_value(value) {}
+    DefaultsValue(bool value)
+        : m_value(value)
+    {
+    }
+    DefaultsValue(int value)
+        : m_value(qint64(value))
+    {
+    }
+    DefaultsValue(qint64 value)
+        : m_value(value)
+    {
+    }
+    DefaultsValue(double value)
+        : m_value(value)
+    {
+    }
+    DefaultsValue(const QString& value)
+        : m_value(value)
+    {
+    }
+    DefaultsValue(const char*) = delete; // would silently become a bool
+    DefaultsValue(const QByteArray& value)
+        : m_value(value)
+    {
+    }
+    DefaultsValue(const QStringList& value)
+        : m_value(value)
+    {
+    }
 
     Type type() const { return Type(m_value.index()); }
     bool isAbsent() const { return type() == Type::absent; }
@@ -50,8 +70,7 @@ public:
     bool operator==(const DefaultsValue&) const = default;
 
 private:
-    template <typename T>
-    std::optional<T> get() const
+    template <typename T> std::optional<T> get() const
     {
         if (const auto* held = std::get_if<T>(&m_value))
             return *held;
@@ -62,4 +81,4 @@ private:
     std::variant<std::monostate, bool, qint64, double, QString, QByteArray, QStringList> m_value;
 };
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

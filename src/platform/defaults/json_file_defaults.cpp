@@ -66,8 +66,8 @@ DefaultsValue decode(const QJsonValue& entry)
     if (tag == kString && held.isString())
         return held.toString();
     if (tag == kBytes && held.isString()) {
-        const auto decoded = QByteArray::fromBase64Encoding(
-            held.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        const auto decoded
+            = QByteArray::fromBase64Encoding(held.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (decoded)
             return *decoded;
         return {};
@@ -84,7 +84,7 @@ DefaultsValue decode(const QJsonValue& entry)
     return {};
 }
 
-}  // namespace
+} // namespace
 
 QString JsonFileDefaults::standardPath()
 {
@@ -190,4 +190,4 @@ bool JsonFileDefaults::flush()
     return true;
 }
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

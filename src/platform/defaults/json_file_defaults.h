@@ -6,7 +6,6 @@
 #include <QMap>
 #include <QString>
 #include <QTimer>
-
 #include <chrono>
 
 namespace mirovane::platform {
@@ -21,8 +20,8 @@ public:
 
     // Reads the file at once. A missing or unreadable file starts empty; an entry that does not
     // decode is left out.
-    explicit JsonFileDefaults(const QString& path,
-        std::chrono::milliseconds writeDelay = std::chrono::milliseconds(250));
+    explicit JsonFileDefaults(
+        const QString& path, std::chrono::milliseconds writeDelay = std::chrono::milliseconds(250));
     ~JsonFileDefaults() override;
 
     JsonFileDefaults(const JsonFileDefaults&) = delete;
@@ -51,4 +50,4 @@ private:
     bool m_dirty = false;
 };
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

@@ -10,4 +10,4 @@ QIcon symbolIcon(const QString& name)
     return QFile::exists(path) ? QIcon(path) : QIcon();
 }
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QUuid>
-
 #include <sys/stat.h>
 
 namespace mirovane::platform::AppPaths {
@@ -41,4 +40,4 @@ QString makePrivateTempFolder(const QString& prefix)
     return {};
 }
 
-}  // namespace mirovane::platform::AppPaths
+} // namespace mirovane::platform::AppPaths

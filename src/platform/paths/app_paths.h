@@ -18,6 +18,6 @@ QString configFolder();
 // A new folder below the temporary location, readable by the user only; empty on failure.
 QString makePrivateTempFolder(const QString& prefix);
 
-}  // namespace AppPaths
+} // namespace AppPaths
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

@@ -1,7 +1,6 @@
 #include "platform/process/termination_signals.h"
 
 #include <QSocketNotifier>
-
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,7 +8,7 @@
 namespace mirovane::platform {
 
 namespace {
-int g_fds[2] = {-1, -1};
+int g_fds[2] = { -1, -1 };
 
 void handleSignal(int)
 {
@@ -17,7 +16,7 @@ void handleSignal(int)
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(g_fds[0], &byte, 1);
 }
-}  // namespace
+} // namespace
 
 TerminationSignals::TerminationSignals(std::function<void()> onTerminate, QObject* parent)
     : QObject(parent)
@@ -32,13 +31,13 @@ TerminationSignals::TerminationSignals(std::function<void()> onTerminate, QObjec
     action.sa_handler = handleSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+    for (int sig : { SIGTERM, SIGINT, SIGHUP })
         ::sigaction(sig, &action, nullptr);
 }
 
 TerminationSignals::~TerminationSignals()
 {
-    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+    for (int sig : { SIGTERM, SIGINT, SIGHUP })
         ::signal(sig, SIG_DFL);
     for (int& fd : g_fds) {
         if (fd >= 0)
@@ -55,4 +54,4 @@ void TerminationSignals::readSignal()
         m_onTerminate();
 }
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-
 #include <functional>
 
 class QSocketNotifier;
@@ -23,4 +22,4 @@ private:
     QSocketNotifier* m_notifier = nullptr;
 };
 
-}  // namespace mirovane::platform
+} // namespace mirovane::platform
