@@ -6,6 +6,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <string>
+
 using mirovane::AttributedText;
 using mirovane::ChapterDocument;
 namespace RichScript = mirovane::RichScript;
@@ -68,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Sources, RichScriptInvariant,
         QStringLiteral("## \nText\n##"), QStringLiteral("Hallo\r\n## Titel\r\nText\r\n"),
         QStringLiteral("\U0001F600\n## \U0001F600 Kapitel\n\U0001F600"), QStringLiteral("   ##   Eingerückt \t \nx"),
         QStringLiteral("## #\n## a ## a"), QStringLiteral("a\n"), QStringLiteral("\n"), QStringLiteral(">\n> \n>  x"),
-        QStringLiteral("Zeile\u2028mit Trenner\n## Titel\u2028zwei")));
+        QStringLiteral("Zeile\u2028mit Trenner\n## Titel\u2028zwei")),
+    [](const auto& info) { return std::to_string(info.index); });
 
 TEST(RichScript, OnlyStageDirectionsRenderEmpty)
 {

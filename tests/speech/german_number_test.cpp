@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using mirovane::GermanNumber;
 
 namespace {
@@ -41,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, GermanNumberNormalizing,
         // At most six words form one number: the seventh starts a new one.
         NormalizingCase { "neun hundert neun und neunzig tausend neun", "999000 9" },
         NormalizingCase { "ein tausend zwei hundert drei und vierzig", "1203 und 40" },
-        NormalizingCase { "zwei hundert hundert", "200 100" }, NormalizingCase { "neunundneunzighundert", "9900" }));
+        NormalizingCase { "zwei hundert hundert", "200 100" }, NormalizingCase { "neunundneunzighundert", "9900" }),
+    [](const auto& info) { return std::to_string(info.index); });
 
 struct ValueCase {
     const char* word;
@@ -66,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Words, GermanNumberValue,
         ValueCase { "einundzwanzighundert", 2100 }, ValueCase { "einsundzwanzig", std::nullopt },
         ValueCase { "einundzehn", std::nullopt }, ValueCase { "undzwanzig", std::nullopt },
         ValueCase { "zwölf", std::nullopt }, ValueCase { "", std::nullopt }, ValueCase { "hallo", std::nullopt },
-        ValueCase { "12", std::nullopt }));
+        ValueCase { "12", std::nullopt }),
+    [](const auto& info) { return std::to_string(info.index); });
 
 } // namespace

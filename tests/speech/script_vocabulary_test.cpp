@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using mirovane::ScriptVocabulary;
 using mirovane::TextRange;
 
@@ -39,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(Words, ScriptVocabularyTerms,
         TermCase { "Tele-Prompter Gesellschaft’s", { "Prompter", "Gesellschaft" } },
         // Letters are characters: a decomposed umlaut splits the word at the mark.
         TermCase { "Übergröße", { "Übergröße" } }, TermCase { "Sprachsteuerung", { "Sprachsteuerung" } },
-        TermCase { "ΑΘΗΝΑ Πειραιάς", { "ΑΘΗΝΑ", "Πειραιάς" } }, TermCase { "", {} }));
+        TermCase { "ΑΘΗΝΑ Πειραιάς", { "ΑΘΗΝΑ", "Πειραιάς" } }, TermCase { "", {} }),
+    [](const auto& info) { return std::to_string(info.index); });
 
 TEST(ScriptVocabulary, RestOfTheTextComesFirst)
 {

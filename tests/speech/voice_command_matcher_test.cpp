@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using mirovane::VoiceCommandMatcher;
 
 namespace {
@@ -34,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Phrases, VoiceCommandMatcherMatches,
         MatchCase { "Übung läuft", "ubung lauft", true }, MatchCase { "ubung lauft", "Übung läuft", true },
         // An apostrophe splits a word on both sides alike.
         MatchCase { "geht's los", "na geht’s los", true }, MatchCase { "gehts los", "geht's los", false },
-        MatchCase { "los", "loslegen", false }));
+        MatchCase { "los", "loslegen", false }),
+    [](const auto& info) { return std::to_string(info.index); });
 
 TEST(VoiceCommandMatcher, FiresOnceUntilReplaced)
 {

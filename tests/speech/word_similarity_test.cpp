@@ -3,6 +3,8 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <string>
+
 using mirovane::WordSimilarity;
 
 namespace {
@@ -35,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(Pairs, WordSimilarityDistance,
         DistanceCase { "cafe\xcc\x81", "cafe", 1 }, DistanceCase { "e\xcc\x81\xcc\x82", "e", 1 },
         // Characters outside the basic plane are one character, not two.
         DistanceCase { "\xf0\x90\x90\xa8\xf0\x90\x90\xa9", "\xf0\x90\x90\xa8", 1 },
-        DistanceCase { "\xf0\x90\x90\xa8", "\xf0\x90\x90\xa9", 1 }));
+        DistanceCase { "\xf0\x90\x90\xa8", "\xf0\x90\x90\xa9", 1 }),
+    [](const auto& info) { return std::to_string(info.index); });
 
 TEST(WordSimilarity, CharacterCountIsGraphemeClusters)
 {
@@ -90,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(Pairs, WordSimilaritySimilar,
             "x\xcc\x81",
             false },
         SimilarCase { "\xf0\x90\x90\xa8\xf0\x90\x90\xa9\xf0\x90\x90\xaa",
-            "\xf0\x90\x90\xa8\xf0\x90\x90\xa9\xf0\x90\x90\xab", false }));
+            "\xf0\x90\x90\xa8\xf0\x90\x90\xa9\xf0\x90\x90\xab", false }),
+    [](const auto& info) { return std::to_string(info.index); });
 
 TEST(WordSimilarity, HugeWordsAnswerQuickly)
 {
