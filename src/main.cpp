@@ -41,6 +41,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirovane"));
     QApplication::setOrganizationName(QStringLiteral("Mirovane"));
+    QApplication::setApplicationVersion(QStringLiteral(MIROVANE_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("mirovane"));
     applyDarkAppearance(app);
 

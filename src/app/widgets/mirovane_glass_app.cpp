@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSystemTrayIcon>
 #include <QUrl>
 
@@ -142,6 +143,10 @@ void MirovaneGlassApp::buildMenus(QMenuBar* bar)
     GlassUIState& state = ui();
 
     QMenu* app = bar->addMenu(QStringLiteral("Mirovane"));
+    app->addAction(tr("Über Mirovane"), this, [this] {
+        QMessageBox::about(m_main.get(), tr("Über Mirovane"),
+            tr("Mirovane %1\nTeleprompter mit Sprachverfolgung.").arg(QCoreApplication::applicationVersion()));
+    });
     QAction* updates = app->addAction(tr("Nach Updates suchen …"));
     updates->setEnabled(false); // Linux has no self-update; the distribution updates the program
     QAction* settings = app->addAction(tr("Einstellungen …"), this, &MirovaneGlassApp::openSettings);
