@@ -38,6 +38,9 @@ void applyDarkAppearance(QApplication& app)
 int main(int argc, char** argv)
 {
     Q_INIT_RESOURCE(ui);
+    // Qt ships two media backends; GStreamer is the one that fails cleanly without a sound card.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirovane"));
     QApplication::setOrganizationName(QStringLiteral("Mirovane"));

@@ -32,6 +32,8 @@ void isolateEnvironment()
     set("XDG_RUNTIME_DIR", QStringLiteral("runtime"));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
 }
 
 QString isolatedRoot()
