@@ -1,5 +1,6 @@
 #include "fakes/fake_platform_window.h"
 #include "platform/screen/qt_screen_layer.h"
+#include "platform/window/widget_window.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -12,7 +13,7 @@ using namespace mirovane::platform;
 namespace {
 
 // A widget that is also a window of the core, as the application's windows are.
-class WidgetWindow final : public QWidget, public PlatformWindow {
+class WindowWidget final : public QWidget, public PlatformWindow {
 public:
     SharingType sharingType() const override { return SharingType::readOnly; }
     void setSharingType(SharingType) override { }
@@ -41,10 +42,17 @@ TEST(QtScreenLayer, ReportsQtsScreensWithoutCameraHousing)
 TEST(QtScreenLayer, FindsTheScreenOfWidgetWindowsOnly)
 {
     QtScreenLayer layer;
-    WidgetWindow window;
+    WindowWidget window;
     window.show();
     ASSERT_TRUE(layer.screenOf(&window).has_value());
     EXPECT_EQ(layer.screenOf(&window)->frame, QRectF(window.screen()->geometry()));
+
+    // The application's main window is a widget wrapped for the core.
+    QWidget main;
+    main.show();
+    const WidgetWindow wrapped(&main);
+    ASSERT_TRUE(layer.screenOf(&wrapped).has_value());
+    EXPECT_EQ(layer.screenOf(&wrapped)->frame, QRectF(main.screen()->geometry()));
 
     test::FakePlatformWindow elsewhere;
     EXPECT_FALSE(layer.screenOf(&elsewhere).has_value());

@@ -1,5 +1,7 @@
 #include "platform/screen/qt_screen_layer.h"
 
+#include "platform/window/widget_window.h"
+
 #include "platform/window/platform_window.h"
 
 #include <QCoreApplication>
@@ -64,7 +66,10 @@ std::optional<ScreenInfo> QtScreenLayer::mainScreen() const
 std::optional<ScreenInfo> QtScreenLayer::screenOf(const PlatformWindow* window) const
 {
     const QScreen* screen = nullptr;
-    if (const auto* widget = dynamic_cast<const QWidget*>(window))
+    if (const auto* wrapped = dynamic_cast<const WidgetWindow*>(window)) {
+        if (const QWidget* widget = wrapped->widget())
+            screen = widget->screen();
+    } else if (const auto* widget = dynamic_cast<const QWidget*>(window))
         screen = widget->screen();
     else if (const auto* qwindow = dynamic_cast<const QWindow*>(window))
         screen = qwindow->screen();

@@ -16,6 +16,9 @@ public:
     void setSharingType(SharingType type) override;
     void toggleFullScreen() override;
 
+    // The wrapped widget, or nullptr once it is gone.
+    QWidget* widget() const { return m_widget; }
+
 private:
     QPointer<QWidget> m_widget;
     SharingType m_sharingType = SharingType::readOnly;
