@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace mirovane {
@@ -261,6 +262,37 @@ TEST_F(StageBackgroundTest, RecordingFramePulsesUnlessPausedOrStill)
     EXPECT_LT(*std::min_element(seen.begin(), seen.end()), 0.4);
     background.setReduceMotion(true);
     EXPECT_EQ(background.recordingFrameOpacity(), 0.9);
+}
+
+TEST_F(StageBackgroundTest, RecordingFramePulsesSmoothlyBackAndForth)
+{
+    camera.updateRecording(true);
+    // Two and a half swings, sampled often: the opacity glides without jumps, falls back to
+    // near 0.15 after each rise and keeps going.
+    QList<double> seen;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1400) {
+        test::spin(5);
+        seen.append(background.recordingFrameOpacity());
+    }
+    double largestStep = 0;
+    int turns = 0;
+    double direction = 0;
+    for (qsizetype i = 1; i < seen.size(); ++i) {
+        const double step = seen[i] - seen[i - 1];
+        largestStep = std::max(largestStep, std::abs(step));
+        if (step == 0)
+            continue;
+        if (direction * step < 0)
+            ++turns;
+        direction = step;
+    }
+    EXPECT_LT(largestStep, 0.3);
+    EXPECT_GE(turns, 2);
+    EXPECT_LE(turns, 4);
+    EXPECT_GT(*std::max_element(seen.begin(), seen.end()), 0.9);
+    EXPECT_LT(*std::min_element(seen.begin(), seen.end()), 0.25);
 }
 
 } // namespace
