@@ -198,7 +198,7 @@ void StageBackground::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::Antialiasing, true);
         QFont font;
         setFontPoints(font, 15);
-        font.setWeight(QFont::Black);
+        font.setWeight(QFont::ExtraBold);
         font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
         const QString text = tr("AUFNAHME PAUSIERT");
         const QFontMetricsF metrics(font);
