@@ -164,6 +164,12 @@ TEST_F(StageViewTest, RingEditorTakesOnlyItsBandAndHandle)
     EXPECT_TRUE(editor->mask().contains(band));
     EXPECT_FALSE(editor->mask().contains(frames.inner.center().toPoint())); // the hole goes to the canvas
     EXPECT_TRUE(editor->mask().contains(RingLightEditor::handleCenter(spec, editor->size()).toPoint()));
+    EXPECT_EQ(editor->accessibleName(), QStringLiteral("Ringlicht verschieben"));
+    const QList<QWidget*> named = editor->findChildren<QWidget*>();
+    auto handle = std::find_if(named.begin(), named.end(),
+        [](QWidget* w) { return w->accessibleName() == QStringLiteral("Ringlicht-Größe"); });
+    ASSERT_NE(handle, named.end());
+    EXPECT_TRUE((*handle)->geometry().contains(RingLightEditor::handleCenter(spec, editor->size()).toPoint()));
 
     click(editor, band);
     click(editor, band + QPointF(1, 1), QEvent::MouseMove, Qt::LeftButton); // shorter than 2 points
