@@ -13,8 +13,8 @@
 #include "support/test_environment.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace mirovane {
