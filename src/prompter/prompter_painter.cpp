@@ -70,9 +70,10 @@ void fillBand(QPainter& painter, QRectF band, double radius, const QRectF& visib
     const int r = std::min({ int(std::lround(radius * scale)), snapped.width() / 2, snapped.height() / 2 });
     if (snapped.isEmpty())
         return;
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     painter.save();
-    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    // Drawn in device pixels: the world transform undoes all that lies between it and the
+    // device, a widget's place in its window and the screen's pixel ratio included.
+    painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
     painter.fillRect(QRect(snapped.left() + r, snapped.top(), snapped.width() - 2 * r, snapped.height()), color);
     if (r > 0) {
         painter.fillPath(bandCap(snapped, r, true), color);

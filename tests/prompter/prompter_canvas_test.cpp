@@ -87,6 +87,49 @@ TEST_F(PrompterCanvasTest, WheelEventsDriveTheController)
     EXPECT_DOUBLE_EQ(target, 32);
 }
 
+TEST_F(PrompterCanvasTest, BandsStayOnTheirLinesWhereverTheCanvasSitsInItsWindow)
+{
+    model.updateSettings([](PrompterSettings& s) {
+        s.highlightMode = HighlightMode::currentLine;
+        s.highlightRed = 1;
+        s.highlightGreen = 0;
+        s.highlightBlue = 0;
+        s.highlightOpacity = 1;
+    });
+    QWidget window;
+    window.resize(800, 580);
+    window.setStyleSheet(QStringLiteral("background: black;"));
+    canvas->setParent(&window);
+    canvas->move(0, 80);
+    window.show();
+    const QImage alone = canvas->renderFrame().convertToFormat(QImage::Format_ARGB32);
+    const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    // The band's rows, found left of the glyphs where only the band paints.
+    auto bandRows = [](const QImage& image, int x, int from) {
+        std::pair<int, int> rows { -1, -1 };
+        for (int y = from; y < image.height(); ++y) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) > 200 && qGreen(pixel) < 40 && qAlpha(pixel) > 200) {
+                if (rows.first < 0)
+                    rows.first = y;
+                rows.second = y;
+            }
+        }
+        return rows;
+    };
+    const auto& first = canvas->controller().text().linePositions().first();
+    const int x = int(canvas->controller().readingOrigin().x() + first.rect.left() - 4);
+    const auto expected = bandRows(alone, x, 0);
+    ASSERT_GE(expected.first, 0);
+    const auto actual = bandRows(shown, x, 80);
+    EXPECT_EQ(actual.first, expected.first + 80);
+    EXPECT_EQ(actual.second, expected.second + 80);
+    const auto doubled = bandRows(canvas->renderFrame(2.0).convertToFormat(QImage::Format_ARGB32), 2 * x, 0);
+    EXPECT_NEAR(doubled.first, 2 * expected.first, 1);
+    EXPECT_NEAR(doubled.second, 2 * expected.second + 1, 1);
+    canvas->setParent(nullptr);
+}
+
 TEST_F(PrompterCanvasTest, RingLightIsCutIntoTheCanvasLayerAlone)
 {
     // A red stage behind the canvas.

@@ -13,6 +13,7 @@
 #include "support/test_environment.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -163,6 +164,12 @@ TEST_F(StageViewTest, RingEditorTakesOnlyItsBandAndHandle)
     EXPECT_TRUE(editor->mask().contains(band));
     EXPECT_FALSE(editor->mask().contains(frames.inner.center().toPoint())); // the hole goes to the canvas
     EXPECT_TRUE(editor->mask().contains(RingLightEditor::handleCenter(spec, editor->size()).toPoint()));
+    EXPECT_EQ(editor->accessibleName(), QStringLiteral("Ringlicht verschieben"));
+    const QList<QWidget*> named = editor->findChildren<QWidget*>();
+    auto handle = std::find_if(named.begin(), named.end(),
+        [](QWidget* w) { return w->accessibleName() == QStringLiteral("Ringlicht-Größe"); });
+    ASSERT_NE(handle, named.end());
+    EXPECT_TRUE((*handle)->geometry().contains(RingLightEditor::handleCenter(spec, editor->size()).toPoint()));
 
     click(editor, band);
     click(editor, band + QPointF(1, 1), QEvent::MouseMove, Qt::LeftButton); // shorter than 2 points
@@ -261,6 +268,37 @@ TEST_F(StageBackgroundTest, RecordingFramePulsesUnlessPausedOrStill)
     EXPECT_LT(*std::min_element(seen.begin(), seen.end()), 0.4);
     background.setReduceMotion(true);
     EXPECT_EQ(background.recordingFrameOpacity(), 0.9);
+}
+
+TEST_F(StageBackgroundTest, RecordingFramePulsesSmoothlyBackAndForth)
+{
+    camera.updateRecording(true);
+    // Two and a half swings, sampled often: the opacity glides without jumps, falls back to
+    // near 0.15 after each rise and keeps going.
+    QList<double> seen;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1400) {
+        test::spin(5);
+        seen.append(background.recordingFrameOpacity());
+    }
+    double largestStep = 0;
+    int turns = 0;
+    double direction = 0;
+    for (qsizetype i = 1; i < seen.size(); ++i) {
+        const double step = seen[i] - seen[i - 1];
+        largestStep = std::max(largestStep, std::abs(step));
+        if (step == 0)
+            continue;
+        if (direction * step < 0)
+            ++turns;
+        direction = step;
+    }
+    EXPECT_LT(largestStep, 0.3);
+    EXPECT_GE(turns, 2);
+    EXPECT_LE(turns, 4);
+    EXPECT_GT(*std::max_element(seen.begin(), seen.end()), 0.9);
+    EXPECT_LT(*std::min_element(seen.begin(), seen.end()), 0.25);
 }
 
 } // namespace

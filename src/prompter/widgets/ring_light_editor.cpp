@@ -34,6 +34,9 @@ RingLightEditor::RingLightEditor(GlassUIState& ui, QWidget* parent)
     , ui_(ui)
 {
     setAccessibleName(tr("Ringlicht verschieben"));
+    handle_ = new QWidget(this);
+    handle_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    handle_->setAccessibleName(tr("Ringlicht-Größe"));
     for (auto signal :
         { &GlassUIState::ringLightChanged, &GlassUIState::ringLightRoundChanged, &GlassUIState::ringLightSizeChanged,
             &GlassUIState::ringLightWidthChanged, &GlassUIState::ringLightBrightnessChanged,
@@ -74,10 +77,13 @@ void RingLightEditor::refresh()
     // ring's hole included, belongs to the canvas below.
     const std::optional<RingLightSpec> current = spec();
     if (!current) {
+        handle_->hide();
         setMask(QRegion());
         update();
         return;
     }
+    handle_->setGeometry(handleRect(*current, size()).toAlignedRect());
+    handle_->show();
     const QRectF bounds(QPointF(0, 0), QSizeF(size()));
     QPainterPathStroker stroker;
     stroker.setWidth(3);

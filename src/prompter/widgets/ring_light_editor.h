@@ -44,6 +44,8 @@ private:
     void refresh();
 
     GlassUIState& ui_;
+    // Names the handle for assistive tools; the editor itself takes the handle's mouse events.
+    QWidget* handle_ = nullptr;
     Drag drag_ = Drag::none;
     QPointF pressPoint_;
     std::optional<QPointF> dragOrigin_;

@@ -15,6 +15,7 @@ namespace {
 
 const QColor kOrange = QColor::fromRgbF(1.0f, 0.58f, 0.0f);
 const QColor kRed = QColor::fromRgbF(1.0f, 0.23f, 0.19f);
+constexpr int kPulseHalf = 550; // milliseconds
 
 // Draws a picture scaled to fill `bounds` (cut at the sides that overflow), turned about its
 // centre as asked.
@@ -51,16 +52,13 @@ StageBackground::StageBackground(AppModel& model, QWidget* parent)
     darkening_.setEndValue(0.0);
     connect(&darkening_, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
 
-    // The active recording pulses between 0.15 and 1, easing each way over 0.55 s.
-    pulse_.setDuration(550);
-    pulse_.setEasingCurve(QEasingCurve::InOutQuad);
-    pulse_.setStartValue(0.15);
-    pulse_.setEndValue(1.0);
+    // The active recording pulses between 0.15 and 1, easing each way over 0.55 s. One loop is
+    // the rise and the fall: an animation turned round at each loop would restart its loop
+    // from the far end and jump.
+    pulse_.setDuration(2 * kPulseHalf);
+    pulse_.setStartValue(0.0);
+    pulse_.setEndValue(2.0);
     pulse_.setLoopCount(-1);
-    connect(&pulse_, &QVariantAnimation::currentLoopChanged, this, [this] {
-        pulse_.setDirection(pulse_.direction() == QAbstractAnimation::Forward ? QAbstractAnimation::Backward
-                                                                              : QAbstractAnimation::Forward);
-    });
     connect(&pulse_, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
@@ -134,7 +132,11 @@ double StageBackground::recordingFrameOpacity() const
 {
     if (paused() || reduceMotion_)
         return 0.9;
-    return pulse_.state() == QAbstractAnimation::Running ? pulse_.currentValue().toDouble() : 0.15;
+    if (pulse_.state() != QAbstractAnimation::Running)
+        return 0.15;
+    const double swing = pulse_.currentValue().toDouble();
+    const double rise = swing <= 1.0 ? swing : 2.0 - swing;
+    return 0.15 + 0.85 * QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(std::clamp(rise, 0.0, 1.0));
 }
 
 // The share of the darkness setting laid over the picture: 0 without dimming, 1 with it, and
@@ -150,7 +152,6 @@ void StageBackground::refreshRecording()
 {
     const bool pulsing = recordingFrameShown() && !paused() && !reduceMotion_;
     if (pulsing && pulse_.state() != QAbstractAnimation::Running) {
-        pulse_.setDirection(QAbstractAnimation::Forward);
         pulse_.start();
     } else if (!pulsing) {
         pulse_.stop();
@@ -197,7 +198,7 @@ void StageBackground::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::Antialiasing, true);
         QFont font;
         setFontPoints(font, 15);
-        font.setWeight(QFont::Black);
+        font.setWeight(QFont::ExtraBold);
         font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
         const QString text = tr("AUFNAHME PAUSIERT");
         const QFontMetricsF metrics(font);
