@@ -11,7 +11,7 @@
 namespace mirovane {
 
 // Lights the ring on a premultiplied ARGB32 image whose untouched pixels are transparent: what
-// was drawn inside the ring turns black, the rest of the ring white at the spec's brightness.
+// was drawn inside the ring turns black, the rest of the ring white at the ring's brightness.
 // That is what filling the ring black with source-in and then white with destination-over does,
 // but one pass over the ring's own pixels, with the ring's coverage kept from the last frame.
 class RingLightCompositor {
