@@ -83,6 +83,21 @@ std::optional<QByteArray> readWholeFile(const QString& path, QString& failure)
     return bytes;
 }
 
+// A file name split at its last dot; a leading dot belongs to the name, so ".notizen" has no extension.
+struct FileName {
+    QString base;
+    QString extension;
+};
+
+FileName splitFileName(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return { name, QString() };
+    return { name.left(dot), name.mid(dot + 1) };
+}
+
 bool writeWholeFile(const QString& path, const QByteArray& bytes, QString& failure)
 {
     QSaveFile file(path);
@@ -555,14 +570,14 @@ void AppModel::importText()
 void AppModel::importFile(const QString& path)
 {
     const QString prefix = QStringLiteral("Import fehlgeschlagen: ");
-    const QFileInfo info(path);
+    const FileName name = splitFileName(path);
     QString failure;
     const std::optional<QByteArray> bytes = readWholeFile(path, failure);
     if (!bytes) {
         setError(prefix + failure);
         return;
     }
-    if (info.suffix().toLower() == QStringLiteral("rtf")) {
+    if (name.extension.toLower() == QStringLiteral("rtf")) {
         AttributedText rich;
         try {
             rich = RtfReader::read(*bytes);
@@ -570,7 +585,7 @@ void AppModel::importFile(const QString& path)
             setError(prefix + error.message);
             return;
         }
-        add(info.completeBaseName(), rich.text);
+        add(name.base, rich.text);
         updateRichText(rich);
         return;
     }
@@ -582,7 +597,7 @@ void AppModel::importFile(const QString& path)
                   .arg(quotedName(path)));
         return;
     }
-    add(info.completeBaseName(), content);
+    add(name.base, content);
 }
 
 void AppModel::exportText(bool rich)
