@@ -473,6 +473,9 @@ QString AppModel::chapterTitle() const
 void AppModel::select(const std::optional<QUuid>& id)
 {
     reset();
+    // A chapter start of the previous script means nothing in this one: following and the
+    // vocabulary start at its top.
+    m_requestedChapterStart = 0;
     updateLibrary([&](Library& library) { library.selectedID = id; });
     handOverVocabulary();
 }
