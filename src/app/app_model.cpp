@@ -83,6 +83,21 @@ std::optional<QByteArray> readWholeFile(const QString& path, QString& failure)
     return bytes;
 }
 
+// A file name split at its last dot; a leading dot belongs to the name, so ".notizen" has no extension.
+struct FileName {
+    QString base;
+    QString extension;
+};
+
+FileName splitFileName(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return { name, QString() };
+    return { name.left(dot), name.mid(dot + 1) };
+}
+
 bool writeWholeFile(const QString& path, const QByteArray& bytes, QString& failure)
 {
     QSaveFile file(path);
@@ -458,6 +473,9 @@ QString AppModel::chapterTitle() const
 void AppModel::select(const std::optional<QUuid>& id)
 {
     reset();
+    // A chapter start of the previous script means nothing in this one: following and the
+    // vocabulary start at its top.
+    m_requestedChapterStart = 0;
     updateLibrary([&](Library& library) { library.selectedID = id; });
     handOverVocabulary();
 }
@@ -555,14 +573,14 @@ void AppModel::importText()
 void AppModel::importFile(const QString& path)
 {
     const QString prefix = QStringLiteral("Import fehlgeschlagen: ");
-    const QFileInfo info(path);
+    const FileName name = splitFileName(path);
     QString failure;
     const std::optional<QByteArray> bytes = readWholeFile(path, failure);
     if (!bytes) {
         setError(prefix + failure);
         return;
     }
-    if (info.suffix().toLower() == QStringLiteral("rtf")) {
+    if (name.extension.toLower() == QStringLiteral("rtf")) {
         AttributedText rich;
         try {
             rich = RtfReader::read(*bytes);
@@ -570,7 +588,7 @@ void AppModel::importFile(const QString& path)
             setError(prefix + error.message);
             return;
         }
-        add(info.completeBaseName(), rich.text);
+        add(name.base, rich.text);
         updateRichText(rich);
         return;
     }
@@ -582,7 +600,7 @@ void AppModel::importFile(const QString& path)
                   .arg(quotedName(path)));
         return;
     }
-    add(info.completeBaseName(), content);
+    add(name.base, content);
 }
 
 void AppModel::exportText(bool rich)

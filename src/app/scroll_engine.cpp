@@ -43,12 +43,15 @@ void ScrollEngine::step(double elapsed, double target, double maximum, double sm
     }
 
     const double speed = target > 0.0 ? std::min(target, kMaximumSpeed) : 0.0;
-    const double decay = smoothing > 0.0 ? std::exp(-dt / smoothing) : 0.0;
+    // A time constant that is negative or not a number moves without easing, like 0.
+    const double timeConstant = smoothing > 0.0 ? smoothing : 0.0;
+    const double decay = timeConstant > 0.0 ? std::exp(-dt / timeConstant) : 0.0;
     const double oldVelocity = velocity;
     velocity = (oldVelocity - speed) * decay + speed;
     // The exact path of the exponential approach, so that the offset matches the velocity curve.
-    const double distance = (1.0 - decay) * smoothing * (oldVelocity - speed) + dt * speed;
-    offset = std::min(offset + std::max(distance, 0.0), bound);
+    const double distance = (1.0 - decay) * timeConstant * (oldVelocity - speed) + dt * speed;
+    // Written so that a distance that is not a number moves nothing and the offset stays in range.
+    offset = std::min(offset + (distance > 0.0 ? distance : 0.0), bound);
     if (offset >= bound) {
         running = false;
         velocity = 0.0;

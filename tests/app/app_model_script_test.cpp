@@ -175,18 +175,25 @@ TEST_F(Scripts, ImportMakesAScriptPerReadableFile)
         "Gr\xfc\xdf"
         "e in Latin-1");
     const QString d = writeFile(QStringLiteral("notes.v2.md"), "# Titel");
-    chooser->filesToOpen = { a, c, d };
+    // A leading dot is part of the name: these two have no extension and are read as text.
+    const QString e = writeFile(QStringLiteral(".notizen"), "versteckt");
+    const QString f = writeFile(QStringLiteral(".rtf"), "kein RTF");
+    chooser->filesToOpen = { a, c, d, e, f };
 
     model.importText();
     EXPECT_EQ(chooser->lastOpenTypes,
         (QList<platform::FileChooser::FileType> {
             platform::FileChooser::FileType::plainText, platform::FileChooser::FileType::richText }));
     const QList<Script>& scripts = model.library().scripts;
-    ASSERT_EQ(scripts.size(), 3);
+    ASSERT_EQ(scripts.size(), 5);
     EXPECT_EQ(scripts[1].title, QStringLiteral("a"));
     EXPECT_EQ(scripts[1].text, QStringLiteral("Grüße aus der Datei"));
     EXPECT_EQ(scripts[2].title, QStringLiteral("notes.v2"));
-    EXPECT_EQ(model.selectedIndex(), 2);
+    EXPECT_EQ(scripts[3].title, QStringLiteral(".notizen"));
+    EXPECT_EQ(scripts[4].title, QStringLiteral(".rtf"));
+    EXPECT_EQ(scripts[4].text, QStringLiteral("kein RTF"));
+    EXPECT_FALSE(scripts[4].richTextData.has_value());
+    EXPECT_EQ(model.selectedIndex(), 4);
     ASSERT_TRUE(model.error().has_value());
     EXPECT_TRUE(model.error()->startsWith(QStringLiteral("Import fehlgeschlagen: ")));
     EXPECT_GT(model.error()->size(), QStringLiteral("Import fehlgeschlagen: ").size());

@@ -306,6 +306,22 @@ TEST_F(AppModelSpeech, ARebuiltFollowerKeepsItsPlaceOnlyWhenTolerant)
     }
 }
 
+TEST_F(AppModelSpeech, AnotherScriptIsFollowedFromItsTop)
+{
+    // A chapter jump in the first script must not place the follower of the next one.
+    model.setScriptVocabularyEnabled(true);
+    model.jumpToChapter(1);
+    ASSERT_GT(model.requestedChapterStart(), 0);
+    model.add(QStringLiteral("Kurz"), QStringLiteral("Eins zwei drei vier"));
+    EXPECT_EQ(model.requestedChapterStart(), 0);
+    ASSERT_FALSE(voice->vocabularies.isEmpty());
+    EXPECT_EQ(voice->vocabularies.last(), ScriptVocabulary::terms(model.document().text, {}, 0, 300));
+
+    listen();
+    say(QStringLiteral("eins zwei"));
+    EXPECT_EQ(model.speechRange(), rangeOf(QStringLiteral("zwei")));
+}
+
 TEST_F(AppModelSpeech, AligningClearsTheRangeAndFollowsFromTheGivenPlace)
 {
     listen();

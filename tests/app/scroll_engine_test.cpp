@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 using mirovane::ScrollEngine;
 
@@ -92,6 +93,21 @@ TEST(ScrollEngine, SmoothingApproachesTheSpeedAndMovesByTheIntegral)
     const double g1 = std::exp(-1.0 / 0.5);
     EXPECT_NEAR(fine.offset, 100.0 - 100.0 * 0.5 * (1.0 - g1), 1e-6);
     EXPECT_NEAR(fine.velocity, 100.0 * (1.0 - g1), 1e-6);
+}
+
+TEST(ScrollEngine, SmoothingOutsideItsRangeKeepsTheOffsetInTheText)
+{
+    // Negative or not a number moves like no smoothing; an infinite one never gets going.
+    struct Case {
+        double smoothing;
+        double expectedOffset;
+    };
+    const Case cases[] = { { -0.5, 10.0 }, { std::nan(""), 10.0 }, { std::numeric_limits<double>::infinity(), 0.0 } };
+    for (const Case& c : cases) {
+        ScrollEngine engine = runningAt(0.0);
+        engine.step(0.1, 100.0, 1000.0, c.smoothing);
+        EXPECT_EQ(engine.offset, c.expectedOffset) << "smoothing " << c.smoothing;
+    }
 }
 
 TEST(ScrollEngine, EndOfTextStopsTheEngine)
