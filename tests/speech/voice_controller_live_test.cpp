@@ -84,3 +84,33 @@ TEST(VoiceControllerLive, FollowsASpokenScriptThroughTheRealMicrophonePath)
     voice.stop();
     test::settle(voice.audioQueue());
 }
+
+// Without any sound server there is no input device at all: following fails in the one failure
+// path with the missing-microphone text, and a second attempt fails the same way. Qt Multimedia
+// keeps to the sound server it met first for the whole process, so this comes last: it must not
+// leave the test above without a microphone.
+TEST(VoiceControllerLive, WithoutAnyMicrophoneFollowingSaysSoAndStaysOff)
+{
+    if (platform::QtAudioCapture().defaultInputDevice())
+        GTEST_SKIP() << "an input device is present";
+    VoiceController::Services services;
+    services.capture = std::make_shared<platform::QtAudioCapture>();
+    services.recognizer = std::make_shared<platform::PocketSphinxRecognizer>();
+    services.permissions = std::make_shared<platform::LinuxMediaPermissions>();
+    VoiceController voice(services);
+    int failures = 0;
+    voice.setOnFailure([&] { ++failures; });
+    voice.configure({}, 0.5, QStringLiteral("en-US"), QStringLiteral("apple"), false, 0);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        voice.setTracking(true);
+        ASSERT_TRUE(test::spinUntil([&] { return failures == attempt; }, 10000)) << voice.status().toStdString();
+        EXPECT_EQ(voice.status(), QStringLiteral("Das ausgewählte Mikrofon ist nicht verfügbar."));
+        EXPECT_FALSE(voice.monitoring());
+        EXPECT_FALSE(voice.tracking());
+        EXPECT_FALSE(voice.preparing());
+        EXPECT_FALSE(voice.wantedMonitor());
+        EXPECT_FALSE(voice.wantedTracking());
+        EXPECT_TRUE(voice.devices().isEmpty());
+    }
+    test::settle(voice.audioQueue());
+}

@@ -46,6 +46,29 @@ TEST_F(VoiceRecognitionTest, PartialAndFinalResultsReachTheModel)
     EXPECT_TRUE(voice->tracking());
 }
 
+TEST_F(VoiceRecognitionTest, RestartAfterAFinalResultThatFailsEndsInTheFailurePath)
+{
+    configure();
+    switchOn(true);
+    deliver(tone(-20));
+    // The language's recognizer goes away while the first utterance is still being heard.
+    recognizer->setSupportedLocales({});
+    recognizer->answer(0, Result { QStringLiteral("guten morgen"), true });
+    settle();
+    EXPECT_EQ(transcripts, QStringList { QStringLiteral("guten morgen") });
+    EXPECT_EQ(segmentEnds, 1);
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(voice->status(),
+        QStringLiteral("Lokale Spracherkennung für diese Sprache ist auf diesem Gerät nicht verfügbar. Bitte eine "
+                       "andere Sprache wählen oder ein PocketSphinx-Sprachmodell für diese Sprache installieren."));
+    EXPECT_EQ(recognizer->taskCount(), 1);
+    EXPECT_FALSE(voice->monitoring());
+    EXPECT_FALSE(voice->tracking());
+    EXPECT_FALSE(voice->wantedTracking());
+    EXPECT_EQ(capture->startCount(), 1);
+    EXPECT_FALSE(capture->isRunning());
+}
+
 TEST_F(VoiceRecognitionTest, SamplesGoToTheRunningTaskOnly)
 {
     configure();
