@@ -1,5 +1,7 @@
 #pragma once
 
+#include "capture/camera_control.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -7,9 +9,10 @@
 
 namespace mirovane {
 
-// The camera and its video recordings as the rest of the program sees them. The capture
-// pipeline subclasses it, carries out the actions and keeps the flags current. Main thread.
-class CameraController : public QObject {
+// The camera and its video recordings as the rest of the program sees them; the model reaches
+// it through CameraControl. The capture pipeline subclasses it, carries out the actions and
+// keeps the flags current. Main thread.
+class CameraController : public QObject, public CameraControl {
     Q_OBJECT
     Q_PROPERTY(bool enabled READ enabled NOTIFY enabledChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
@@ -22,22 +25,22 @@ public:
     // The camera is switched on.
     bool enabled() const { return m_enabled; }
     // Its capture runs and can record.
-    bool ready() const { return m_ready; }
+    bool ready() const override { return m_ready; }
     // A recording runs, from the start of writing until its file is finished.
-    bool recording() const { return m_recording; }
+    bool recording() const override { return m_recording; }
     // A recording is being prepared, runs or is being finished.
     bool recordingBusy() const { return m_recordingBusy; }
     bool recordingPaused() const { return m_recordingPaused; }
 
     // Starts a recording with sound once ready and idle; `automatic` writes into the movies
     // folder without asking.
-    virtual void record(const QString& microphoneID, bool automatic) = 0;
+    void record(const QString& microphoneID, bool automatic) override = 0;
     // Ends a running recording; the file is finished later and then reported.
-    virtual void stopRecording() = 0;
+    void stopRecording() override = 0;
     // Drops a recording that is still being prepared; does nothing while one runs.
-    virtual void cancelRecordingPreparation() = 0;
+    void cancelRecordingPreparation() override = 0;
     // Pauses or resumes a running recording.
-    virtual void pauseRecording() = 0;
+    void pauseRecording() override = 0;
 
     // Called once, on the main thread, when the current recording has ended (file written or
     // recording failed), then forgotten. Replaces an earlier one.
