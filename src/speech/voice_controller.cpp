@@ -410,21 +410,20 @@ void VoiceController::processSamples(const float* samples, qsizetype count)
     if (count <= 0)
         return;
     AudioQueue& q = m_queue;
+    const double t = now();
     double sum = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        if (std::isfinite(samples[i]))
-            sum += double(samples[i]) * double(samples[i]);
-    }
     float peak = 0;
     for (qsizetype i = 0; i < count; ++i) {
-        if (std::isfinite(samples[i]))
+        if (std::isfinite(samples[i])) {
+            sum += double(samples[i]) * double(samples[i]);
             peak = std::max(peak, std::fabs(samples[i]));
+        }
     }
     const double rms = std::sqrt(sum / double(count));
     const double db = std::clamp(20.0 * std::log10(std::max(rms, 0.000001)), -60.0, 0.0);
     q.windowPeak = std::max(q.windowPeak, peak);
     if (db >= q.gate)
-        q.lastAudible = now();
+        q.lastAudible = t;
 
     if (q.recentLevels.size() >= q.sortedLevels.size())
         q.recentLevels.erase(q.recentLevels.begin());
@@ -434,7 +433,7 @@ void VoiceController::processSamples(const float* samples, qsizetype count)
     std::sort(q.sortedLevels.begin(), q.sortedLevels.begin() + qsizetype(levels));
     const double floor = q.sortedLevels[levels / 5];
     if (db >= std::max(floor + 12.0, q.gate))
-        q.lastVoiced = now();
+        q.lastVoiced = t;
 
     if (q.recognizing) {
         if (q.localEngine)
@@ -443,8 +442,6 @@ void VoiceController::processSamples(const float* samples, qsizetype count)
             q.request->append(samples, count);
     }
 
-    const double t = now();
-    const qint64 generation = currentGeneration();
     if (t - q.lastMeter > 0.1) {
         MeterReading reading;
         reading.dt = std::min(t - q.lastMeter, 0.5);
@@ -457,7 +454,7 @@ void VoiceController::processSamples(const float* samples, qsizetype count)
         reading.speaking = (t - q.lastVoiced) < 0.75;
         reading.clip = windowPeak >= 0.999f;
         reading.audible = db >= q.gate;
-        reading.generation = generation;
+        reading.generation = currentGeneration();
         postToMain([this, reading] { publishMeter(reading); });
     }
 }
