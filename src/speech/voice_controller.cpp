@@ -65,27 +65,8 @@ public:
     {
     }
 
-    bool toMain(std::function<void(VoiceController*)> work)
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_controller)
-            return false;
-        VoiceController* controller = m_controller;
-        QMetaObject::invokeMethod(
-            controller, [controller, work = std::move(work)] { work(controller); }, Qt::QueuedConnection);
-        return true;
-    }
-
-    bool toAudio(std::function<void(VoiceController*)> work)
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_controller)
-            return false;
-        VoiceController* controller = m_controller;
-        QMetaObject::invokeMethod(
-            m_audio, [controller, work = std::move(work)] { work(controller); }, Qt::QueuedConnection);
-        return true;
-    }
+    bool toMain(std::function<void(VoiceController*)> work) { return post(nullptr, std::move(work)); }
+    bool toAudio(std::function<void(VoiceController*)> work) { return post(m_audio, std::move(work)); }
 
     void close()
     {
@@ -94,6 +75,19 @@ public:
     }
 
 private:
+    // Runs work on the thread of target, the controller itself when target is null.
+    bool post(QObject* target, std::function<void(VoiceController*)> work)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_controller)
+            return false;
+        VoiceController* controller = m_controller;
+        QMetaObject::invokeMethod(
+            target ? target : controller, [controller, work = std::move(work)] { work(controller); },
+            Qt::QueuedConnection);
+        return true;
+    }
+
     std::mutex m_mutex;
     VoiceController* m_controller;
     QObject* m_audio;
