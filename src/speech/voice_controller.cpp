@@ -488,7 +488,6 @@ std::optional<Error> VoiceController::beginRecognition(const QString& locale, qi
         platform::PlatformRecognizer* recognizer = m_services.recognizer.get();
         if (!recognizer || !recognizer->supportsOnDevice(locale))
             return speechError(3);
-        q.recognizer = recognizer;
         const QStringList contextual = q.recognitionVocabulary.mid(0, 100);
         q.recognizing = true;
         const quint64 id = ++q.recognitionCount;
@@ -644,7 +643,6 @@ void VoiceController::cancelRecognition()
         q.task->cancel();
     q.request.reset();
     q.task.reset();
-    q.recognizer = nullptr;
 }
 
 // Alternative engine results (main thread)

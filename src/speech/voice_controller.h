@@ -174,7 +174,6 @@ private:
         std::shared_ptr<AsyncTask> teardown;
         std::shared_ptr<platform::RecognitionRequest> request;
         std::shared_ptr<platform::RecognitionTask> task;
-        platform::PlatformRecognizer* recognizer = nullptr;
         QStringList recognitionVocabulary;
     };
 

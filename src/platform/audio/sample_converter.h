@@ -16,8 +16,6 @@ public:
 
     SampleConverter(int inputRate, int channels, SampleFormat format);
 
-    int bytesPerFrame() const { return m_bytesPerFrame; }
-
     // Converts whole frames of bytes (a trailing partial frame waits for the next call) and
     // returns the new output samples, valid until the next call.
     const std::vector<float>& convert(const char* bytes, qint64 length);

@@ -42,7 +42,6 @@ public:
 
     // Adds words the decoder does not know yet (contextual strings); returns how many it added.
     int addWords(const SphinxModel& model, const QStringList& words);
-    bool knows(const QString& word) const { return m_known.contains(word); }
 
     bool begin();
     // Decodes from samples until they are used up, the hypothesis changes (partial) or the
@@ -52,7 +51,6 @@ public:
     QString finish();
     // Ends the utterance without a result.
     void abandon();
-    bool inUtterance() const { return m_inUtterance; }
 
 private:
     SphinxDecoder() = default;
