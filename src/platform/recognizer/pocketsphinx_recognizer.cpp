@@ -324,23 +324,28 @@ private:
             decoderVersion = version;
             s.ready.reset();
         }
-        if (decoder && decoderLocale == locale && decoderVersion == version) {
+        if (!decoder || decoderLocale != locale || decoderVersion != version) {
+            const QString text = s.text;
+            // This build covers the newest script, so a queued background build would only repeat it.
+            s.buildRequested = false;
             lock.unlock();
-            model = s.model(locale, error);
-            return model != nullptr;
+            decoder.reset();
+            decoder = s.build(locale, text, error);
+            if (!decoder)
+                return false;
+            decoderLocale = locale;
+            decoderVersion = version;
+        } else {
+            lock.unlock();
         }
-        const QString text = s.text;
-        // This build covers the newest script, so a queued background build would only repeat it.
-        s.buildRequested = false;
-        lock.unlock();
-        decoder.reset();
-        decoder = s.build(locale, text, error);
-        if (!decoder)
-            return false;
-        decoderLocale = locale;
-        decoderVersion = version;
-        model = s.model(locale, error);
-        return model != nullptr;
+        // Finding the model searches the model folders, which every utterance need not repeat.
+        if (!model || modelLocale != locale) {
+            model = s.model(locale, error);
+            if (!model)
+                return false;
+            modelLocale = locale;
+        }
+        return true;
     }
 
     void closeCarry()
@@ -352,6 +357,7 @@ private:
     PocketSphinxRecognizer::Shared& s;
     std::unique_ptr<SphinxDecoder> decoder;
     std::shared_ptr<const SphinxModel> model;
+    QString modelLocale;
     QString decoderLocale;
     quint64 decoderVersion = 0;
     std::optional<Active> active;
