@@ -54,7 +54,7 @@ struct PocketSphinxRecognizer::Shared {
     qint64 appended = 0; // stream position after the last pending sample
     quint64 nextId = 1;
 
-    QString text;
+    QList<QStringList> sentences; // of the script, as its language model takes them
     quint64 textVersion = 0;
     QString decoderLocale; // the locale the decoding thread uses; scripts are built for it
     bool buildRequested = false;
@@ -91,13 +91,12 @@ struct PocketSphinxRecognizer::Shared {
         return shared;
     }
 
-    std::unique_ptr<SphinxDecoder> build(const QString& locale, const QString& script, QString* error)
+    std::unique_ptr<SphinxDecoder> build(const QString& locale, const QList<QStringList>& script, QString* error)
     {
         const std::shared_ptr<const SphinxModel> m = model(locale, error);
         if (!m)
             return nullptr;
-        return SphinxDecoder::create(
-            *m, ScriptLanguageModel::sentences(script), options.backgroundWeight, options.limits, error);
+        return SphinxDecoder::create(*m, script, options.backgroundWeight, options.limits, error);
     }
 
     bool isIdle() const { return !decoding && jobs.empty() && pending.empty() && !building && !buildRequested; }
@@ -325,12 +324,12 @@ private:
             s.ready.reset();
         }
         if (!decoder || decoderLocale != locale || decoderVersion != version) {
-            const QString text = s.text;
+            const QList<QStringList> script = s.sentences;
             // This build covers the newest script, so a queued background build would only repeat it.
             s.buildRequested = false;
             lock.unlock();
             decoder.reset();
-            decoder = s.build(locale, text, error);
+            decoder = s.build(locale, script, error);
             if (!decoder)
                 return false;
             decoderLocale = locale;
@@ -376,11 +375,11 @@ void buildLoop(PocketSphinxRecognizer::Shared& s)
         s.buildRequested = false;
         s.building = true;
         const QString locale = s.decoderLocale;
-        const QString text = s.text;
+        const QList<QStringList> script = s.sentences;
         const quint64 version = s.textVersion;
         lock.unlock();
         PocketSphinxRecognizer::Shared::Built result { locale, version, nullptr, {} };
-        result.decoder = s.build(locale, text, &result.error);
+        result.decoder = s.build(locale, script, &result.error);
         lock.lock();
         s.ready = std::move(result);
         s.building = false;
@@ -450,11 +449,14 @@ PlatformRecognizer::Started PocketSphinxRecognizer::start(
 
 void PocketSphinxRecognizer::setScriptContext(const QString& readingText)
 {
+    // The language model sees only the words and where sentences end, so an edit that changes
+    // neither (punctuation within a sentence, case, numbers) rebuilds nothing.
+    QList<QStringList> sentences = ScriptLanguageModel::sentences(readingText);
     {
         std::lock_guard lock(m_shared->mutex);
-        if (readingText == m_shared->text)
+        if (sentences == m_shared->sentences)
             return;
-        m_shared->text = readingText;
+        m_shared->sentences = std::move(sentences);
         ++m_shared->textVersion;
         // Before the first task there is no locale to build for; that task builds it itself.
         if (m_shared->decoderLocale.isEmpty())
