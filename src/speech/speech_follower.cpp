@@ -218,6 +218,16 @@ QList<SpeechFollower::Word> SpeechFollower::tokenize(const QString& text, const 
     return words;
 }
 
+QStringList SpeechFollower::values(const QString& text)
+{
+    const QList<Word> words = tokenize(text);
+    QStringList result;
+    result.reserve(words.size());
+    for (const Word& word : words)
+        result.append(word.value);
+    return result;
+}
+
 SpeechFollower::SpeechFollower() = default;
 
 SpeechFollower::SpeechFollower(const QString& text, const QList<TextRange>& excluding, bool tolerant)
@@ -239,11 +249,7 @@ SpeechFollower::SpeechFollower(const QString& text, const QList<TextRange>& excl
 
 QStringList SpeechFollower::normalizedSpoken(const QString& transcript) const
 {
-    QStringList spoken;
-    const QList<Word> words = tokenize(transcript);
-    spoken.reserve(words.size());
-    for (const Word& word : words)
-        spoken.append(word.value);
+    QStringList spoken = values(transcript);
     if (m_tolerant)
         spoken = GermanNumber::normalizing(spoken);
 

@@ -27,6 +27,8 @@ struct SpeechFollower {
     // The one definition of a script word for the whole program: a run of Unicode letters and
     // numbers, unless it overlaps an excluded range. Ranges are UTF-16 offsets into the text.
     static QList<Word> tokenize(const QString& text, const QList<TextRange>& excluding = {});
+    // The folded values of the text's words, in order.
+    static QStringList values(const QString& text);
 
     // Matches one transcript (the whole utterance so far) near the cursor; on a match the cursor
     // moves behind the last matched script word and that word's range is returned.

@@ -7,24 +7,12 @@
 
 namespace mirovane {
 
-namespace {
-
-QStringList wordValues(const QString& text)
-{
-    QStringList values;
-    for (const SpeechFollower::Word& word : SpeechFollower::tokenize(text))
-        values.append(word.value);
-    return values;
-}
-
-} // namespace
-
 bool VoiceCommandMatcher::matches(const QString& phrase, const QString& transcript)
 {
-    const QStringList wanted = wordValues(phrase);
+    const QStringList wanted = SpeechFollower::values(phrase);
     if (wanted.isEmpty())
         return false;
-    const QStringList heard = wordValues(transcript);
+    const QStringList heard = SpeechFollower::values(transcript);
     if (heard.size() < wanted.size())
         return false;
     QString key = wanted.join(u' ');
