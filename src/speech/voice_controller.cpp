@@ -360,6 +360,14 @@ QString VoiceController::backendTitle(const QString& backend) const
 
 // Capture (audio queue)
 
+void VoiceController::failFromAudio(qint64 token, const QString& message)
+{
+    postToMain([this, token, message] {
+        if (isCurrent(token))
+            fail(message);
+    });
+}
+
 void VoiceController::captureStep(
     qint64 token, const platform::AudioInputDevice& device, bool tracking, const QString& language)
 {
@@ -386,10 +394,7 @@ void VoiceController::captureStep(
     }
     if (error) {
         capture.stop();
-        postToMain([this, token, message = error->message] {
-            if (isCurrent(token))
-                fail(message);
-        });
+        failFromAudio(token, error->message);
         return;
     }
     const bool waiting = tracking && (!isPlatformBackend(m_queue.settings.backend) || m_queue.preparation);
@@ -527,21 +532,14 @@ void VoiceController::recognitionAnswered(quint64 id, qint64 token, const QStrin
         if (result->final) {
             // Every utterance gets a fresh task, which also takes up the current vocabulary.
             cancelRecognition();
-            if (const std::optional<Error> restart = beginRecognition(locale, token)) {
-                postToMain([this, token, message = restart->message] {
-                    if (isCurrent(token))
-                        fail(message);
-                });
-            }
+            if (const std::optional<Error> restart = beginRecognition(locale, token))
+                failFromAudio(token, restart->message);
         }
         return;
     }
     if (error) {
         cancelRecognition();
-        postToMain([this, token, message = *error] {
-            if (isCurrent(token))
-                fail(QStringLiteral("Sprachverfolgung angehalten: ") + message);
-        });
+        failFromAudio(token, QStringLiteral("Sprachverfolgung angehalten: ") + *error);
     }
 }
 
@@ -592,12 +590,8 @@ void VoiceController::enginePrepared(qint64 token, const std::shared_ptr<AsyncTa
 {
     if (error) {
         engine->stop();
-        if (!preparation->isCancelled()) {
-            postToMain([this, token, message = *error] {
-                if (isCurrent(token))
-                    fail(message);
-            });
-        }
+        if (!preparation->isCancelled())
+            failFromAudio(token, *error);
         preparation->finish();
         return;
     }

@@ -193,6 +193,8 @@ private:
     QString backendTitle(const QString& backend) const;
 
     // Audio queue.
+    // Fails on the main thread, unless the generation has moved on by then.
+    void failFromAudio(qint64 token, const QString& message);
     void captureStep(qint64 token, const platform::AudioInputDevice& device, bool tracking, const QString& language);
     void processSamples(const float* samples, qsizetype count);
     std::optional<Error> beginRecognition(const QString& locale, qint64 token);
