@@ -3,7 +3,6 @@
 #include "engines/unavailable_speech_engine.h"
 
 #include <QMetaObject>
-#include <QMutexLocker>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -134,14 +133,12 @@ bool VoiceController::isPlatformBackend(const QString& backend)
 
 qint64 VoiceController::bumpGeneration()
 {
-    QMutexLocker lock(&m_generationLock);
     return ++m_storedGeneration;
 }
 
 qint64 VoiceController::currentGeneration() const
 {
-    QMutexLocker lock(&m_generationLock);
-    return m_storedGeneration;
+    return m_storedGeneration.load();
 }
 
 double VoiceController::now() const

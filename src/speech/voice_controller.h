@@ -9,12 +9,12 @@
 #include "speech/voice_control.h"
 
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QThread>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -252,8 +252,7 @@ private:
     QString m_language = QStringLiteral("de-DE");
     int m_chunkMs = 0;
 
-    mutable QMutex m_generationLock;
-    qint64 m_storedGeneration = 0;
+    std::atomic<qint64> m_storedGeneration { 0 };
 
     QThread m_audioThread;
     QObject* m_audioContext = nullptr; // lives on the audio queue; work for it is posted here
