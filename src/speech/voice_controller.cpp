@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 namespace mirovane {
 
@@ -101,7 +102,6 @@ VoiceController::VoiceController(Services services, QObject* parent)
         m_services.makeEngine = UnavailableSpeechEngine::factory();
     if (!m_services.uptime)
         m_services.uptime = systemUptime;
-    m_queue.recentLevels.reserve(m_queue.sortedLevels.size() + 1);
     m_audioThread.setObjectName(QString::fromLatin1(audioQueueLabel));
     m_audioContext = new QObject;
     m_audioContext->moveToThread(&m_audioThread);
@@ -421,11 +421,11 @@ void VoiceController::processSamples(const float* samples, qsizetype count)
     if (db >= q.gate)
         q.lastAudible = t;
 
-    if (q.recentLevels.size() >= q.sortedLevels.size())
-        q.recentLevels.erase(q.recentLevels.begin());
-    q.recentLevels.push_back(db);
-    const size_t levels = q.recentLevels.size();
-    std::copy(q.recentLevels.cbegin(), q.recentLevels.cend(), q.sortedLevels.begin());
+    // The newest level overwrites the oldest; the floor below sorts them, so their order is free.
+    q.recentLevels[q.levelCount % q.recentLevels.size()] = db;
+    ++q.levelCount;
+    const size_t levels = std::min(q.levelCount, q.recentLevels.size());
+    std::copy(q.recentLevels.cbegin(), q.recentLevels.cbegin() + qsizetype(levels), q.sortedLevels.begin());
     std::sort(q.sortedLevels.begin(), q.sortedLevels.begin() + qsizetype(levels));
     const double floor = q.sortedLevels[levels / 5];
     if (db >= std::max(floor + 12.0, q.gate))

@@ -19,7 +19,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace mirovane {
 
@@ -162,7 +161,8 @@ private:
         double lastMeter = 0;
         double gate = -55;
         double lastAudible = -std::numeric_limits<double>::infinity();
-        std::vector<double> recentLevels;
+        std::array<double, 64> recentLevels {};
+        size_t levelCount = 0; // levels measured so far
         std::array<double, 64> sortedLevels {};
         double lastVoiced = -std::numeric_limits<double>::infinity();
         QueueSettings settings;
