@@ -346,11 +346,11 @@ QImage NotchSpeechCanvas::renderFrame(double scale)
 
 void NotchSpeechCanvas::paintEvent(QPaintEvent*)
 {
-    const double scale = bitmapScale();
-    QImage frame = renderFrame(scale);
+    // The target rectangle alone maps the bitmap's device pixels onto the view; giving the
+    // bitmap a pixel ratio as well would copy it every frame.
+    const QImage frame = renderFrame(bitmapScale());
     if (frame.isNull())
         return;
-    frame.setDevicePixelRatio(scale);
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.drawImage(QRectF(rect()), frame);
