@@ -248,11 +248,16 @@ void NotchSpeechCanvas::scrollManually(double delta)
     updateTicking();
 }
 
-void NotchSpeechCanvas::updateTicking()
+bool NotchSpeechCanvas::clockNeeded() const
 {
     // Ticks without a glide and without a browse to end would do nothing, so the clock sleeps.
     const bool waiting = manualUntil_ > 0 && (manualUntil_ > now() || model_.playing());
-    const bool needed = isVisible() && (engine_.seekTarget.has_value() || waiting);
+    return isVisible() && (engine_.seekTarget.has_value() || waiting);
+}
+
+void NotchSpeechCanvas::updateTicking()
+{
+    const bool needed = clockNeeded();
     if (needed && !timer_.isActive()) {
         lastTick_ = now();
         clockStart_ = lastTick_;
@@ -265,8 +270,7 @@ void NotchSpeechCanvas::updateTicking()
 
 void NotchSpeechCanvas::scheduleNextTick()
 {
-    const bool waiting = manualUntil_ > 0 && (manualUntil_ > now() || model_.playing());
-    if (!isVisible() || !(engine_.seekTarget.has_value() || waiting))
+    if (!clockNeeded())
         return;
     // Whole-millisecond intervals drift; aiming at k/120 s after the start keeps 120 Hz.
     ++ticksSinceStart_;

@@ -78,6 +78,7 @@ protected:
 private:
     void drawText(QPainter& painter) const;
     void requestSynchronize();
+    bool clockNeeded() const;
     void updateTicking();
     void scheduleNextTick();
     double now() const;
