@@ -4,6 +4,7 @@
 #include "platform/image/image_ops.h"
 #include "prompter/font_points.h"
 #include "prompter/notch_excerpt.h"
+#include "prompter/prompter_painter.h"
 #include "prompter/prompter_text_layout.h"
 
 #include <QElapsedTimer>
@@ -383,8 +384,7 @@ void NotchSpeechCanvas::drawText(QPainter& painter) const
         const qsizetype to = std::clamp<qsizetype>(spoken->end(), from, length);
         if (to > from) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor::fromRgbF(float(settings.highlightRed), float(settings.highlightGreen),
-                float(settings.highlightBlue), float(settings.highlightOpacity)));
+            painter.setBrush(PrompterPainter::highlightColor(settings));
             const int firstLine = textLayout_->lineIndexForCharacter(from);
             const int lastLine = textLayout_->lineIndexForCharacter(to - 1);
             const QList<PrompterTextLayout::Line>& lines = textLayout_->lines();
