@@ -192,11 +192,8 @@ std::optional<double> PrompterController::speechTarget(const PrompterSettings& s
             return text_.textLayout()->bounds(words[index].range).left();
         }
     }
-    QList<SpeechScrollPlan::Line> lines;
-    lines.reserve(text_.linePositions().size());
-    for (const PreparedPrompterText::LinePosition& line : text_.linePositions())
-        lines.append({ line.range, line.rect.top() });
-    return SpeechScrollPlan::target(lines, words, spoken, settings.speechLeadWords, settings.speechScrollStart);
+    return SpeechScrollPlan::target(
+        text_.scrollPlanLines(), words, spoken, settings.speechLeadWords, settings.speechScrollStart);
 }
 
 void PrompterController::flushElapsed()
