@@ -86,6 +86,21 @@ double PrompterController::lineStepHeight(const PrompterSettings& settings) cons
     return std::max(PreparedPrompterText::defaultLineHeight(font) + settings.lineSpacing, points * 0.5);
 }
 
+void PrompterController::moveTo(double offset, bool glide)
+{
+    ScrollEngine& engine = model_.scrollEngine();
+    const double target = clampedToText(offset);
+    if (glide) {
+        engine.seekTarget = target;
+    } else {
+        engine.offset = target;
+        engine.seekTarget.reset();
+    }
+    engine.velocity = 0;
+    engine.running = false;
+    publishPosition();
+}
+
 void PrompterController::synchronize()
 {
     ScrollEngine& engine = model_.scrollEngine();
@@ -137,17 +152,8 @@ void PrompterController::synchronize()
         const PrompterSettings settings = model_.settings();
         const double step = lineStepHeight(settings);
         const double base = engine.seekTarget.value_or(engine.offset);
-        const double target = clampedToText(base + model_.requestedLines() * step);
         const bool busy = settings.speechTracking || model_.playing();
-        if (settings.smoothScrolling && !busy) {
-            engine.seekTarget = target;
-        } else {
-            engine.offset = target;
-            engine.seekTarget.reset();
-        }
-        engine.velocity = 0;
-        engine.running = false;
-        publishPosition();
+        moveTo(base + model_.requestedLines() * step, settings.smoothScrolling && !busy);
         if (busy) {
             const qsizetype character = currentCharacter();
             model_.setCurrentReadingCharacter(character);
@@ -390,11 +396,7 @@ void PrompterController::wheel(const Wheel& event)
 
     if (settings.speechTracking && wheelScrollsDuringSpeech) {
         prepareText();
-        engine.offset = clampedToText(engine.seekTarget.value_or(engine.offset) + dy * distanceFactor);
-        engine.seekTarget.reset();
-        engine.velocity = 0;
-        engine.running = false;
-        publishPosition();
+        moveTo(engine.seekTarget.value_or(engine.offset) + dy * distanceFactor, false);
         const qsizetype character = currentCharacter();
         model_.setCurrentReadingCharacter(character);
         ModelSpeechLink::alignSpeech(model_, character);
@@ -413,16 +415,7 @@ void PrompterController::wheel(const Wheel& event)
 
     prepareText();
     model_.setPlaying(false);
-    const double target = clampedToText(engine.seekTarget.value_or(engine.offset) + dy * distanceFactor);
-    if (settings.smoothScrolling) {
-        engine.seekTarget = target;
-    } else {
-        engine.offset = target;
-        engine.seekTarget.reset();
-    }
-    engine.velocity = 0;
-    engine.running = false;
-    publishPosition();
+    moveTo(engine.seekTarget.value_or(engine.offset) + dy * distanceFactor, settings.smoothScrolling);
     requestRedraw();
 }
 

@@ -94,6 +94,9 @@ public:
 private:
     void requestRedraw();
     double clampedToText(double offset) const;
+    // Sends the text to `offset` (kept within the text), gliding there or at once, stops the
+    // engine and reports the position.
+    void moveTo(double offset, bool glide);
     double lineStepHeight(const PrompterSettings& settings) const;
     std::optional<double> speechTarget(const PrompterSettings& settings, TextRange spoken);
     void flushElapsed();
