@@ -29,10 +29,7 @@ PrompterController::PrompterController(AppModel& model, RichTextRenderer richRen
     : model_(model)
     // A new canvas must not replay a request the model made before it existed: a canvas made
     // again after editing would otherwise seek or step once more.
-    , lastReset_(model.resetID())
-    , lastNavigation_(model.navigationID())
-    , lastSeek_(model.seekID())
-    , lastLineStep_(model.lineStepID())
+    , requests_(model)
     , text_(std::move(richRenderer))
 {
     chapterWheel_.accumulated = 0;
@@ -105,7 +102,7 @@ void PrompterController::synchronize()
 {
     ScrollEngine& engine = model_.scrollEngine();
 
-    if (model_.resetID() != lastReset_) {
+    if (requests_.takeReset()) {
         engine.offset = 0;
         engine.velocity = 0;
         engine.running = false;
@@ -113,10 +110,9 @@ void PrompterController::synchronize()
         // The model's playing time starts again from zero; what this canvas still held back
         // belongs to the run before.
         elapsedToPublish_ = 0;
-        lastReset_ = model_.resetID();
     }
 
-    if (model_.navigationID() != lastNavigation_) {
+    if (requests_.takeNavigation()) {
         prepareText();
         const qsizetype start = model_.requestedChapterStart();
         double y = 0;
@@ -130,12 +126,11 @@ void PrompterController::synchronize()
         engine.velocity = 0;
         engine.seekTarget.reset();
         model_.setCurrentReadingCharacter(start);
-        lastNavigation_ = model_.navigationID();
         const double progress = text_.textHeight() > 0 ? engine.offset / text_.textHeight() : 0.0;
         QTimer::singleShot(0, &model_, [model = &model_, progress] { model->setProgress(progress); });
     }
 
-    if (model_.seekID() != lastSeek_ && model_.requestedProgress()) {
+    if (model_.requestedProgress() && requests_.takeSeek()) {
         prepareText();
         const double requested = *model_.requestedProgress();
         engine.offset = text_.textHeight() * requested;
@@ -144,10 +139,9 @@ void PrompterController::synchronize()
         const qsizetype character = currentCharacter();
         model_.setCurrentReadingCharacter(character);
         ModelSpeechLink::alignSpeech(model_, character);
-        lastSeek_ = model_.seekID();
     }
 
-    if (model_.lineStepID() != lastLineStep_) {
+    if (requests_.takeLineStep()) {
         prepareText();
         const PrompterSettings settings = model_.settings();
         const double step = lineStepHeight(settings);
@@ -159,7 +153,6 @@ void PrompterController::synchronize()
             model_.setCurrentReadingCharacter(character);
             ModelSpeechLink::alignSpeech(model_, character);
         }
-        lastLineStep_ = model_.lineStepID();
     }
 
     const PrompterSettings& settings = model_.settings();

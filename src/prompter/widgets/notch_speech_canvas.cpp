@@ -41,6 +41,8 @@ double uptime()
 NotchSpeechCanvas::NotchSpeechCanvas(AppModel& model, QWidget* parent)
     : QWidget(parent)
     , model_(model)
+    // The first synchronization counts as a reset: the bar opens at the start of the text.
+    , requests_(model, ModelRequests::Start::allPending)
     , clock_(uptime)
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -139,9 +141,9 @@ void NotchSpeechCanvas::synchronize()
     }
 
     // Requests: a reset outranks a chapter jump, and a seek counts only without either.
-    const bool reset = resetID_ != model_.resetID();
-    const bool navigation = navigationID_ != model_.navigationID();
-    const bool seek = !reset && !navigation && seekID_ != model_.seekID();
+    const bool reset = requests_.takeReset();
+    const bool navigation = requests_.takeNavigation();
+    const bool seek = requests_.takeSeek() && !reset && !navigation;
     const bool jump = reset || navigation || seek;
 
     const std::optional<TextRange> spoken = model_.speechRange();
@@ -150,9 +152,6 @@ void NotchSpeechCanvas::synchronize()
         character = 0;
     else if (navigation)
         character = model_.requestedChapterStart();
-    resetID_ = model_.resetID();
-    navigationID_ = model_.navigationID();
-    seekID_ = model_.seekID();
 
     // The window of coming words.
     qsizetype first = 0;

@@ -2,12 +2,12 @@
 
 #include "app/scroll_engine.h"
 #include "app/speech_scroll_plan.h"
+#include "prompter/model_requests.h"
 #include "speech/speech_follower.h"
 
 #include <QImage>
 #include <QList>
 #include <QTimer>
-#include <QUuid>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -85,6 +85,7 @@ private:
     double clampTarget(double target) const;
 
     AppModel& model_;
+    ModelRequests requests_;
     std::unique_ptr<PrompterTextLayout> textLayout_;
     QList<SpeechFollower::Word> words_;
     QList<SpeechScrollPlan::Line> lines_;
@@ -92,9 +93,6 @@ private:
     double cachedWidth_ = 0;
     double cachedSize_ = 0;
     bool horizontal_ = false;
-    std::optional<QUuid> resetID_;
-    std::optional<QUuid> navigationID_;
-    std::optional<QUuid> seekID_;
     ScrollEngine engine_;
     QTimer timer_;
     double lastTick_ = 0;
