@@ -65,13 +65,11 @@ public:
     // every spoken word.
     const QList<SpeechScrollPlan::Line>& scrollPlanLines() const { return scrollPlanLines_; }
     const PrompterTextLayout* textLayout() const { return textLayout_.get(); }
-    std::shared_ptr<const PrompterTextLayout> sharedLayout() const { return textLayout_; }
     const QList<ChapterPosition>& chapterPositions() const { return chapterPositions_; }
     const QString& attributed() const { return attributed_.string; }
     qsizetype length() const { return attributed_.string.size(); }
     double textHeight() const { return textHeight_; }
     double cachedWidth() const { return cachedWidth_; }
-    const QString& cachedText() const { return cachedDocument_.text; }
     int builds() const { return builds_; }
 
     // The font, colour and paragraph style of the built text, for tests and the notch.

@@ -63,7 +63,6 @@ public:
     qsizetype visibleEnd() const { return visibleEnd_; }
     bool browsing() const { return browsing_; }
     double manualUntil() const { return manualUntil_; }
-    double followTarget() const { return followTarget_; }
     bool horizontal() const { return horizontal_; }
     // The frame clock is armed (only while there is something to glide or a browse to end).
     bool ticking() const { return timer_.isActive(); }

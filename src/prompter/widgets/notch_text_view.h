@@ -49,7 +49,6 @@ public:
     bool showOptions() const { return showOptions_; }
     // Plans the expand or collapse after a hover change.
     void scheduleExpansion(bool hovering);
-    bool expansionPending() const { return hoverTask_ != 0; }
 
     // The coming words for the accessibility label of the canvas.
     QString excerpt() const;
