@@ -99,10 +99,17 @@ void NotchSpeechCanvas::synchronize()
 
     const PrompterSettings& settings = model_.settings();
     const NotchSettings& notch = settings.notch;
-    QString text = model_.document().text;
-    if (notch.horizontal) {
-        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    // The text as laid out, worked out again only when the model's text or the direction changed;
+    // an unchanged text compares at no cost, as it shares its data with the copy kept here.
+    const QString& source = model_.document().text;
+    QString text = cachedText_;
+    if (source != cachedSource_ || notch.horizontal != horizontal_) {
+        cachedSource_ = source;
+        text = source;
+        if (notch.horizontal) {
+            text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        }
     }
 
     // Layout, only when one of its inputs changed.

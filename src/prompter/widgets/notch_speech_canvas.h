@@ -88,6 +88,7 @@ private:
     std::unique_ptr<PrompterTextLayout> textLayout_;
     QList<SpeechFollower::Word> words_;
     QList<SpeechScrollPlan::Line> lines_;
+    QString cachedSource_;
     QString cachedText_;
     double cachedWidth_ = 0;
     double cachedSize_ = 0;
