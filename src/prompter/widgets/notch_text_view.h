@@ -83,6 +83,8 @@ private:
     void updateTransport();
     void updateExcerpt();
     void openPopover();
+    // Closes the popover without it reporting back, for a close this view asked for itself.
+    void closePopoverQuietly();
     double openness() const;
 
     AppModel& model_;
