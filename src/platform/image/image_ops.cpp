@@ -364,11 +364,14 @@ void ImageOps::fadeEdges(QImage& image, double fade, double sigma)
     for (size_t s = 0; s < spanCount; ++s) {
         const ColumnSpan span = spans[s];
         const size_t spanBytes = size_t(span.end - span.begin) * 4;
+        // Plain pointers: the pixel writes could alias the kept buffers' own pointers otherwise.
+        const std::uint8_t* const mask = columns.data() + span.begin;
+        const std::uint8_t* const blurred = memory.fadeBlurred[s].data();
         for (int y = 0; y < image.height(); ++y) {
             uchar* line = image.scanLine(y) + size_t(span.begin) * 4;
-            const std::uint8_t* soft = memory.fadeBlurred[s].data() + spanBytes * size_t(y);
+            const std::uint8_t* soft = blurred + spanBytes * size_t(y);
             for (int x = 0; x < span.end - span.begin; ++x) {
-                const std::uint8_t m = columns[size_t(span.begin + x)];
+                const std::uint8_t m = mask[x];
                 for (int c = 0; c < 4; ++c) {
                     const std::uint8_t edged = mix(soft[4 * x + c], line[4 * x + c], m);
                     line[4 * x + c] = mix(0, edged, m);
