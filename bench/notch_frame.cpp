@@ -54,8 +54,7 @@ void drawFrames(benchmark::State& state, bool horizontal, bool browsing)
     QImage backing(1320, 216, QImage::Format_ARGB32_Premultiplied);
     backing.setDevicePixelRatio(2);
     for (auto _ : state) {
-        QImage bitmap = frame.canvas->renderFrame(2);
-        bitmap.setDevicePixelRatio(2);
+        const QImage bitmap = frame.canvas->renderFrame(2);
         backing.fill(Qt::black);
         QPainter painter(&backing);
         painter.drawImage(QRectF(0, 0, 660, 108), bitmap);

@@ -58,7 +58,6 @@ public:
 
     void setEnabled(bool enabled, AppModel& model) override;
     platform::PlatformWindow* panel() override { return panel_.get(); }
-    NotchPanelHost* panelHost() const { return panel_.get(); }
 
     // Places and sizes the panel on its screen; without an argument `expanded` decides the height.
     void refreshGeometry(std::optional<bool> expanded = std::nullopt);

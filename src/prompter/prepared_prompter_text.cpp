@@ -185,11 +185,13 @@ void PreparedPrompterText::build(
     textHeight_ = horizontal ? used.width() : used.height();
 
     linePositions_.clear();
+    scrollPlanLines_.clear();
     for (const PrompterTextLayout::Line& line : textLayout_->lines()) {
         const QStringView text = QStringView(attributed_.string).mid(line.range.location, line.range.length);
         if (text.trimmed().isEmpty())
             continue;
         linePositions_.append({ line.range, line.rect });
+        scrollPlanLines_.append({ line.range, line.rect.top() });
     }
 
     chapterPositions_.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/speech_scroll_plan.h"
 #include "model/chapter_document.h"
 #include "model/prompter_settings.h"
 #include "model/script_role_style.h"
@@ -60,14 +61,15 @@ public:
 
     const QList<SpeechFollower::Word>& followWords() const { return followWords_; }
     const QList<LinePosition>& linePositions() const { return linePositions_; }
+    // The same lines as speech following measures them, made once per layout rather than at
+    // every spoken word.
+    const QList<SpeechScrollPlan::Line>& scrollPlanLines() const { return scrollPlanLines_; }
     const PrompterTextLayout* textLayout() const { return textLayout_.get(); }
-    std::shared_ptr<const PrompterTextLayout> sharedLayout() const { return textLayout_; }
     const QList<ChapterPosition>& chapterPositions() const { return chapterPositions_; }
     const QString& attributed() const { return attributed_.string; }
     qsizetype length() const { return attributed_.string.size(); }
     double textHeight() const { return textHeight_; }
     double cachedWidth() const { return cachedWidth_; }
-    const QString& cachedText() const { return cachedDocument_.text; }
     int builds() const { return builds_; }
 
     // The font, colour and paragraph style of the built text, for tests and the notch.
@@ -103,6 +105,7 @@ private:
 
     QList<SpeechFollower::Word> followWords_;
     QList<LinePosition> linePositions_;
+    QList<SpeechScrollPlan::Line> scrollPlanLines_;
     std::shared_ptr<const PrompterTextLayout> textLayout_;
     QList<ChapterPosition> chapterPositions_;
     std::optional<QByteArray> cachedRich_;

@@ -29,10 +29,7 @@ PrompterController::PrompterController(AppModel& model, RichTextRenderer richRen
     : model_(model)
     // A new canvas must not replay a request the model made before it existed: a canvas made
     // again after editing would otherwise seek or step once more.
-    , lastReset_(model.resetID())
-    , lastNavigation_(model.navigationID())
-    , lastSeek_(model.seekID())
-    , lastLineStep_(model.lineStepID())
+    , requests_(model)
     , text_(std::move(richRenderer))
 {
     chapterWheel_.accumulated = 0;
@@ -86,11 +83,26 @@ double PrompterController::lineStepHeight(const PrompterSettings& settings) cons
     return std::max(PreparedPrompterText::defaultLineHeight(font) + settings.lineSpacing, points * 0.5);
 }
 
+void PrompterController::moveTo(double offset, bool glide)
+{
+    ScrollEngine& engine = model_.scrollEngine();
+    const double target = clampedToText(offset);
+    if (glide) {
+        engine.seekTarget = target;
+    } else {
+        engine.offset = target;
+        engine.seekTarget.reset();
+    }
+    engine.velocity = 0;
+    engine.running = false;
+    publishPosition();
+}
+
 void PrompterController::synchronize()
 {
     ScrollEngine& engine = model_.scrollEngine();
 
-    if (model_.resetID() != lastReset_) {
+    if (requests_.takeReset()) {
         engine.offset = 0;
         engine.velocity = 0;
         engine.running = false;
@@ -98,10 +110,9 @@ void PrompterController::synchronize()
         // The model's playing time starts again from zero; what this canvas still held back
         // belongs to the run before.
         elapsedToPublish_ = 0;
-        lastReset_ = model_.resetID();
     }
 
-    if (model_.navigationID() != lastNavigation_) {
+    if (requests_.takeNavigation()) {
         prepareText();
         const qsizetype start = model_.requestedChapterStart();
         double y = 0;
@@ -115,12 +126,11 @@ void PrompterController::synchronize()
         engine.velocity = 0;
         engine.seekTarget.reset();
         model_.setCurrentReadingCharacter(start);
-        lastNavigation_ = model_.navigationID();
         const double progress = text_.textHeight() > 0 ? engine.offset / text_.textHeight() : 0.0;
         QTimer::singleShot(0, &model_, [model = &model_, progress] { model->setProgress(progress); });
     }
 
-    if (model_.seekID() != lastSeek_ && model_.requestedProgress()) {
+    if (model_.requestedProgress() && requests_.takeSeek()) {
         prepareText();
         const double requested = *model_.requestedProgress();
         engine.offset = text_.textHeight() * requested;
@@ -129,31 +139,20 @@ void PrompterController::synchronize()
         const qsizetype character = currentCharacter();
         model_.setCurrentReadingCharacter(character);
         ModelSpeechLink::alignSpeech(model_, character);
-        lastSeek_ = model_.seekID();
     }
 
-    if (model_.lineStepID() != lastLineStep_) {
+    if (requests_.takeLineStep()) {
         prepareText();
         const PrompterSettings settings = model_.settings();
         const double step = lineStepHeight(settings);
         const double base = engine.seekTarget.value_or(engine.offset);
-        const double target = clampedToText(base + model_.requestedLines() * step);
         const bool busy = settings.speechTracking || model_.playing();
-        if (settings.smoothScrolling && !busy) {
-            engine.seekTarget = target;
-        } else {
-            engine.offset = target;
-            engine.seekTarget.reset();
-        }
-        engine.velocity = 0;
-        engine.running = false;
-        publishPosition();
+        moveTo(base + model_.requestedLines() * step, settings.smoothScrolling && !busy);
         if (busy) {
             const qsizetype character = currentCharacter();
             model_.setCurrentReadingCharacter(character);
             ModelSpeechLink::alignSpeech(model_, character);
         }
-        lastLineStep_ = model_.lineStepID();
     }
 
     const PrompterSettings& settings = model_.settings();
@@ -192,11 +191,8 @@ std::optional<double> PrompterController::speechTarget(const PrompterSettings& s
             return text_.textLayout()->bounds(words[index].range).left();
         }
     }
-    QList<SpeechScrollPlan::Line> lines;
-    lines.reserve(text_.linePositions().size());
-    for (const PreparedPrompterText::LinePosition& line : text_.linePositions())
-        lines.append({ line.range, line.rect.top() });
-    return SpeechScrollPlan::target(lines, words, spoken, settings.speechLeadWords, settings.speechScrollStart);
+    return SpeechScrollPlan::target(
+        text_.scrollPlanLines(), words, spoken, settings.speechLeadWords, settings.speechScrollStart);
 }
 
 void PrompterController::flushElapsed()
@@ -393,11 +389,7 @@ void PrompterController::wheel(const Wheel& event)
 
     if (settings.speechTracking && wheelScrollsDuringSpeech) {
         prepareText();
-        engine.offset = clampedToText(engine.seekTarget.value_or(engine.offset) + dy * distanceFactor);
-        engine.seekTarget.reset();
-        engine.velocity = 0;
-        engine.running = false;
-        publishPosition();
+        moveTo(engine.seekTarget.value_or(engine.offset) + dy * distanceFactor, false);
         const qsizetype character = currentCharacter();
         model_.setCurrentReadingCharacter(character);
         ModelSpeechLink::alignSpeech(model_, character);
@@ -416,16 +408,7 @@ void PrompterController::wheel(const Wheel& event)
 
     prepareText();
     model_.setPlaying(false);
-    const double target = clampedToText(engine.seekTarget.value_or(engine.offset) + dy * distanceFactor);
-    if (settings.smoothScrolling) {
-        engine.seekTarget = target;
-    } else {
-        engine.offset = target;
-        engine.seekTarget.reset();
-    }
-    engine.velocity = 0;
-    engine.running = false;
-    publishPosition();
+    moveTo(engine.seekTarget.value_or(engine.offset) + dy * distanceFactor, settings.smoothScrolling);
     requestRedraw();
 }
 

@@ -4,6 +4,7 @@
 #include "model/prompter_settings.h"
 #include "model/ring_light_spec.h"
 #include "model/text_range.h"
+#include "prompter/model_requests.h"
 #include "prompter/prepared_prompter_text.h"
 #include "prompter/prompter_painter.h"
 #include "prompter/rich_text_runs.h"
@@ -11,7 +12,6 @@
 
 #include <QPointF>
 #include <QRectF>
-#include <QUuid>
 #include <functional>
 #include <optional>
 
@@ -94,6 +94,9 @@ public:
 private:
     void requestRedraw();
     double clampedToText(double offset) const;
+    // Sends the text to `offset` (kept within the text), gliding there or at once, stops the
+    // engine and reports the position.
+    void moveTo(double offset, bool glide);
     double lineStepHeight(const PrompterSettings& settings) const;
     std::optional<double> speechTarget(const PrompterSettings& settings, TextRange spoken);
     void flushElapsed();
@@ -104,10 +107,7 @@ private:
     QRectF bounds_;
 
     double lastTick_ = 0;
-    QUuid lastReset_;
-    QUuid lastNavigation_;
-    QUuid lastSeek_;
-    QUuid lastLineStep_;
+    ModelRequests requests_;
     std::optional<TextRange> lastSpeech_;
     std::optional<PrompterSettings> lastFollowSettings_;
     PreparedPrompterText text_;

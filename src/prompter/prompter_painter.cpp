@@ -15,13 +15,6 @@ namespace {
 
 using LinePosition = PreparedPrompterText::LinePosition;
 
-QColor highlightColor(const PrompterSettings& settings, double opacityFactor)
-{
-    auto unit = [](double value) { return std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0); };
-    return QColor::fromRgbF(float(unit(settings.highlightRed)), float(unit(settings.highlightGreen)),
-        float(unit(settings.highlightBlue)), float(unit(settings.highlightOpacity * opacityFactor)));
-}
-
 // The left or right end of a band of whole device pixels, rounded with `radius`.
 QPainterPath bandCap(const QRect& band, int radius, bool left)
 {
@@ -190,6 +183,13 @@ void lightRing(QPainter& painter, const RingLightSpec& spec, const QRectF& bound
 }
 
 } // namespace
+
+QColor highlightColor(const PrompterSettings& settings, double opacityFactor)
+{
+    auto unit = [](double value) { return std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0); };
+    return QColor::fromRgbF(float(unit(settings.highlightRed)), float(unit(settings.highlightGreen)),
+        float(unit(settings.highlightBlue)), float(unit(settings.highlightOpacity * opacityFactor)));
+}
 
 QColor markerColor()
 {

@@ -31,6 +31,10 @@ struct PrompterFrame {
 // and the reading marker, over a transparent background. Only the lines in view are touched.
 namespace PrompterPainter {
 
+// The highlight colour of the settings, its opacity scaled by `opacityFactor`; each component
+// is kept within 0…1. The notch draws its highlight in it too.
+QColor highlightColor(const PrompterSettings& settings, double opacityFactor = 1.0);
+
 // The reading marker's fill: the system accent blue at 0.9.
 QColor markerColor();
 

@@ -5,6 +5,7 @@
 #include "model/rtf_writer.h"
 #include "prompter/font_points.h"
 #include "prompter/prepared_prompter_text.h"
+#include "prompter/styled_text_format.h"
 #include "support/test_environment.h"
 
 #include <QColor>
@@ -15,6 +16,7 @@
 namespace mirovane {
 namespace {
 
+using test::formatAt;
 using test::formatOf;
 using test::Look;
 
@@ -27,17 +29,6 @@ PrompterSettings settings()
     settings.fontSize = kFontSize;
     settings.textOpacity = 0.5;
     return settings;
-}
-
-// The merged format of the character at `position`, as the layout merges the ranges.
-QTextCharFormat formatAt(const StyledText& text, qsizetype position)
-{
-    QTextCharFormat merged;
-    for (const QTextLayout::FormatRange& range : text.formats) {
-        if (range.start <= position && position < range.start + range.length)
-            merged.merge(range.format);
-    }
-    return merged;
 }
 
 QTextCharFormat formatAt(const PreparedPrompterText& prepared, const QString& word)

@@ -1,6 +1,7 @@
 #include "model/chapter_document.h"
 #include "prompter/font_points.h"
 #include "prompter/prepared_prompter_text.h"
+#include "prompter/styled_text_format.h"
 
 #include <QColor>
 #include <QGuiApplication>
@@ -9,6 +10,8 @@
 
 namespace mirovane {
 namespace {
+
+using test::formatAt;
 
 PrompterSettings settingsWith(double fontSize = 48)
 {
@@ -19,17 +22,6 @@ PrompterSettings settingsWith(double fontSize = 48)
 }
 
 const QString kSource = QStringLiteral("Einleitung hier\n## Erstes Kapitel\nText eins\n\n  \n## Zweites\nText zwei");
-
-// The merged format of the character at `position`, in list order as the layout merges them.
-QTextCharFormat formatAt(const StyledText& text, int position)
-{
-    QTextCharFormat merged;
-    for (const QTextLayout::FormatRange& range : text.formats) {
-        if (range.start <= position && position < range.start + range.length)
-            merged.merge(range.format);
-    }
-    return merged;
-}
 
 double pointsOf(const QTextCharFormat& format)
 {

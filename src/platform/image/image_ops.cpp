@@ -2,6 +2,7 @@
 
 #include <QtMath>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -109,6 +110,13 @@ struct Scratch {
     std::vector<std::uint8_t> result;
     std::vector<const std::uint8_t*> up;
     std::vector<const std::uint8_t*> down;
+    // The edge fade's mask, kernel and blurred spans, remade only when their inputs change.
+    int fadeImageWidth = -1;
+    double fadeLength = 0;
+    std::vector<std::uint8_t> fadeColumns;
+    double fadeSigma = 0;
+    std::vector<std::uint16_t> fadeKernel;
+    std::array<std::vector<std::uint8_t>, 2> fadeBlurred;
 };
 
 Scratch& scratch()
@@ -306,7 +314,13 @@ void ImageOps::fadeEdges(QImage& image, double fade, double sigma)
     if (image.isNull() || image.format() != kColour || fade <= 0)
         return;
     const int width = image.width();
-    const std::vector<std::uint8_t> columns = edgeColumns(width, fade);
+    Scratch& memory = scratch();
+    if (memory.fadeImageWidth != width || memory.fadeLength != fade) {
+        memory.fadeColumns = edgeColumns(width, fade);
+        memory.fadeImageWidth = width;
+        memory.fadeLength = fade;
+    }
+    const std::vector<std::uint8_t>& columns = memory.fadeColumns;
 
     // The columns the mask touches: one span from each edge, merged when they meet.
     int leftEnd = 0;
@@ -315,22 +329,28 @@ void ImageOps::fadeEdges(QImage& image, double fade, double sigma)
     int rightBegin = width;
     while (rightBegin > leftEnd && columns[size_t(rightBegin - 1)] > 0)
         --rightBegin;
-    std::vector<ColumnSpan> spans;
+    std::array<ColumnSpan, 2> spans;
+    size_t spanCount = 0;
     if (rightBegin <= leftEnd)
-        spans.push_back({ 0, width });
+        spans[spanCount++] = { 0, width };
     else {
         if (leftEnd > 0)
-            spans.push_back({ 0, leftEnd });
+            spans[spanCount++] = { 0, leftEnd };
         if (rightBegin < width)
-            spans.push_back({ rightBegin, width });
+            spans[spanCount++] = { rightBegin, width };
     }
 
-    const std::vector<std::uint16_t> weights = sigma > 0 ? kernel(sigma) : std::vector<std::uint16_t> {};
+    if (memory.fadeSigma != sigma) {
+        memory.fadeKernel = sigma > 0 ? kernel(sigma) : std::vector<std::uint16_t> {};
+        memory.fadeSigma = sigma;
+    }
+    const std::vector<std::uint16_t>& weights = memory.fadeKernel;
     // The blur reads the sharp image, so every span is blurred before any pixel is changed.
-    std::vector<std::vector<std::uint8_t>> blurred;
-    for (const ColumnSpan& span : spans) {
+    for (size_t s = 0; s < spanCount; ++s) {
+        const ColumnSpan span = spans[s];
         const size_t spanBytes = size_t(span.end - span.begin) * 4;
-        std::vector<std::uint8_t> rows(spanBytes * size_t(image.height()));
+        std::vector<std::uint8_t>& rows = memory.fadeBlurred[s];
+        ensure(rows, spanBytes * size_t(image.height()));
         if (weights.empty()) {
             for (int y = 0; y < image.height(); ++y)
                 std::memcpy(
@@ -340,16 +360,18 @@ void ImageOps::fadeEdges(QImage& image, double fade, double sigma)
                 std::memcpy(rows.data() + spanBytes * size_t(y), bytes, spanBytes);
             });
         }
-        blurred.push_back(std::move(rows));
     }
-    for (size_t s = 0; s < spans.size(); ++s) {
+    for (size_t s = 0; s < spanCount; ++s) {
         const ColumnSpan span = spans[s];
         const size_t spanBytes = size_t(span.end - span.begin) * 4;
+        // Plain pointers: the pixel writes could alias the kept buffers' own pointers otherwise.
+        const std::uint8_t* const mask = columns.data() + span.begin;
+        const std::uint8_t* const blurred = memory.fadeBlurred[s].data();
         for (int y = 0; y < image.height(); ++y) {
             uchar* line = image.scanLine(y) + size_t(span.begin) * 4;
-            const std::uint8_t* soft = blurred[s].data() + spanBytes * size_t(y);
+            const std::uint8_t* soft = blurred + spanBytes * size_t(y);
             for (int x = 0; x < span.end - span.begin; ++x) {
-                const std::uint8_t m = columns[size_t(span.begin + x)];
+                const std::uint8_t m = mask[x];
                 for (int c = 0; c < 4; ++c) {
                     const std::uint8_t edged = mix(soft[4 * x + c], line[4 * x + c], m);
                     line[4 * x + c] = mix(0, edged, m);

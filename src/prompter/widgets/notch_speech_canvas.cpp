@@ -4,6 +4,7 @@
 #include "platform/image/image_ops.h"
 #include "prompter/font_points.h"
 #include "prompter/notch_excerpt.h"
+#include "prompter/prompter_painter.h"
 #include "prompter/prompter_text_layout.h"
 
 #include <QElapsedTimer>
@@ -40,6 +41,8 @@ double uptime()
 NotchSpeechCanvas::NotchSpeechCanvas(AppModel& model, QWidget* parent)
     : QWidget(parent)
     , model_(model)
+    // The first synchronization counts as a reset: the bar opens at the start of the text.
+    , requests_(model, ModelRequests::Start::allPending)
     , clock_(uptime)
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -96,10 +99,17 @@ void NotchSpeechCanvas::synchronize()
 
     const PrompterSettings& settings = model_.settings();
     const NotchSettings& notch = settings.notch;
-    QString text = model_.document().text;
-    if (notch.horizontal) {
-        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    // The text as laid out, worked out again only when the model's text or the direction changed;
+    // an unchanged text compares at no cost, as it shares its data with the copy kept here.
+    const QString& source = model_.document().text;
+    QString text = cachedText_;
+    if (source != cachedSource_ || notch.horizontal != horizontal_) {
+        cachedSource_ = source;
+        text = source;
+        if (notch.horizontal) {
+            text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        }
     }
 
     // Layout, only when one of its inputs changed.
@@ -138,9 +148,9 @@ void NotchSpeechCanvas::synchronize()
     }
 
     // Requests: a reset outranks a chapter jump, and a seek counts only without either.
-    const bool reset = resetID_ != model_.resetID();
-    const bool navigation = navigationID_ != model_.navigationID();
-    const bool seek = !reset && !navigation && seekID_ != model_.seekID();
+    const bool reset = requests_.takeReset();
+    const bool navigation = requests_.takeNavigation();
+    const bool seek = requests_.takeSeek() && !reset && !navigation;
     const bool jump = reset || navigation || seek;
 
     const std::optional<TextRange> spoken = model_.speechRange();
@@ -149,9 +159,6 @@ void NotchSpeechCanvas::synchronize()
         character = 0;
     else if (navigation)
         character = model_.requestedChapterStart();
-    resetID_ = model_.resetID();
-    navigationID_ = model_.navigationID();
-    seekID_ = model_.seekID();
 
     // The window of coming words.
     qsizetype first = 0;
@@ -248,11 +255,16 @@ void NotchSpeechCanvas::scrollManually(double delta)
     updateTicking();
 }
 
-void NotchSpeechCanvas::updateTicking()
+bool NotchSpeechCanvas::clockNeeded() const
 {
     // Ticks without a glide and without a browse to end would do nothing, so the clock sleeps.
     const bool waiting = manualUntil_ > 0 && (manualUntil_ > now() || model_.playing());
-    const bool needed = isVisible() && (engine_.seekTarget.has_value() || waiting);
+    return isVisible() && (engine_.seekTarget.has_value() || waiting);
+}
+
+void NotchSpeechCanvas::updateTicking()
+{
+    const bool needed = clockNeeded();
     if (needed && !timer_.isActive()) {
         lastTick_ = now();
         clockStart_ = lastTick_;
@@ -265,8 +277,7 @@ void NotchSpeechCanvas::updateTicking()
 
 void NotchSpeechCanvas::scheduleNextTick()
 {
-    const bool waiting = manualUntil_ > 0 && (manualUntil_ > now() || model_.playing());
-    if (!isVisible() || !(engine_.seekTarget.has_value() || waiting))
+    if (!clockNeeded())
         return;
     // Whole-millisecond intervals drift; aiming at k/120 s after the start keeps 120 Hz.
     ++ticksSinceStart_;
@@ -346,11 +357,11 @@ QImage NotchSpeechCanvas::renderFrame(double scale)
 
 void NotchSpeechCanvas::paintEvent(QPaintEvent*)
 {
-    const double scale = bitmapScale();
-    QImage frame = renderFrame(scale);
+    // The target rectangle alone maps the bitmap's device pixels onto the view; giving the
+    // bitmap a pixel ratio as well would copy it every frame.
+    const QImage frame = renderFrame(bitmapScale());
     if (frame.isNull())
         return;
-    frame.setDevicePixelRatio(scale);
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.drawImage(QRectF(rect()), frame);
@@ -379,8 +390,7 @@ void NotchSpeechCanvas::drawText(QPainter& painter) const
         const qsizetype to = std::clamp<qsizetype>(spoken->end(), from, length);
         if (to > from) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor::fromRgbF(float(settings.highlightRed), float(settings.highlightGreen),
-                float(settings.highlightBlue), float(settings.highlightOpacity)));
+            painter.setBrush(PrompterPainter::highlightColor(settings));
             const int firstLine = textLayout_->lineIndexForCharacter(from);
             const int lastLine = textLayout_->lineIndexForCharacter(to - 1);
             const QList<PrompterTextLayout::Line>& lines = textLayout_->lines();

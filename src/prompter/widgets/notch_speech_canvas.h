@@ -2,12 +2,12 @@
 
 #include "app/scroll_engine.h"
 #include "app/speech_scroll_plan.h"
+#include "prompter/model_requests.h"
 #include "speech/speech_follower.h"
 
 #include <QImage>
 #include <QList>
 #include <QTimer>
-#include <QUuid>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -63,7 +63,6 @@ public:
     qsizetype visibleEnd() const { return visibleEnd_; }
     bool browsing() const { return browsing_; }
     double manualUntil() const { return manualUntil_; }
-    double followTarget() const { return followTarget_; }
     bool horizontal() const { return horizontal_; }
     // The frame clock is armed (only while there is something to glide or a browse to end).
     bool ticking() const { return timer_.isActive(); }
@@ -78,22 +77,22 @@ protected:
 private:
     void drawText(QPainter& painter) const;
     void requestSynchronize();
+    bool clockNeeded() const;
     void updateTicking();
     void scheduleNextTick();
     double now() const;
     double clampTarget(double target) const;
 
     AppModel& model_;
+    ModelRequests requests_;
     std::unique_ptr<PrompterTextLayout> textLayout_;
     QList<SpeechFollower::Word> words_;
     QList<SpeechScrollPlan::Line> lines_;
+    QString cachedSource_;
     QString cachedText_;
     double cachedWidth_ = 0;
     double cachedSize_ = 0;
     bool horizontal_ = false;
-    std::optional<QUuid> resetID_;
-    std::optional<QUuid> navigationID_;
-    std::optional<QUuid> seekID_;
     ScrollEngine engine_;
     QTimer timer_;
     double lastTick_ = 0;

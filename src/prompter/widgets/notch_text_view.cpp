@@ -214,6 +214,11 @@ NotchTextView::NotchTextView(AppModel& model, NotchController& controller, QWidg
 NotchTextView::~NotchTextView()
 {
     cancelHoverTask();
+    closePopoverQuietly();
+}
+
+void NotchTextView::closePopoverQuietly()
+{
     if (auto* popover = static_cast<OptionsPopover*>(popover_.data())) {
         popover->dismissQuietly();
         popover->close();
@@ -328,12 +333,10 @@ void NotchTextView::setShowOptions(bool show)
         return;
     showOptions_ = show;
     options_->setColour(showOptions_ ? MirovaneTheme::blue() : white(0.65));
-    if (showOptions_) {
+    if (showOptions_)
         openPopover();
-    } else if (auto* popover = static_cast<OptionsPopover*>(popover_.data())) {
-        popover->dismissQuietly();
-        popover->close();
-    }
+    else
+        closePopoverQuietly();
     scheduleExpansion(showOptions_ ? true : hovering_);
 }
 

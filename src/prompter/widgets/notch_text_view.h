@@ -49,7 +49,6 @@ public:
     bool showOptions() const { return showOptions_; }
     // Plans the expand or collapse after a hover change.
     void scheduleExpansion(bool hovering);
-    bool expansionPending() const { return hoverTask_ != 0; }
 
     // The coming words for the accessibility label of the canvas.
     QString excerpt() const;
@@ -84,6 +83,8 @@ private:
     void updateTransport();
     void updateExcerpt();
     void openPopover();
+    // Closes the popover without it reporting back, for a close this view asked for itself.
+    void closePopoverQuietly();
     double openness() const;
 
     AppModel& model_;

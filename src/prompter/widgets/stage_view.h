@@ -34,7 +34,6 @@ public:
 
     // The running text and the overlays are shown (the UI state's prompter switch).
     void setTextVisible(bool visible);
-    bool textVisible() const { return visible_; }
     // Padding of the overlays at the top, and extra room under the status panel.
     void setInsets(double top, double bottom);
     // Where the measured speaking rate comes from; the model's pace unless set.
