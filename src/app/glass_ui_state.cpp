@@ -28,20 +28,20 @@ GlassUIState::GlassUIState(platform::Defaults& defaults, QObject* parent)
 {
     // A value of another type than the field's, or one that cannot be used, leaves the default.
     const auto readBool
-        = [&](const QString& key, bool fallback) { return m_defaults.value(key).toBool().value_or(fallback); };
+        = [&](const QString& key, bool& field) { field = m_defaults.value(key).toBool().value_or(field); };
     const auto readNumber
-        = [&](const QString& key, double fallback) { return m_defaults.value(key).toNumber().value_or(fallback); };
-    m_ringLight = readBool(kRingLight, false);
-    m_ringLightRound = readBool(kRingLightRound, true);
-    m_ringLightSize = readNumber(kRingLightSize, 0.92);
-    m_ringLightWidth = readNumber(kRingLightWidth, 120.0);
-    m_ringLightBrightness = readNumber(kRingLightBrightness, 1.0);
-    m_ringLightX = readNumber(kRingLightX, 0.5);
-    m_ringLightY = readNumber(kRingLightY, 0.5);
-    m_ringLightLocked = readBool(kRingLightLocked, false);
+        = [&](const QString& key, double& field) { field = m_defaults.value(key).toNumber().value_or(field); };
+    readBool(kRingLight, m_ringLight);
+    readBool(kRingLightRound, m_ringLightRound);
+    readNumber(kRingLightSize, m_ringLightSize);
+    readNumber(kRingLightWidth, m_ringLightWidth);
+    readNumber(kRingLightBrightness, m_ringLightBrightness);
+    readNumber(kRingLightX, m_ringLightX);
+    readNumber(kRingLightY, m_ringLightY);
+    readBool(kRingLightLocked, m_ringLightLocked);
     m_studioEdge
-        = studioEdgeFromRaw(m_defaults.value(kStudioEdge).toString().value_or(QString())).value_or(StudioEdge::bottom);
-    m_prompterVisible = readBool(kPrompterVisible, true);
+        = studioEdgeFromRaw(m_defaults.value(kStudioEdge).toString().value_or(QString())).value_or(m_studioEdge);
+    readBool(kPrompterVisible, m_prompterVisible);
 }
 
 std::optional<RingLightSpec> GlassUIState::ringLightSpec() const
