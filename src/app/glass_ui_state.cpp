@@ -19,6 +19,17 @@ const QString kRingLightLocked = QStringLiteral("ringLightLocked");
 const QString kStudioEdge = QStringLiteral("studioEdge");
 const QString kPrompterVisible = QStringLiteral("prompterVisible");
 
+bool same(bool a, bool b)
+{
+    return a == b;
+}
+
+// NaN counts as equal to NaN here, so that assigning it twice is no change.
+bool same(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
 } // namespace
 
 GlassUIState::GlassUIState(platform::Defaults& defaults, QObject* parent)
@@ -90,21 +101,10 @@ void GlassUIState::setStageImage(const QImage& image)
     Q_EMIT stageImageChanged();
 }
 
-bool GlassUIState::storeBool(const QString& key, bool& field, bool value, void (GlassUIState::*changed)())
+template <typename T> bool GlassUIState::store(const QString& key, T& field, T value, void (GlassUIState::*changed)())
 {
     m_defaults.set(key, value);
-    if (field == value)
-        return false;
-    field = value;
-    Q_EMIT(this->*changed)();
-    return true;
-}
-
-bool GlassUIState::storeDouble(const QString& key, double& field, double value, void (GlassUIState::*changed)())
-{
-    m_defaults.set(key, value);
-    // NaN counts as equal to NaN here, so that assigning it twice is no change.
-    if (field == value || (std::isnan(field) && std::isnan(value)))
+    if (same(field, value))
         return false;
     field = value;
     Q_EMIT(this->*changed)();
@@ -113,49 +113,49 @@ bool GlassUIState::storeDouble(const QString& key, double& field, double value, 
 
 void GlassUIState::setRingLight(bool on)
 {
-    if (storeBool(kRingLight, m_ringLight, on, &GlassUIState::ringLightChanged))
+    if (store(kRingLight, m_ringLight, on, &GlassUIState::ringLightChanged))
         Q_EMIT ringLightSpecChanged();
 }
 
 void GlassUIState::setRingLightRound(bool round)
 {
-    if (storeBool(kRingLightRound, m_ringLightRound, round, &GlassUIState::ringLightRoundChanged))
+    if (store(kRingLightRound, m_ringLightRound, round, &GlassUIState::ringLightRoundChanged))
         Q_EMIT ringLightSpecChanged();
 }
 
 void GlassUIState::setRingLightSize(double size)
 {
-    if (storeDouble(kRingLightSize, m_ringLightSize, size, &GlassUIState::ringLightSizeChanged))
+    if (store(kRingLightSize, m_ringLightSize, size, &GlassUIState::ringLightSizeChanged))
         Q_EMIT ringLightSpecChanged();
 }
 
 void GlassUIState::setRingLightWidth(double width)
 {
-    if (storeDouble(kRingLightWidth, m_ringLightWidth, width, &GlassUIState::ringLightWidthChanged))
+    if (store(kRingLightWidth, m_ringLightWidth, width, &GlassUIState::ringLightWidthChanged))
         Q_EMIT ringLightSpecChanged();
 }
 
 void GlassUIState::setRingLightBrightness(double brightness)
 {
-    if (storeDouble(kRingLightBrightness, m_ringLightBrightness, brightness, &GlassUIState::ringLightBrightnessChanged))
+    if (store(kRingLightBrightness, m_ringLightBrightness, brightness, &GlassUIState::ringLightBrightnessChanged))
         Q_EMIT ringLightSpecChanged();
 }
 
 void GlassUIState::setRingLightX(double x)
 {
-    if (storeDouble(kRingLightX, m_ringLightX, x, &GlassUIState::ringLightXChanged))
+    if (store(kRingLightX, m_ringLightX, x, &GlassUIState::ringLightXChanged))
         Q_EMIT ringLightSpecChanged();
 }
 
 void GlassUIState::setRingLightY(double y)
 {
-    if (storeDouble(kRingLightY, m_ringLightY, y, &GlassUIState::ringLightYChanged))
+    if (store(kRingLightY, m_ringLightY, y, &GlassUIState::ringLightYChanged))
         Q_EMIT ringLightSpecChanged();
 }
 
 void GlassUIState::setRingLightLocked(bool locked)
 {
-    storeBool(kRingLightLocked, m_ringLightLocked, locked, &GlassUIState::ringLightLockedChanged);
+    store(kRingLightLocked, m_ringLightLocked, locked, &GlassUIState::ringLightLockedChanged);
 }
 
 void GlassUIState::setStudioEdge(StudioEdge edge)
@@ -169,7 +169,7 @@ void GlassUIState::setStudioEdge(StudioEdge edge)
 
 void GlassUIState::setPrompterVisible(bool visible)
 {
-    storeBool(kPrompterVisible, m_prompterVisible, visible, &GlassUIState::prompterVisibleChanged);
+    store(kPrompterVisible, m_prompterVisible, visible, &GlassUIState::prompterVisibleChanged);
 }
 
 } // namespace mirovane

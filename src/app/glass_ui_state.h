@@ -100,8 +100,7 @@ Q_SIGNALS:
 
 private:
     // Store the value, then update the field and signal when it differs; true when it did.
-    bool storeBool(const QString& key, bool& field, bool value, void (GlassUIState::*changed)());
-    bool storeDouble(const QString& key, double& field, double value, void (GlassUIState::*changed)());
+    template <typename T> bool store(const QString& key, T& field, T value, void (GlassUIState::*changed)());
 
     platform::Defaults& m_defaults;
     bool m_editing = false;
