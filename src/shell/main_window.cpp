@@ -112,7 +112,6 @@ void MainWindow::firstAppearance()
         m_model.notch()->setEnabled(m_model.settings().notchEnabled, m_model);
     registerActionOverrides();
     startInbox();
-    m_model.applyScreenSharingPrivacy();
     QTimer::singleShot(0, this, &MainWindow::setUpWindow);
 
     const bool onboardingEnabled = m_defaults.value(kOnboardingEnabled).toBool().value_or(true);

@@ -74,7 +74,6 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList& arguments, QObject* parent
     m_input = std::make_unique<InputMonitor>(*m_model);
     m_input->install();
     m_model->setScreenSharingPrivacyEnabled(true);
-    m_model->applyScreenSharingPrivacy();
     m_model->setTolerantSpeechFollowing(true);
     m_model->setScriptVocabularyEnabled(true);
 }
