@@ -6,7 +6,6 @@
 #include "app/window_placement.h"
 #include "model/inbox_importer.h"
 #include "platform/defaults/defaults.h"
-#include "platform/window/widget_window.h"
 #include "prompter/notch_control.h"
 #include "prompter/voice_activity.h"
 #include "prompter/widgets/prompter_canvas.h"
@@ -74,9 +73,6 @@ MainWindow::MainWindow(
         m_voiceActivity = std::make_unique<ControllerVoiceActivity>(voice);
         m_stage->canvas().setVoiceActivity(m_voiceActivity.get());
     }
-
-    m_window = std::make_shared<platform::WidgetWindow>(this);
-    m_model.setMainWindow(m_window);
 
     connect(&m_model, &AppModel::errorChanged, this, &MainWindow::showError);
 }
