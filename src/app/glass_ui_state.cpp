@@ -19,7 +19,7 @@ const QString kRingLightLocked = QStringLiteral("ringLightLocked");
 const QString kStudioEdge = QStringLiteral("studioEdge");
 const QString kPrompterVisible = QStringLiteral("prompterVisible");
 
-bool same(bool a, bool b)
+template <typename T> bool same(const T& a, const T& b)
 {
     return a == b;
 }
@@ -69,46 +69,39 @@ std::optional<RingLightSpec> GlassUIState::ringLightSpec() const
     return spec;
 }
 
-void GlassUIState::setEditing(bool editing)
+template <typename T> bool GlassUIState::publish(T& field, const T& value, void (GlassUIState::*changed)())
 {
-    if (m_editing == editing)
-        return;
-    m_editing = editing;
-    Q_EMIT editingChanged();
-}
-
-void GlassUIState::setInspectorTab(InspectorTab tab)
-{
-    if (m_inspectorTab == tab)
-        return;
-    m_inspectorTab = tab;
-    Q_EMIT inspectorTabChanged();
-}
-
-void GlassUIState::setSettingsTab(const QString& tab)
-{
-    if (m_settingsTab == tab)
-        return;
-    m_settingsTab = tab;
-    Q_EMIT settingsTabChanged();
-}
-
-void GlassUIState::setStageImage(const QImage& image)
-{
-    if (m_stageImage == image)
-        return;
-    m_stageImage = image;
-    Q_EMIT stageImageChanged();
-}
-
-template <typename T> bool GlassUIState::store(const QString& key, T& field, T value, void (GlassUIState::*changed)())
-{
-    m_defaults.set(key, value);
     if (same(field, value))
         return false;
     field = value;
     Q_EMIT(this->*changed)();
     return true;
+}
+
+template <typename T> bool GlassUIState::store(const QString& key, T& field, T value, void (GlassUIState::*changed)())
+{
+    m_defaults.set(key, value);
+    return publish(field, value, changed);
+}
+
+void GlassUIState::setEditing(bool editing)
+{
+    publish(m_editing, editing, &GlassUIState::editingChanged);
+}
+
+void GlassUIState::setInspectorTab(InspectorTab tab)
+{
+    publish(m_inspectorTab, tab, &GlassUIState::inspectorTabChanged);
+}
+
+void GlassUIState::setSettingsTab(const QString& tab)
+{
+    publish(m_settingsTab, tab, &GlassUIState::settingsTabChanged);
+}
+
+void GlassUIState::setStageImage(const QImage& image)
+{
+    publish(m_stageImage, image, &GlassUIState::stageImageChanged);
 }
 
 void GlassUIState::setRingLight(bool on)
@@ -161,10 +154,7 @@ void GlassUIState::setRingLightLocked(bool locked)
 void GlassUIState::setStudioEdge(StudioEdge edge)
 {
     m_defaults.set(kStudioEdge, rawValue(edge));
-    if (m_studioEdge == edge)
-        return;
-    m_studioEdge = edge;
-    Q_EMIT studioEdgeChanged();
+    publish(m_studioEdge, edge, &GlassUIState::studioEdgeChanged);
 }
 
 void GlassUIState::setPrompterVisible(bool visible)
