@@ -135,6 +135,14 @@ AppModel::AppModel(const QString& storageFolder, Timing timing, QObject* parent)
 
 AppModel::~AppModel() = default;
 
+template <typename T> void AppModel::publish(T& field, const T& value, void (AppModel::*changed)())
+{
+    if (field == value)
+        return;
+    field = value;
+    Q_EMIT(this->*changed)();
+}
+
 Library AppModel::defaultLibrary()
 {
     Script welcome;
@@ -227,18 +235,12 @@ void AppModel::updateSettings(const std::function<void(PrompterSettings&)>& chan
 
 void AppModel::setStorageMessage(const QString& message)
 {
-    if (m_storageMessage == message)
-        return;
-    m_storageMessage = message;
-    Q_EMIT storageMessageChanged();
+    publish(m_storageMessage, message, &AppModel::storageMessageChanged);
 }
 
 void AppModel::setError(const std::optional<QString>& error)
 {
-    if (m_error == error)
-        return;
-    m_error = error;
-    Q_EMIT errorChanged();
+    publish(m_error, error, &AppModel::errorChanged);
 }
 
 void AppModel::setPlaying(bool playing)
@@ -255,83 +257,53 @@ void AppModel::setPlaying(bool playing)
 
 void AppModel::setCountdownRemaining(int seconds)
 {
-    if (m_countdownRemaining == seconds)
-        return;
-    m_countdownRemaining = seconds;
-    Q_EMIT countdownRemainingChanged();
+    publish(m_countdownRemaining, seconds, &AppModel::countdownRemainingChanged);
 }
 
 void AppModel::setElapsed(double elapsed)
 {
-    if (m_elapsed == elapsed)
-        return;
-    m_elapsed = elapsed;
-    Q_EMIT elapsedChanged();
+    publish(m_elapsed, elapsed, &AppModel::elapsedChanged);
 }
 
 void AppModel::setCurrentReadingCharacter(qsizetype character)
 {
-    if (m_currentReadingCharacter == character)
-        return;
-    m_currentReadingCharacter = character;
-    Q_EMIT currentReadingCharacterChanged();
+    publish(m_currentReadingCharacter, character, &AppModel::currentReadingCharacterChanged);
 }
 
 void AppModel::setSpeechRange(const std::optional<TextRange>& range)
 {
-    if (m_speechRange == range)
-        return;
-    m_speechRange = range;
-    Q_EMIT speechRangeChanged();
+    publish(m_speechRange, range, &AppModel::speechRangeChanged);
 }
 
 void AppModel::setPace(const SpeakingPace& pace)
 {
-    if (m_pace == pace)
-        return;
-    m_pace = pace;
-    Q_EMIT paceChanged();
+    publish(m_pace, pace, &AppModel::paceChanged);
 }
 
 void AppModel::setProgress(double progress)
 {
     // A progress that is not a number never equals itself and is always published.
-    if (m_progress == progress)
-        return;
-    m_progress = progress;
-    Q_EMIT progressChanged();
+    publish(m_progress, progress, &AppModel::progressChanged);
 }
 
 void AppModel::setCurrentChapterIndex(int index)
 {
-    if (m_currentChapterIndex == index)
-        return;
-    m_currentChapterIndex = index;
-    Q_EMIT currentChapterIndexChanged();
+    publish(m_currentChapterIndex, index, &AppModel::currentChapterIndexChanged);
 }
 
 void AppModel::setRecordingAction(std::optional<ControlAction> action)
 {
-    if (m_recordingAction == action)
-        return;
-    m_recordingAction = action;
-    Q_EMIT recordingActionChanged();
+    publish(m_recordingAction, action, &AppModel::recordingActionChanged);
 }
 
 void AppModel::setRecordingHold(bool hold)
 {
-    if (m_recordingHold == hold)
-        return;
-    m_recordingHold = hold;
-    Q_EMIT recordingHoldChanged();
+    publish(m_recordingHold, hold, &AppModel::recordingHoldChanged);
 }
 
 void AppModel::setBindingMessage(const QString& message)
 {
-    if (m_bindingMessage == message)
-        return;
-    m_bindingMessage = message;
-    Q_EMIT bindingMessageChanged();
+    publish(m_bindingMessage, message, &AppModel::bindingMessageChanged);
 }
 
 void AppModel::applyScreenSharingPrivacy()

@@ -235,6 +235,8 @@ Q_SIGNALS:
     void paceChanged();
 
 private:
+    // Writes the field and signals, only when the value differs.
+    template <typename T> void publish(T& field, const T& value, void (AppModel::*changed)());
     void load();
     void lockStorage(const QString& reason);
     void setCountdownRemaining(int seconds);

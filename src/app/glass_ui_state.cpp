@@ -19,6 +19,17 @@ const QString kRingLightLocked = QStringLiteral("ringLightLocked");
 const QString kStudioEdge = QStringLiteral("studioEdge");
 const QString kPrompterVisible = QStringLiteral("prompterVisible");
 
+template <typename T> bool same(const T& a, const T& b)
+{
+    return a == b;
+}
+
+// NaN counts as equal to NaN here, so that assigning it twice is no change.
+bool same(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
 } // namespace
 
 GlassUIState::GlassUIState(platform::Defaults& defaults, QObject* parent)
@@ -28,20 +39,20 @@ GlassUIState::GlassUIState(platform::Defaults& defaults, QObject* parent)
 {
     // A value of another type than the field's, or one that cannot be used, leaves the default.
     const auto readBool
-        = [&](const QString& key, bool fallback) { return m_defaults.value(key).toBool().value_or(fallback); };
+        = [&](const QString& key, bool& field) { field = m_defaults.value(key).toBool().value_or(field); };
     const auto readNumber
-        = [&](const QString& key, double fallback) { return m_defaults.value(key).toNumber().value_or(fallback); };
-    m_ringLight = readBool(kRingLight, false);
-    m_ringLightRound = readBool(kRingLightRound, true);
-    m_ringLightSize = readNumber(kRingLightSize, 0.92);
-    m_ringLightWidth = readNumber(kRingLightWidth, 120.0);
-    m_ringLightBrightness = readNumber(kRingLightBrightness, 1.0);
-    m_ringLightX = readNumber(kRingLightX, 0.5);
-    m_ringLightY = readNumber(kRingLightY, 0.5);
-    m_ringLightLocked = readBool(kRingLightLocked, false);
+        = [&](const QString& key, double& field) { field = m_defaults.value(key).toNumber().value_or(field); };
+    readBool(kRingLight, m_ringLight);
+    readBool(kRingLightRound, m_ringLightRound);
+    readNumber(kRingLightSize, m_ringLightSize);
+    readNumber(kRingLightWidth, m_ringLightWidth);
+    readNumber(kRingLightBrightness, m_ringLightBrightness);
+    readNumber(kRingLightX, m_ringLightX);
+    readNumber(kRingLightY, m_ringLightY);
+    readBool(kRingLightLocked, m_ringLightLocked);
     m_studioEdge
-        = studioEdgeFromRaw(m_defaults.value(kStudioEdge).toString().value_or(QString())).value_or(StudioEdge::bottom);
-    m_prompterVisible = readBool(kPrompterVisible, true);
+        = studioEdgeFromRaw(m_defaults.value(kStudioEdge).toString().value_or(QString())).value_or(m_studioEdge);
+    readBool(kPrompterVisible, m_prompterVisible);
 }
 
 std::optional<RingLightSpec> GlassUIState::ringLightSpec() const
@@ -58,118 +69,97 @@ std::optional<RingLightSpec> GlassUIState::ringLightSpec() const
     return spec;
 }
 
+template <typename T> bool GlassUIState::publish(T& field, const T& value, void (GlassUIState::*changed)())
+{
+    if (same(field, value))
+        return false;
+    field = value;
+    Q_EMIT(this->*changed)();
+    return true;
+}
+
+template <typename T> bool GlassUIState::store(const QString& key, T& field, T value, void (GlassUIState::*changed)())
+{
+    m_defaults.set(key, value);
+    return publish(field, value, changed);
+}
+
 void GlassUIState::setEditing(bool editing)
 {
-    if (m_editing == editing)
-        return;
-    m_editing = editing;
-    Q_EMIT editingChanged();
+    publish(m_editing, editing, &GlassUIState::editingChanged);
 }
 
 void GlassUIState::setInspectorTab(InspectorTab tab)
 {
-    if (m_inspectorTab == tab)
-        return;
-    m_inspectorTab = tab;
-    Q_EMIT inspectorTabChanged();
+    publish(m_inspectorTab, tab, &GlassUIState::inspectorTabChanged);
 }
 
 void GlassUIState::setSettingsTab(const QString& tab)
 {
-    if (m_settingsTab == tab)
-        return;
-    m_settingsTab = tab;
-    Q_EMIT settingsTabChanged();
+    publish(m_settingsTab, tab, &GlassUIState::settingsTabChanged);
 }
 
 void GlassUIState::setStageImage(const QImage& image)
 {
-    if (m_stageImage == image)
-        return;
-    m_stageImage = image;
-    Q_EMIT stageImageChanged();
-}
-
-bool GlassUIState::storeBool(const QString& key, bool& field, bool value, void (GlassUIState::*changed)())
-{
-    m_defaults.set(key, value);
-    if (field == value)
-        return false;
-    field = value;
-    Q_EMIT(this->*changed)();
-    return true;
-}
-
-bool GlassUIState::storeDouble(const QString& key, double& field, double value, void (GlassUIState::*changed)())
-{
-    m_defaults.set(key, value);
-    // NaN counts as equal to NaN here, so that assigning it twice is no change.
-    if (field == value || (std::isnan(field) && std::isnan(value)))
-        return false;
-    field = value;
-    Q_EMIT(this->*changed)();
-    return true;
+    publish(m_stageImage, image, &GlassUIState::stageImageChanged);
 }
 
 void GlassUIState::setRingLight(bool on)
 {
-    if (storeBool(kRingLight, m_ringLight, on, &GlassUIState::ringLightChanged))
+    if (store(kRingLight, m_ringLight, on, &GlassUIState::ringLightChanged))
         Q_EMIT ringLightSpecChanged();
 }
 
 void GlassUIState::setRingLightRound(bool round)
 {
-    if (storeBool(kRingLightRound, m_ringLightRound, round, &GlassUIState::ringLightRoundChanged))
+    if (store(kRingLightRound, m_ringLightRound, round, &GlassUIState::ringLightRoundChanged))
         Q_EMIT ringLightSpecChanged();
 }
 
 void GlassUIState::setRingLightSize(double size)
 {
-    if (storeDouble(kRingLightSize, m_ringLightSize, size, &GlassUIState::ringLightSizeChanged))
+    if (store(kRingLightSize, m_ringLightSize, size, &GlassUIState::ringLightSizeChanged))
         Q_EMIT ringLightSpecChanged();
 }
 
 void GlassUIState::setRingLightWidth(double width)
 {
-    if (storeDouble(kRingLightWidth, m_ringLightWidth, width, &GlassUIState::ringLightWidthChanged))
+    if (store(kRingLightWidth, m_ringLightWidth, width, &GlassUIState::ringLightWidthChanged))
         Q_EMIT ringLightSpecChanged();
 }
 
 void GlassUIState::setRingLightBrightness(double brightness)
 {
-    if (storeDouble(kRingLightBrightness, m_ringLightBrightness, brightness, &GlassUIState::ringLightBrightnessChanged))
+    if (store(kRingLightBrightness, m_ringLightBrightness, brightness, &GlassUIState::ringLightBrightnessChanged))
         Q_EMIT ringLightSpecChanged();
 }
 
 void GlassUIState::setRingLightX(double x)
 {
-    if (storeDouble(kRingLightX, m_ringLightX, x, &GlassUIState::ringLightXChanged))
+    if (store(kRingLightX, m_ringLightX, x, &GlassUIState::ringLightXChanged))
         Q_EMIT ringLightSpecChanged();
 }
 
 void GlassUIState::setRingLightY(double y)
 {
-    if (storeDouble(kRingLightY, m_ringLightY, y, &GlassUIState::ringLightYChanged))
+    if (store(kRingLightY, m_ringLightY, y, &GlassUIState::ringLightYChanged))
         Q_EMIT ringLightSpecChanged();
 }
 
 void GlassUIState::setRingLightLocked(bool locked)
 {
-    storeBool(kRingLightLocked, m_ringLightLocked, locked, &GlassUIState::ringLightLockedChanged);
+    store(kRingLightLocked, m_ringLightLocked, locked, &GlassUIState::ringLightLockedChanged);
 }
 
 void GlassUIState::setStudioEdge(StudioEdge edge)
 {
     m_defaults.set(kStudioEdge, rawValue(edge));
-    if (m_studioEdge == edge)
-        return;
-    m_studioEdge = edge;
-    Q_EMIT studioEdgeChanged();
+    publish(m_studioEdge, edge, &GlassUIState::studioEdgeChanged);
 }
 
 void GlassUIState::setPrompterVisible(bool visible)
 {
-    storeBool(kPrompterVisible, m_prompterVisible, visible, &GlassUIState::prompterVisibleChanged);
+    store(kPrompterVisible, m_prompterVisible, visible, &GlassUIState::prompterVisibleChanged);
 }
 
 } // namespace mirovane

@@ -99,9 +99,10 @@ Q_SIGNALS:
     void ringLightSpecChanged();
 
 private:
-    // Store the value, then update the field and signal when it differs; true when it did.
-    bool storeBool(const QString& key, bool& field, bool value, void (GlassUIState::*changed)());
-    bool storeDouble(const QString& key, double& field, double value, void (GlassUIState::*changed)());
+    // Update the field and signal when the value differs; true when it did.
+    template <typename T> bool publish(T& field, const T& value, void (GlassUIState::*changed)());
+    // Store the value, then publish it.
+    template <typename T> bool store(const QString& key, T& field, T value, void (GlassUIState::*changed)());
 
     platform::Defaults& m_defaults;
     bool m_editing = false;

@@ -27,7 +27,6 @@ public:
     // Called once, on the main thread, when the recording has completed (saved or failed), then
     // forgotten. Replaces an earlier one.
     void setFinished(std::function<void()> finished) { m_finished = std::move(finished); }
-    bool hasFinished() const { return bool(m_finished); }
 
 Q_SIGNALS:
     void recordingChanged();

@@ -45,7 +45,6 @@ public:
     // Called once, on the main thread, when the current recording has ended (file written or
     // recording failed), then forgotten. Replaces an earlier one.
     void setRecordingFinished(std::function<void()> finished) { m_recordingFinished = std::move(finished); }
-    bool hasRecordingFinished() const { return bool(m_recordingFinished); }
 
 Q_SIGNALS:
     void enabledChanged();

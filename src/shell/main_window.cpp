@@ -6,7 +6,6 @@
 #include "app/window_placement.h"
 #include "model/inbox_importer.h"
 #include "platform/defaults/defaults.h"
-#include "platform/window/widget_window.h"
 #include "prompter/notch_control.h"
 #include "prompter/voice_activity.h"
 #include "prompter/widgets/prompter_canvas.h"
@@ -75,9 +74,6 @@ MainWindow::MainWindow(
         m_stage->canvas().setVoiceActivity(m_voiceActivity.get());
     }
 
-    m_window = std::make_shared<platform::WidgetWindow>(this);
-    m_model.setMainWindow(m_window);
-
     connect(&m_model, &AppModel::errorChanged, this, &MainWindow::showError);
 }
 
@@ -112,7 +108,6 @@ void MainWindow::firstAppearance()
         m_model.notch()->setEnabled(m_model.settings().notchEnabled, m_model);
     registerActionOverrides();
     startInbox();
-    m_model.applyScreenSharingPrivacy();
     QTimer::singleShot(0, this, &MainWindow::setUpWindow);
 
     const bool onboardingEnabled = m_defaults.value(kOnboardingEnabled).toBool().value_or(true);

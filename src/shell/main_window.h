@@ -14,7 +14,6 @@ class WindowPlacement;
 
 namespace platform {
 class Defaults;
-class WidgetWindow;
 } // namespace platform
 
 // The main window "main". It hosts the stage and, on its first appearance, starts the parts of
@@ -48,7 +47,6 @@ private:
     GlassUIState& m_ui;
     platform::Defaults& m_defaults;
     WindowPlacement& m_placement;
-    std::shared_ptr<platform::WidgetWindow> m_window;
     StageBackground* m_background = nullptr;
     StageView* m_stage = nullptr;
     std::unique_ptr<VoiceActivity> m_voiceActivity;

@@ -1,16 +1,13 @@
 #include "app/app_model.h"
-#include "fakes/fake_file_chooser.h"
 #include "model/rich_text_look.h"
 #include "model/rtf_reader.h"
-#include "support/test_environment.h"
+#include "support/chooser_model_fixture.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <gtest/gtest.h>
 
 using namespace mirovane;
-using namespace std::chrono_literals;
 using test::formatOf;
 using test::Look;
 
@@ -22,12 +19,6 @@ const QString kExportFailed = QStringLiteral("Export fehlgeschlagen: ");
 QString fixture(const char* name)
 {
     return QStringLiteral(MIROVANE_TEST_DATA "/rtf/") + QString::fromLatin1(name);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The rich text a script keeps, as the codec reads it back.
@@ -62,26 +53,8 @@ Look red(double size = 15)
     return look;
 }
 
-class RichScripts : public ::testing::Test {
+class RichScripts : public test::ChooserModelFixture {
 protected:
-    RichScripts()
-        : folder(test::makeTempDir())
-        , model(folder, AppModel::Timing { 50ms, 20ms })
-    {
-        auto fake = std::make_unique<test::FakeFileChooser>();
-        chooser = fake.get();
-        model.setFileChooser(std::move(fake));
-    }
-
-    QString writeFile(const QString& name, const QByteArray& bytes) const
-    {
-        const QString path = folder + QLatin1Char('/') + name;
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-
     void importFiles(const QStringList& paths)
     {
         chooser->filesToOpen = paths;
@@ -89,10 +62,6 @@ protected:
     }
 
     const Script& selected() const { return model.library().scripts.at(model.selectedIndex().value()); }
-
-    QString folder;
-    AppModel model;
-    test::FakeFileChooser* chooser = nullptr;
 };
 
 } // namespace

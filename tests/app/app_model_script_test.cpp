@@ -1,42 +1,14 @@
 #include "app/app_model.h"
-#include "fakes/fake_file_chooser.h"
-#include "support/test_environment.h"
+#include "support/chooser_model_fixture.h"
 
-#include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace mirovane;
-using namespace std::chrono_literals;
 
 namespace {
 
-class Scripts : public ::testing::Test {
+class Scripts : public test::ChooserModelFixture {
 protected:
-    Scripts()
-        : folder(test::makeTempDir())
-        , model(folder, AppModel::Timing { 50ms, 20ms })
-    {
-        auto fake = std::make_unique<test::FakeFileChooser>();
-        chooser = fake.get();
-        model.setFileChooser(std::move(fake));
-    }
-
-    QString writeFile(const QString& name, const QByteArray& bytes) const
-    {
-        const QString path = folder + QLatin1Char('/') + name;
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-
-    static QByteArray readFile(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     void emptyLibrary()
     {
         model.updateLibrary([](Library& library) {
@@ -44,10 +16,6 @@ protected:
             library.selectedID.reset();
         });
     }
-
-    QString folder;
-    AppModel model;
-    test::FakeFileChooser* chooser = nullptr;
 };
 
 } // namespace

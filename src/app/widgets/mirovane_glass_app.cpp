@@ -74,7 +74,6 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList& arguments, QObject* parent
     m_input = std::make_unique<InputMonitor>(*m_model);
     m_input->install();
     m_model->setScreenSharingPrivacyEnabled(true);
-    m_model->applyScreenSharingPrivacy();
     m_model->setTolerantSpeechFollowing(true);
     m_model->setScriptVocabularyEnabled(true);
 }
@@ -167,20 +166,8 @@ void MirovaneGlassApp::buildMenus(QMenuBar* bar)
     file->addAction(tr("Speichern"), QKeySequence(QStringLiteral("Ctrl+S")), this, [&model] { model.save(); });
 
     QMenu* prompter = bar->addMenu(tr("Teleprompter"));
-    QAction* start = prompter->addAction(QString(), this, [&model] {
-        const auto& overrides = model.actionOverrides();
-        if (const auto it = overrides.find(ControlAction::togglePlayback); it != overrides.end())
-            it->second();
-        else
-            model.togglePlayback();
-    });
-    prompter->addAction(tr("Stoppen"), this, [&model] {
-        const auto& overrides = model.actionOverrides();
-        if (const auto it = overrides.find(ControlAction::stop); it != overrides.end())
-            it->second();
-        else
-            model.setPlaying(false);
-    });
+    QAction* start = prompter->addAction(QString(), this, [&model] { model.perform(ControlAction::togglePlayback); });
+    prompter->addAction(tr("Stoppen"), this, [&model] { model.perform(ControlAction::stop); });
     prompter->addAction(tr("Vorheriges Kapitel"), this, [&model] { model.navigateChapter(-1); });
     prompter->addAction(tr("Nächstes Kapitel"), this, [&model] { model.navigateChapter(1); });
     prompter->addAction(tr("Zum Anfang"), this, [&model] { model.reset(); });
