@@ -74,6 +74,8 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList& arguments, QObject* parent
     m_input = std::make_unique<InputMonitor>(*m_model);
     m_input->install();
     m_model->setScreenSharingPrivacyEnabled(true);
+    // No window exists yet; the call keeps start-up in its documented order for later windows.
+    m_model->applyScreenSharingPrivacy();
     m_model->setTolerantSpeechFollowing(true);
     m_model->setScriptVocabularyEnabled(true);
 }
