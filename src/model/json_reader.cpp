@@ -1,5 +1,6 @@
 #include "model/json_reader.h"
 
+#include "model/hex_digit.h"
 #include "model/library_error.h"
 
 #include <cmath>
@@ -8,12 +9,6 @@
 namespace mirovane {
 
 namespace {
-
-bool isHex(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
-}
 
 // Doubles at or above 2^63 do not fit a 64-bit integer; the constant is exact in a double.
 constexpr double kTwoPow63 = 9223372036854775808.0;
@@ -217,7 +212,7 @@ std::optional<QUuid> JsonReader::parseUuid(const QString& text)
         return std::nullopt;
     for (qsizetype i = 0; i < 36; ++i) {
         const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash ? text[i] != QLatin1Char('-') : !isHex(text[i]))
+        if (dash ? text[i] != QLatin1Char('-') : hexDigitValue(text[i].unicode()) < 0)
             return std::nullopt;
     }
     return QUuid::fromString(text);

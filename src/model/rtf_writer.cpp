@@ -1,5 +1,6 @@
 #include "model/rtf_writer.h"
 
+#include "model/hex_digit.h"
 #include "model/rtf_code_page.h"
 
 #include <QColor>
@@ -37,10 +38,9 @@ struct Segment {
 
 void appendHexByte(QByteArray& out, unsigned char byte)
 {
-    static constexpr char digits[] = "0123456789abcdef";
     out += "\\'";
-    out += digits[byte >> 4];
-    out += digits[byte & 0x0F];
+    out += kLowerHexDigits[byte >> 4];
+    out += kLowerHexDigits[byte & 0x0F];
 }
 
 // Escapes characters so that every reader gets back the same UTF-16 units: Windows-1252 bytes
