@@ -44,41 +44,39 @@ void JsonReader::failValue(const QString& key) const
         LibraryError::invalidContent, QStringLiteral("Der Eintrag „%1“ hat einen ungültigen Wert.").arg(pathOf(key)));
 }
 
-QJsonValue JsonReader::present(const QString& key) const
-{
-    const QJsonValue v = m_object.value(key);
-    return v.isNull() ? QJsonValue(QJsonValue::Undefined) : v;
-}
-
-QJsonValue JsonReader::required(const QString& key) const
+QJsonValue JsonReader::required(const QString& key, bool (QJsonValue::*isType)() const) const
 {
     const QJsonValue v = m_object.value(key);
     if (v.isUndefined() || v.isNull())
         failMissing(key);
+    if (!(v.*isType)())
+        failType(key);
+    return v;
+}
+
+QJsonValue JsonReader::present(const QString& key, bool (QJsonValue::*isType)() const) const
+{
+    const QJsonValue v = m_object.value(key);
+    if (v.isUndefined() || v.isNull())
+        return QJsonValue(QJsonValue::Undefined);
+    if (!(v.*isType)())
+        failType(key);
     return v;
 }
 
 bool JsonReader::requireBool(const QString& key) const
 {
-    const QJsonValue v = required(key);
-    if (!v.isBool())
-        failType(key);
-    return v.toBool();
+    return required(key, &QJsonValue::isBool).toBool();
 }
 
 double JsonReader::requireDouble(const QString& key) const
 {
-    const QJsonValue v = required(key);
-    if (!v.isDouble())
-        failType(key);
-    return v.toDouble();
+    return required(key, &QJsonValue::isDouble).toDouble();
 }
 
 int JsonReader::requireInt(const QString& key) const
 {
-    const QJsonValue v = required(key);
-    if (!v.isDouble())
-        failType(key);
+    const QJsonValue v = required(key, &QJsonValue::isDouble);
     const double d = v.toDouble();
     if (d != std::trunc(d) || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
         failType(key);
@@ -87,26 +85,17 @@ int JsonReader::requireInt(const QString& key) const
 
 QString JsonReader::requireString(const QString& key) const
 {
-    const QJsonValue v = required(key);
-    if (!v.isString())
-        failType(key);
-    return v.toString();
+    return required(key, &QJsonValue::isString).toString();
 }
 
 QJsonObject JsonReader::requireObject(const QString& key) const
 {
-    const QJsonValue v = required(key);
-    if (!v.isObject())
-        failType(key);
-    return v.toObject();
+    return required(key, &QJsonValue::isObject).toObject();
 }
 
 QJsonArray JsonReader::requireArray(const QString& key) const
 {
-    const QJsonValue v = required(key);
-    if (!v.isArray())
-        failType(key);
-    return v.toArray();
+    return required(key, &QJsonValue::isArray).toArray();
 }
 
 QUuid JsonReader::requireUuid(const QString& key) const
@@ -119,9 +108,7 @@ QUuid JsonReader::requireUuid(const QString& key) const
 
 std::uint64_t JsonReader::requireUnsigned(const QString& key) const
 {
-    const QJsonValue v = required(key);
-    if (!v.isDouble())
-        failType(key);
+    const QJsonValue v = required(key, &QJsonValue::isDouble);
     const double d = v.toDouble();
     if (d != std::trunc(d) || d < 0 || d >= kTwoPow64)
         failType(key);
@@ -132,31 +119,25 @@ std::uint64_t JsonReader::requireUnsigned(const QString& key) const
 
 std::optional<bool> JsonReader::optionalBool(const QString& key) const
 {
-    const QJsonValue v = present(key);
+    const QJsonValue v = present(key, &QJsonValue::isBool);
     if (v.isUndefined())
         return std::nullopt;
-    if (!v.isBool())
-        failType(key);
     return v.toBool();
 }
 
 std::optional<double> JsonReader::optionalDouble(const QString& key) const
 {
-    const QJsonValue v = present(key);
+    const QJsonValue v = present(key, &QJsonValue::isDouble);
     if (v.isUndefined())
         return std::nullopt;
-    if (!v.isDouble())
-        failType(key);
     return v.toDouble();
 }
 
 std::optional<qint64> JsonReader::optionalInteger(const QString& key) const
 {
-    const QJsonValue v = present(key);
+    const QJsonValue v = present(key, &QJsonValue::isDouble);
     if (v.isUndefined())
         return std::nullopt;
-    if (!v.isDouble())
-        failType(key);
     const double d = v.toDouble();
     if (d != std::trunc(d) || d < -kTwoPow63 || d >= kTwoPow63)
         failType(key);
@@ -165,21 +146,17 @@ std::optional<qint64> JsonReader::optionalInteger(const QString& key) const
 
 std::optional<QString> JsonReader::optionalString(const QString& key) const
 {
-    const QJsonValue v = present(key);
+    const QJsonValue v = present(key, &QJsonValue::isString);
     if (v.isUndefined())
         return std::nullopt;
-    if (!v.isString())
-        failType(key);
     return v.toString();
 }
 
 std::optional<QJsonObject> JsonReader::optionalObject(const QString& key) const
 {
-    const QJsonValue v = present(key);
+    const QJsonValue v = present(key, &QJsonValue::isObject);
     if (v.isUndefined())
         return std::nullopt;
-    if (!v.isObject())
-        failType(key);
     return v.toObject();
 }
 

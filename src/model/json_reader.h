@@ -52,8 +52,10 @@ public:
     static QString uuidString(const QUuid& uuid); // canonical, upper case
 
 private:
-    QJsonValue present(const QString& key) const; // Undefined when absent or null
-    QJsonValue required(const QString& key) const;
+    // The member, checked to be of the type that `isType` tests; present() gives Undefined when
+    // the member is absent or null.
+    QJsonValue required(const QString& key, bool (QJsonValue::*isType)() const) const;
+    QJsonValue present(const QString& key, bool (QJsonValue::*isType)() const) const;
 
     QJsonObject m_object;
     QString m_path;
