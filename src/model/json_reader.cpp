@@ -3,6 +3,7 @@
 #include "model/hex_digit.h"
 #include "model/library_error.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -115,6 +116,36 @@ std::uint64_t JsonReader::requireUnsigned(const QString& key) const
     if (d < kTwoPow63)
         return static_cast<std::uint64_t>(v.toInteger());
     return static_cast<std::uint64_t>(d);
+}
+
+void JsonReader::readInto(const QString& key, bool& field) const
+{
+    if (const auto v = optionalBool(key))
+        field = *v;
+}
+
+void JsonReader::readInto(const QString& key, double& field) const
+{
+    if (const auto v = optionalDouble(key))
+        field = *v;
+}
+
+void JsonReader::readInto(const QString& key, QString& field) const
+{
+    if (auto v = optionalString(key))
+        field = std::move(*v);
+}
+
+void JsonReader::readClamped(const QString& key, double& field, double low, double high) const
+{
+    if (const auto v = optionalDouble(key))
+        field = std::clamp(*v, low, high);
+}
+
+void JsonReader::readClamped(const QString& key, int& field, qint64 low, qint64 high) const
+{
+    if (const auto v = optionalInteger(key))
+        field = static_cast<int>(std::clamp(*v, low, high));
 }
 
 std::optional<bool> JsonReader::optionalBool(const QString& key) const

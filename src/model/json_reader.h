@@ -42,6 +42,14 @@ public:
     // A whole, non-negative number that fits an unsigned 64-bit integer.
     std::uint64_t requireUnsigned(const QString& key) const;
 
+    // Optional members read into a field that keeps its value when the member is absent or null;
+    // the clamped forms limit a number to [low, high].
+    void readInto(const QString& key, bool& field) const;
+    void readInto(const QString& key, double& field) const;
+    void readInto(const QString& key, QString& field) const;
+    void readClamped(const QString& key, double& field, double low, double high) const;
+    void readClamped(const QString& key, int& field, qint64 low, qint64 high) const;
+
     [[noreturn]] void failMissing(const QString& key) const;
     [[noreturn]] void failType(const QString& key) const;
     [[noreturn]] void failValue(const QString& key) const;
