@@ -47,7 +47,6 @@ enum class Keyword : std::uint8_t {
     underline,
     underlineNone,
     strike,
-    strikeDouble,
     font,
     fontSize,
     foreground,
@@ -171,7 +170,7 @@ constexpr std::array keywords = std::to_array<KeywordEntry>({
     { "sect", Keyword::paragraph },
     { "shp", Keyword::skipDestination },
     { "strike", Keyword::strike },
-    { "striked", Keyword::strikeDouble },
+    { "striked", Keyword::strike },
     { "stylesheet", Keyword::skipDestination },
     { "subject", Keyword::skipDestination },
     { "tab", Keyword::tab },
@@ -592,9 +591,6 @@ private:
             chars.underline = false;
             break;
         case Keyword::strike:
-            chars.strike = on;
-            break;
-        case Keyword::strikeDouble:
             chars.strike = on;
             break;
         case Keyword::font:
