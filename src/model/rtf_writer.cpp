@@ -198,17 +198,10 @@ void appendStyle(QByteArray& out, const Style& style)
 QByteArray RtfWriter::write(const AttributedText& text)
 {
     Tables tables;
-    const Style plain = tables.styleOf(QTextCharFormat());
     QList<Segment> segments;
-    qsizetype position = 0;
-    for (const auto& run : text.runs) {
-        if (run.start > position)
-            segments.append({ position, run.start - position, plain });
-        segments.append({ run.start, run.length, tables.styleOf(run.format) });
-        position = run.start + run.length;
-    }
-    if (position < text.size())
-        segments.append({ position, text.size() - position, plain });
+    text.forEachSpan([&](qsizetype start, qsizetype length, const QTextCharFormat& format) {
+        segments.append({ start, length, tables.styleOf(format) });
+    });
 
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n";
     tables.write(out);
