@@ -41,15 +41,9 @@ void AttributedText::append(const QString& characters, const QTextCharFormat& fo
 
 void AttributedText::append(const AttributedText& other)
 {
-    qsizetype cursor = 0;
-    for (const auto& run : other.runs) {
-        if (run.start > cursor)
-            append(other.text.mid(cursor, run.start - cursor));
-        append(other.text.mid(run.start, run.length), run.format);
-        cursor = run.start + run.length;
-    }
-    if (cursor < other.text.size())
-        append(other.text.mid(cursor));
+    other.forEachSpan([&](qsizetype start, qsizetype length, const QTextCharFormat& format) {
+        append(other.text.mid(start, length), format);
+    });
 }
 
 AttributedText AttributedText::mid(qsizetype position, qsizetype length) const
@@ -97,15 +91,9 @@ void AttributedText::writeTo(QTextDocument& document) const
     document.clear();
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
-    qsizetype position = 0;
-    for (const auto& run : runs) {
-        if (run.start > position)
-            cursor.insertText(text.mid(position, run.start - position), QTextCharFormat());
-        cursor.insertText(text.mid(run.start, run.length), run.format);
-        position = run.start + run.length;
-    }
-    if (position < text.size())
-        cursor.insertText(text.mid(position), QTextCharFormat());
+    forEachSpan([&](qsizetype start, qsizetype length, const QTextCharFormat& format) {
+        cursor.insertText(text.mid(start, length), format);
+    });
     cursor.endEditBlock();
 }
 

@@ -35,6 +35,21 @@ struct AttributedText {
     // The format of the character at `position`; an empty format outside every run.
     QTextCharFormat formatAt(qsizetype position) const;
 
+    // Calls visit(start, length, format) for every stretch of the text in order: each run with
+    // its format, and each stretch between runs with an empty format.
+    template <typename Visit> void forEachSpan(Visit&& visit) const
+    {
+        qsizetype position = 0;
+        for (const auto& run : runs) {
+            if (run.start > position)
+                visit(position, run.start - position, QTextCharFormat());
+            visit(qsizetype(run.start), qsizetype(run.length), run.format);
+            position = run.start + run.length;
+        }
+        if (position < text.size())
+            visit(position, text.size() - position, QTextCharFormat());
+    }
+
     // Paragraphs of the document joined with "\n"; every other character as the document holds it.
     static AttributedText fromDocument(const QTextDocument& document);
     // Replaces the document's content. A QTextDocument turns "\n", "\r", "\r\n" and U+2029 into

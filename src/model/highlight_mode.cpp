@@ -1,5 +1,7 @@
 #include "model/highlight_mode.h"
 
+#include "model/raw_value.h"
+
 namespace mirovane {
 
 QString rawValue(HighlightMode mode)
@@ -21,11 +23,7 @@ QString rawValue(HighlightMode mode)
 
 std::optional<HighlightMode> highlightModeFromRaw(const QString& raw)
 {
-    for (HighlightMode mode : kAllHighlightModes) {
-        if (rawValue(mode) == raw)
-            return mode;
-    }
-    return std::nullopt;
+    return fromRawValue(kAllHighlightModes, raw, [](HighlightMode mode) { return rawValue(mode); });
 }
 
 QString title(HighlightMode mode)

@@ -49,8 +49,9 @@ const char* const kReadmeLines[] = {
     "## Regeln für gute Lauftexte",
     "",
     "- Ein Gedanke pro Absatz, kurze Sätze; der Text läuft in großer Schrift, lange Zeilen brechen um.",
-    "- Zahlen so schreiben, wie sie gesprochen werden („zweitausendsechsundzwanzig“ oder „2026“, beides erkennt die "
-    "Verfolgung).",
+    // One line, split only for the source's width.
+    ("- Zahlen so schreiben, wie sie gesprochen werden („zweitausendsechsundzwanzig“ oder „2026“, beides erkennt die "
+     "Verfolgung)."),
     "- Keine Markdown-Auszeichnung außer `#`, `##`, `>`: `**fett**`, Listen oder Links landen wörtlich im Text.",
     "- Umlaute und ß als echte Zeichen, keine Ersatzschreibweisen.",
     "- Text vor der ersten `##`-Überschrift wird zum Kapitel „Anfang“.",

@@ -1,5 +1,6 @@
 #include "model/json_parser.h"
 
+#include "model/hex_digit.h"
 #include "model/library_error.h"
 
 #include <QJsonArray>
@@ -181,24 +182,13 @@ private:
         }
     }
 
-    static int hexValue(unsigned char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     char16_t hexEscape(qsizetype at) const
     {
         if (at + 4 > m_size)
             failTruncated();
         int unit = 0;
         for (qsizetype i = at; i < at + 4; ++i) {
-            const int digit = hexValue(m_data[i]);
+            const int digit = hexDigitValue(m_data[i]);
             if (digit < 0)
                 fail(QStringLiteral("ungültige Escape-Sequenz"));
             unit = unit * 16 + digit;

@@ -1,19 +1,15 @@
 #include "model/json_reader.h"
 
+#include "model/hex_digit.h"
 #include "model/library_error.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace mirovane {
 
 namespace {
-
-bool isHex(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
-}
 
 // Doubles at or above 2^63 do not fit a 64-bit integer; the constant is exact in a double.
 constexpr double kTwoPow63 = 9223372036854775808.0;
@@ -49,41 +45,39 @@ void JsonReader::failValue(const QString& key) const
         LibraryError::invalidContent, QStringLiteral("Der Eintrag „%1“ hat einen ungültigen Wert.").arg(pathOf(key)));
 }
 
-QJsonValue JsonReader::present(const QString& key) const
-{
-    const QJsonValue v = m_object.value(key);
-    return v.isNull() ? QJsonValue(QJsonValue::Undefined) : v;
-}
-
-QJsonValue JsonReader::required(const QString& key) const
+QJsonValue JsonReader::required(const QString& key, bool (QJsonValue::*isType)() const) const
 {
     const QJsonValue v = m_object.value(key);
     if (v.isUndefined() || v.isNull())
         failMissing(key);
+    if (!(v.*isType)())
+        failType(key);
+    return v;
+}
+
+QJsonValue JsonReader::present(const QString& key, bool (QJsonValue::*isType)() const) const
+{
+    const QJsonValue v = m_object.value(key);
+    if (v.isUndefined() || v.isNull())
+        return QJsonValue(QJsonValue::Undefined);
+    if (!(v.*isType)())
+        failType(key);
     return v;
 }
 
 bool JsonReader::requireBool(const QString& key) const
 {
-    const QJsonValue v = required(key);
-    if (!v.isBool())
-        failType(key);
-    return v.toBool();
+    return required(key, &QJsonValue::isBool).toBool();
 }
 
 double JsonReader::requireDouble(const QString& key) const
 {
-    const QJsonValue v = required(key);
-    if (!v.isDouble())
-        failType(key);
-    return v.toDouble();
+    return required(key, &QJsonValue::isDouble).toDouble();
 }
 
 int JsonReader::requireInt(const QString& key) const
 {
-    const QJsonValue v = required(key);
-    if (!v.isDouble())
-        failType(key);
+    const QJsonValue v = required(key, &QJsonValue::isDouble);
     const double d = v.toDouble();
     if (d != std::trunc(d) || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
         failType(key);
@@ -92,26 +86,17 @@ int JsonReader::requireInt(const QString& key) const
 
 QString JsonReader::requireString(const QString& key) const
 {
-    const QJsonValue v = required(key);
-    if (!v.isString())
-        failType(key);
-    return v.toString();
+    return required(key, &QJsonValue::isString).toString();
 }
 
 QJsonObject JsonReader::requireObject(const QString& key) const
 {
-    const QJsonValue v = required(key);
-    if (!v.isObject())
-        failType(key);
-    return v.toObject();
+    return required(key, &QJsonValue::isObject).toObject();
 }
 
 QJsonArray JsonReader::requireArray(const QString& key) const
 {
-    const QJsonValue v = required(key);
-    if (!v.isArray())
-        failType(key);
-    return v.toArray();
+    return required(key, &QJsonValue::isArray).toArray();
 }
 
 QUuid JsonReader::requireUuid(const QString& key) const
@@ -124,9 +109,7 @@ QUuid JsonReader::requireUuid(const QString& key) const
 
 std::uint64_t JsonReader::requireUnsigned(const QString& key) const
 {
-    const QJsonValue v = required(key);
-    if (!v.isDouble())
-        failType(key);
+    const QJsonValue v = required(key, &QJsonValue::isDouble);
     const double d = v.toDouble();
     if (d != std::trunc(d) || d < 0 || d >= kTwoPow64)
         failType(key);
@@ -135,33 +118,57 @@ std::uint64_t JsonReader::requireUnsigned(const QString& key) const
     return static_cast<std::uint64_t>(d);
 }
 
+void JsonReader::readInto(const QString& key, bool& field) const
+{
+    if (const auto v = optionalBool(key))
+        field = *v;
+}
+
+void JsonReader::readInto(const QString& key, double& field) const
+{
+    if (const auto v = optionalDouble(key))
+        field = *v;
+}
+
+void JsonReader::readInto(const QString& key, QString& field) const
+{
+    if (auto v = optionalString(key))
+        field = std::move(*v);
+}
+
+void JsonReader::readClamped(const QString& key, double& field, double low, double high) const
+{
+    if (const auto v = optionalDouble(key))
+        field = std::clamp(*v, low, high);
+}
+
+void JsonReader::readClamped(const QString& key, int& field, qint64 low, qint64 high) const
+{
+    if (const auto v = optionalInteger(key))
+        field = static_cast<int>(std::clamp(*v, low, high));
+}
+
 std::optional<bool> JsonReader::optionalBool(const QString& key) const
 {
-    const QJsonValue v = present(key);
+    const QJsonValue v = present(key, &QJsonValue::isBool);
     if (v.isUndefined())
         return std::nullopt;
-    if (!v.isBool())
-        failType(key);
     return v.toBool();
 }
 
 std::optional<double> JsonReader::optionalDouble(const QString& key) const
 {
-    const QJsonValue v = present(key);
+    const QJsonValue v = present(key, &QJsonValue::isDouble);
     if (v.isUndefined())
         return std::nullopt;
-    if (!v.isDouble())
-        failType(key);
     return v.toDouble();
 }
 
 std::optional<qint64> JsonReader::optionalInteger(const QString& key) const
 {
-    const QJsonValue v = present(key);
+    const QJsonValue v = present(key, &QJsonValue::isDouble);
     if (v.isUndefined())
         return std::nullopt;
-    if (!v.isDouble())
-        failType(key);
     const double d = v.toDouble();
     if (d != std::trunc(d) || d < -kTwoPow63 || d >= kTwoPow63)
         failType(key);
@@ -170,21 +177,17 @@ std::optional<qint64> JsonReader::optionalInteger(const QString& key) const
 
 std::optional<QString> JsonReader::optionalString(const QString& key) const
 {
-    const QJsonValue v = present(key);
+    const QJsonValue v = present(key, &QJsonValue::isString);
     if (v.isUndefined())
         return std::nullopt;
-    if (!v.isString())
-        failType(key);
     return v.toString();
 }
 
 std::optional<QJsonObject> JsonReader::optionalObject(const QString& key) const
 {
-    const QJsonValue v = present(key);
+    const QJsonValue v = present(key, &QJsonValue::isObject);
     if (v.isUndefined())
         return std::nullopt;
-    if (!v.isObject())
-        failType(key);
     return v.toObject();
 }
 
@@ -217,7 +220,7 @@ std::optional<QUuid> JsonReader::parseUuid(const QString& text)
         return std::nullopt;
     for (qsizetype i = 0; i < 36; ++i) {
         const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash ? text[i] != QLatin1Char('-') : !isHex(text[i]))
+        if (dash ? text[i] != QLatin1Char('-') : hexDigitValue(text[i].unicode()) < 0)
             return std::nullopt;
     }
     return QUuid::fromString(text);

@@ -42,6 +42,14 @@ public:
     // A whole, non-negative number that fits an unsigned 64-bit integer.
     std::uint64_t requireUnsigned(const QString& key) const;
 
+    // Optional members read into a field that keeps its value when the member is absent or null;
+    // the clamped forms limit a number to [low, high].
+    void readInto(const QString& key, bool& field) const;
+    void readInto(const QString& key, double& field) const;
+    void readInto(const QString& key, QString& field) const;
+    void readClamped(const QString& key, double& field, double low, double high) const;
+    void readClamped(const QString& key, int& field, qint64 low, qint64 high) const;
+
     [[noreturn]] void failMissing(const QString& key) const;
     [[noreturn]] void failType(const QString& key) const;
     [[noreturn]] void failValue(const QString& key) const;
@@ -52,8 +60,10 @@ public:
     static QString uuidString(const QUuid& uuid); // canonical, upper case
 
 private:
-    QJsonValue present(const QString& key) const; // Undefined when absent or null
-    QJsonValue required(const QString& key) const;
+    // The member, checked to be of the type that `isType` tests; present() gives Undefined when
+    // the member is absent or null.
+    QJsonValue required(const QString& key, bool (QJsonValue::*isType)() const) const;
+    QJsonValue present(const QString& key, bool (QJsonValue::*isType)() const) const;
 
     QJsonObject m_object;
     QString m_path;

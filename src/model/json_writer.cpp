@@ -1,5 +1,6 @@
 #include "model/json_writer.h"
 
+#include "model/hex_digit.h"
 #include "model/library_error.h"
 
 #include <QJsonArray>
@@ -109,7 +110,6 @@ public:
 
     void string(const QString& s)
     {
-        static constexpr char hex[] = "0123456789abcdef";
         // Worst case per UTF-16 unit: six bytes for an escape; the chunks bound the reservation.
         constexpr qsizetype chunk = 4096;
         put('"');
@@ -153,8 +153,8 @@ public:
                         *w++ = 'u';
                         *w++ = '0';
                         *w++ = '0';
-                        *w++ = hex[c >> 4];
-                        *w++ = hex[c & 0xF];
+                        *w++ = kLowerHexDigits[c >> 4];
+                        *w++ = kLowerHexDigits[c & 0xF];
                     }
                 } else if (c < 0x800) {
                     *w++ = static_cast<char>(0xC0 | (c >> 6));
@@ -169,10 +169,10 @@ public:
                     // A lone surrogate has no UTF-8 form; the escape keeps the text exactly as it was.
                     *w++ = '\\';
                     *w++ = 'u';
-                    *w++ = hex[(c >> 12) & 0xF];
-                    *w++ = hex[(c >> 8) & 0xF];
-                    *w++ = hex[(c >> 4) & 0xF];
-                    *w++ = hex[c & 0xF];
+                    *w++ = kLowerHexDigits[(c >> 12) & 0xF];
+                    *w++ = kLowerHexDigits[(c >> 8) & 0xF];
+                    *w++ = kLowerHexDigits[(c >> 4) & 0xF];
+                    *w++ = kLowerHexDigits[c & 0xF];
                 } else {
                     *w++ = static_cast<char>(0xE0 | (c >> 12));
                     *w++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));

@@ -2,17 +2,11 @@
 
 #include "model/json_reader.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace mirovane {
 
 namespace {
-
-int clampedInt(qint64 value, qint64 low, qint64 high)
-{
-    return static_cast<int>(std::clamp(value, low, high));
-}
 
 constexpr qint64 kIntMin = std::numeric_limits<int>::min();
 constexpr qint64 kIntMax = std::numeric_limits<int>::max();
@@ -42,23 +36,15 @@ NotchSettings NotchSettings::fromJson(const QJsonObject& object, const QString& 
 {
     const JsonReader in(object, path);
     NotchSettings notch;
-    if (const auto v = in.optionalBool(QStringLiteral("horizontal")))
-        notch.horizontal = *v;
-    if (const auto v = in.optionalInteger(QStringLiteral("lineCount")))
-        notch.lineCount = clampedInt(*v, 1, 6);
-    if (const auto v = in.optionalDouble(QStringLiteral("width")))
-        notch.width = *v;
-    if (const auto v = in.optionalDouble(QStringLiteral("fontSize")))
-        notch.fontSize = *v;
+    in.readInto(QStringLiteral("horizontal"), notch.horizontal);
+    in.readClamped(QStringLiteral("lineCount"), notch.lineCount, 1, 6);
+    in.readInto(QStringLiteral("width"), notch.width);
+    in.readInto(QStringLiteral("fontSize"), notch.fontSize);
     // No range of its own; only the limits of the field's type.
-    if (const auto v = in.optionalInteger(QStringLiteral("wordCount")))
-        notch.wordCount = clampedInt(*v, kIntMin, kIntMax);
-    if (const auto v = in.optionalBool(QStringLiteral("preferMacBook")))
-        notch.preferMacBook = *v;
-    if (const auto v = in.optionalBool(QStringLiteral("alwaysExpanded")))
-        notch.alwaysExpanded = *v;
-    if (const auto v = in.optionalDouble(QStringLiteral("hoverDelay")))
-        notch.hoverDelay = std::clamp(*v, 0.0, 1.0);
+    in.readClamped(QStringLiteral("wordCount"), notch.wordCount, kIntMin, kIntMax);
+    in.readInto(QStringLiteral("preferMacBook"), notch.preferMacBook);
+    in.readInto(QStringLiteral("alwaysExpanded"), notch.alwaysExpanded);
+    in.readClamped(QStringLiteral("hoverDelay"), notch.hoverDelay, 0.0, 1.0);
     return notch;
 }
 

@@ -29,31 +29,6 @@ BindingMap bindingsFromJson(const QJsonObject& object, const QString& path)
     return map;
 }
 
-// Reads an optional number member into `field`, limited to [low, high].
-void readClamped(const JsonReader& in, const QString& key, double& field, double low, double high)
-{
-    if (const auto v = in.optionalDouble(key))
-        field = std::clamp(*v, low, high);
-}
-
-void readClamped(const JsonReader& in, const QString& key, int& field, qint64 low, qint64 high)
-{
-    if (const auto v = in.optionalInteger(key))
-        field = static_cast<int>(std::clamp(*v, low, high));
-}
-
-void readBool(const JsonReader& in, const QString& key, bool& field)
-{
-    if (const auto v = in.optionalBool(key))
-        field = *v;
-}
-
-void readString(const JsonReader& in, const QString& key, QString& field)
-{
-    if (auto v = in.optionalString(key))
-        field = std::move(*v);
-}
-
 } // namespace
 
 const QStringList& PrompterSettings::knownSpeechBackends()
@@ -150,53 +125,53 @@ PrompterSettings PrompterSettings::fromJson(const QJsonObject& object, const QSt
 
     if (const auto v = in.optionalObject(QStringLiteral("notch")))
         s.notch = NotchSettings::fromJson(*v, in.pathOf(QStringLiteral("notch")));
-    readBool(in, QStringLiteral("notchEnabled"), s.notchEnabled);
-    readBool(in, QStringLiteral("compactTransport"), s.compactTransport);
+    in.readInto(QStringLiteral("notchEnabled"), s.notchEnabled);
+    in.readInto(QStringLiteral("compactTransport"), s.compactTransport);
     if (const auto v = in.optionalObject(QStringLiteral("layout")))
         s.layout = ReadingLayout::fromJson(*v, in.pathOf(QStringLiteral("layout")));
-    readClamped(in, QStringLiteral("speed"), s.speed, 0, 300);
-    readClamped(in, QStringLiteral("fontSize"), s.fontSize, 20, 120);
-    readString(in, QStringLiteral("fontFamily"), s.fontFamily);
-    readString(in, QStringLiteral("fontFace"), s.fontFace);
+    in.readClamped(QStringLiteral("speed"), s.speed, 0, 300);
+    in.readClamped(QStringLiteral("fontSize"), s.fontSize, 20, 120);
+    in.readInto(QStringLiteral("fontFamily"), s.fontFamily);
+    in.readInto(QStringLiteral("fontFace"), s.fontFace);
     if (const auto v = in.optionalObject(QStringLiteral("noteStyle")))
         s.noteStyle = ScriptRoleStyle::fromJson(*v, in.pathOf(QStringLiteral("noteStyle")));
     if (const auto v = in.optionalObject(QStringLiteral("headingStyle")))
         s.headingStyle = ScriptRoleStyle::fromJson(*v, in.pathOf(QStringLiteral("headingStyle")));
-    readClamped(in, QStringLiteral("textRed"), s.textRed, 0, 1);
-    readClamped(in, QStringLiteral("textGreen"), s.textGreen, 0, 1);
-    readClamped(in, QStringLiteral("textBlue"), s.textBlue, 0, 1);
-    readClamped(in, QStringLiteral("textOpacity"), s.textOpacity, 0, 1);
-    readClamped(in, QStringLiteral("lineSpacing"), s.lineSpacing, -50, 50);
-    readClamped(in, QStringLiteral("textWidth"), s.textWidth, 0.1, 1);
-    readBool(in, QStringLiteral("mirrorText"), s.mirrorText);
-    readBool(in, QStringLiteral("flipText"), s.flipText);
-    readBool(in, QStringLiteral("mirrorCamera"), s.mirrorCamera);
-    readBool(in, QStringLiteral("flipCamera"), s.flipCamera);
-    readClamped(in, QStringLiteral("darkness"), s.darkness, 0, 1);
-    readClamped(in, QStringLiteral("wheelSensitivity"), s.wheelSensitivity, 0.2, 3);
-    readBool(in, QStringLiteral("invertWheel"), s.invertWheel);
+    in.readClamped(QStringLiteral("textRed"), s.textRed, 0, 1);
+    in.readClamped(QStringLiteral("textGreen"), s.textGreen, 0, 1);
+    in.readClamped(QStringLiteral("textBlue"), s.textBlue, 0, 1);
+    in.readClamped(QStringLiteral("textOpacity"), s.textOpacity, 0, 1);
+    in.readClamped(QStringLiteral("lineSpacing"), s.lineSpacing, -50, 50);
+    in.readClamped(QStringLiteral("textWidth"), s.textWidth, 0.1, 1);
+    in.readInto(QStringLiteral("mirrorText"), s.mirrorText);
+    in.readInto(QStringLiteral("flipText"), s.flipText);
+    in.readInto(QStringLiteral("mirrorCamera"), s.mirrorCamera);
+    in.readInto(QStringLiteral("flipCamera"), s.flipCamera);
+    in.readClamped(QStringLiteral("darkness"), s.darkness, 0, 1);
+    in.readClamped(QStringLiteral("wheelSensitivity"), s.wheelSensitivity, 0.2, 3);
+    in.readInto(QStringLiteral("invertWheel"), s.invertWheel);
     if (const auto v = in.optionalString(QStringLiteral("wheelMode"))) {
         const auto mode = wheelModeFromRaw(*v);
         if (!mode)
             in.failValue(QStringLiteral("wheelMode"));
         s.wheelMode = *mode;
     }
-    readBool(in, QStringLiteral("smoothScrolling"), s.smoothScrolling);
-    readClamped(in, QStringLiteral("smoothing"), s.smoothing, 0.05, 0.8);
+    in.readInto(QStringLiteral("smoothScrolling"), s.smoothScrolling);
+    in.readClamped(QStringLiteral("smoothing"), s.smoothing, 0.05, 0.8);
     // A stored record from before this flag existed reads false, unlike a new record.
     s.floatingLayout = in.optionalBool(QStringLiteral("floatingLayout")).value_or(false);
     if (const auto v = in.optionalObject(QStringLiteral("voiceCommands")))
         s.voiceCommands = VoiceCommandSettings::fromJson(*v, in.pathOf(QStringLiteral("voiceCommands")));
-    readBool(in, QStringLiteral("speechTracking"), s.speechTracking);
-    readString(in, QStringLiteral("microphoneID"), s.microphoneID);
+    in.readInto(QStringLiteral("speechTracking"), s.speechTracking);
+    in.readInto(QStringLiteral("microphoneID"), s.microphoneID);
     if (const auto v = in.optionalString(QStringLiteral("speechBackend")))
         s.speechBackend = knownSpeechBackends().contains(*v) ? *v : QStringLiteral("apple");
     if (const auto v = in.optionalInteger(QStringLiteral("speechChunkMs")))
         s.speechChunkMs = *v < 1 ? 0 : static_cast<int>(std::min<qint64>(*v, std::numeric_limits<int>::max()));
-    readBool(in, QStringLiteral("speechCloudEnabled"), s.speechCloudEnabled);
-    readString(in, QStringLiteral("speechLocale"), s.speechLocale);
-    readClamped(in, QStringLiteral("speechSensitivity"), s.speechSensitivity, 0, 1);
-    readBool(in, QStringLiteral("highlightLine"), s.highlightLine);
+    in.readInto(QStringLiteral("speechCloudEnabled"), s.speechCloudEnabled);
+    in.readInto(QStringLiteral("speechLocale"), s.speechLocale);
+    in.readClamped(QStringLiteral("speechSensitivity"), s.speechSensitivity, 0, 1);
+    in.readInto(QStringLiteral("highlightLine"), s.highlightLine);
     if (const auto v = in.optionalString(QStringLiteral("highlightMode"))) {
         const auto mode = highlightModeFromRaw(*v);
         if (!mode)
@@ -205,29 +180,29 @@ PrompterSettings PrompterSettings::fromJson(const QJsonObject& object, const QSt
     } else {
         s.highlightMode = s.highlightLine ? HighlightMode::both : HighlightMode::off;
     }
-    readClamped(in, QStringLiteral("highlightRed"), s.highlightRed, 0, 1);
-    readClamped(in, QStringLiteral("highlightGreen"), s.highlightGreen, 0, 1);
-    readClamped(in, QStringLiteral("highlightBlue"), s.highlightBlue, 0, 1);
-    readClamped(in, QStringLiteral("highlightOpacity"), s.highlightOpacity, 0, 1);
-    readClamped(in, QStringLiteral("speechLeadWords"), s.speechLeadWords, -8, 8);
-    readClamped(in, QStringLiteral("speechScrollStart"), s.speechScrollStart, 0, 0.9);
-    readClamped(in, QStringLiteral("speechScrollSmoothing"), s.speechScrollSmoothing, 0.15, 3);
-    readClamped(in, QStringLiteral("readingPosition"), s.readingPosition, 0.2, 0.7);
-    readBool(in, QStringLiteral("showChapterHeadings"), s.showChapterHeadings);
-    readClamped(in, QStringLiteral("countdownSeconds"), s.countdownSeconds, 0, 10);
-    readBool(in, QStringLiteral("keybindingsEnabled"), s.keybindingsEnabled);
-    readBool(in, QStringLiteral("leftPanelVisible"), s.leftPanelVisible);
-    readBool(in, QStringLiteral("rightPanelVisible"), s.rightPanelVisible);
+    in.readClamped(QStringLiteral("highlightRed"), s.highlightRed, 0, 1);
+    in.readClamped(QStringLiteral("highlightGreen"), s.highlightGreen, 0, 1);
+    in.readClamped(QStringLiteral("highlightBlue"), s.highlightBlue, 0, 1);
+    in.readClamped(QStringLiteral("highlightOpacity"), s.highlightOpacity, 0, 1);
+    in.readClamped(QStringLiteral("speechLeadWords"), s.speechLeadWords, -8, 8);
+    in.readClamped(QStringLiteral("speechScrollStart"), s.speechScrollStart, 0, 0.9);
+    in.readClamped(QStringLiteral("speechScrollSmoothing"), s.speechScrollSmoothing, 0.15, 3);
+    in.readClamped(QStringLiteral("readingPosition"), s.readingPosition, 0.2, 0.7);
+    in.readInto(QStringLiteral("showChapterHeadings"), s.showChapterHeadings);
+    in.readClamped(QStringLiteral("countdownSeconds"), s.countdownSeconds, 0, 10);
+    in.readInto(QStringLiteral("keybindingsEnabled"), s.keybindingsEnabled);
+    in.readInto(QStringLiteral("leftPanelVisible"), s.leftPanelVisible);
+    in.readInto(QStringLiteral("rightPanelVisible"), s.rightPanelVisible);
     // An empty map is a choice of its own: only a missing member brings the default bindings.
     if (const auto v = in.optionalObject(QStringLiteral("bindings")))
         s.bindings = bindingsFromJson(*v, in.pathOf(QStringLiteral("bindings")));
     if (const auto v = in.optionalObject(QStringLiteral("holdBindings")))
         s.holdBindings = bindingsFromJson(*v, in.pathOf(QStringLiteral("holdBindings")));
-    readBool(in, QStringLiteral("holdRepeats"), s.holdRepeats);
-    readBool(in, QStringLiteral("mouseChapterButtons"), s.mouseChapterButtons);
-    readBool(in, QStringLiteral("reverseChapterButtons"), s.reverseChapterButtons);
-    readBool(in, QStringLiteral("hideFromScreenSharing"), s.hideFromScreenSharing);
-    readBool(in, QStringLiteral("voicePacedScrolling"), s.voicePacedScrolling);
+    in.readInto(QStringLiteral("holdRepeats"), s.holdRepeats);
+    in.readInto(QStringLiteral("mouseChapterButtons"), s.mouseChapterButtons);
+    in.readInto(QStringLiteral("reverseChapterButtons"), s.reverseChapterButtons);
+    in.readInto(QStringLiteral("hideFromScreenSharing"), s.hideFromScreenSharing);
+    in.readInto(QStringLiteral("voicePacedScrolling"), s.voicePacedScrolling);
     return s;
 }
 

@@ -1,6 +1,7 @@
 #include "model/recording_settings.h"
 
 #include "model/json_reader.h"
+#include "model/raw_value.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,11 +31,7 @@ QString RecordingSettings::rawValue(Codec codec)
 
 std::optional<RecordingSettings::Codec> RecordingSettings::codecFromRaw(const QString& raw)
 {
-    for (Codec codec : kAllCodecs) {
-        if (rawValue(codec) == raw)
-            return codec;
-    }
-    return std::nullopt;
+    return fromRawValue(kAllCodecs, raw, &RecordingSettings::rawValue);
 }
 
 QString RecordingSettings::title(Codec codec)

@@ -1,27 +1,16 @@
 #include "model/ring_light_spec.h"
 
+#include "model/nan_safe_clamp.h"
+
 #include <algorithm>
-#include <cmath>
 
 namespace mirovane {
 
-namespace {
-
-// Limits to [low, high]; a value that is not a number takes the low end.
-double limited(double value, double low, double high)
-{
-    if (std::isnan(value))
-        return low;
-    return std::clamp(value, low, high);
-}
-
-} // namespace
-
 RingLightSpec::Frames RingLightSpec::frames(const QRectF& rect) const
 {
-    const double s = limited(size, 0.2, 3.0);
-    const double cx = rect.x() + rect.width() * limited(centerX, -0.5, 1.5);
-    const double cy = rect.y() + rect.height() * limited(centerY, -0.5, 1.5);
+    const double s = nanSafeClamp(size, 0.2, 3.0);
+    const double cx = rect.x() + rect.width() * nanSafeClamp(centerX, -0.5, 1.5);
+    const double cy = rect.y() + rect.height() * nanSafeClamp(centerY, -0.5, 1.5);
 
     Frames result;
     if (round) {

@@ -203,14 +203,12 @@ QByteArray converterName(int number)
 RtfCodePage::RtfCodePage(int number)
 {
     if (const char16_t* table = builtInTable(number)) {
-        m_number = number;
         m_upper = table;
         return;
     }
     if (const QByteArray name = converterName(number); !name.isEmpty()) {
         QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless);
         if (decoder.isValid()) {
-            m_number = number;
             m_decoder = std::move(decoder);
             return;
         }

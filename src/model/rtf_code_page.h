@@ -16,9 +16,6 @@ public:
 
     explicit RtfCodePage(int number = windows1252);
 
-    // The page actually used: the requested one, or 1252 when it is not available.
-    int number() const { return m_number; }
-
     // Decodes bytes of this page. Nothing is carried over between calls: a multi-byte character
     // cut off at the end of the bytes never joins the bytes of the next call.
     QString decode(QByteArrayView bytes);
@@ -31,7 +28,6 @@ public:
     static std::optional<unsigned char> encodeWindows1252(char16_t character);
 
 private:
-    int m_number = windows1252;
     const char16_t* m_upper = nullptr; // the built-in table of bytes 0x80 to 0xFF
     QStringDecoder m_decoder;
 };

@@ -1,6 +1,7 @@
 #include "model/rtf_reader.h"
 
 #include "model/error.h"
+#include "model/hex_digit.h"
 #include "model/rtf_code_page.h"
 
 #include <QBrush>
@@ -46,7 +47,6 @@ enum class Keyword : std::uint8_t {
     underline,
     underlineNone,
     strike,
-    strikeDouble,
     font,
     fontSize,
     foreground,
@@ -170,7 +170,7 @@ constexpr std::array keywords = std::to_array<KeywordEntry>({
     { "sect", Keyword::paragraph },
     { "shp", Keyword::skipDestination },
     { "strike", Keyword::strike },
-    { "striked", Keyword::strikeDouble },
+    { "striked", Keyword::strike },
     { "stylesheet", Keyword::skipDestination },
     { "subject", Keyword::skipDestination },
     { "tab", Keyword::tab },
@@ -224,17 +224,6 @@ bool isLetter(char c)
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 struct CharState {
@@ -445,8 +434,11 @@ private:
             // A byte needs two hex digits; a cut-off escape is dropped with the digit it has.
             int value = 0;
             int digits = 0;
-            while (digits < 2 && m_pos < m_data.size() && hexValue(m_data[m_pos]) >= 0) {
-                value = value * 16 + hexValue(m_data[m_pos]);
+            while (digits < 2 && m_pos < m_data.size()) {
+                const int digit = hexDigitValue(static_cast<unsigned char>(m_data[m_pos]));
+                if (digit < 0)
+                    break;
+                value = value * 16 + digit;
                 ++m_pos;
                 ++digits;
             }
@@ -599,9 +591,6 @@ private:
             chars.underline = false;
             break;
         case Keyword::strike:
-            chars.strike = on;
-            break;
-        case Keyword::strikeDouble:
             chars.strike = on;
             break;
         case Keyword::font:

@@ -1,5 +1,6 @@
 #include "model/rtf_writer.h"
 
+#include "model/hex_digit.h"
 #include "model/rtf_code_page.h"
 
 #include <QColor>
@@ -37,10 +38,9 @@ struct Segment {
 
 void appendHexByte(QByteArray& out, unsigned char byte)
 {
-    static constexpr char digits[] = "0123456789abcdef";
     out += "\\'";
-    out += digits[byte >> 4];
-    out += digits[byte & 0x0F];
+    out += kLowerHexDigits[byte >> 4];
+    out += kLowerHexDigits[byte & 0x0F];
 }
 
 // Escapes characters so that every reader gets back the same UTF-16 units: Windows-1252 bytes
@@ -198,17 +198,10 @@ void appendStyle(QByteArray& out, const Style& style)
 QByteArray RtfWriter::write(const AttributedText& text)
 {
     Tables tables;
-    const Style plain = tables.styleOf(QTextCharFormat());
     QList<Segment> segments;
-    qsizetype position = 0;
-    for (const auto& run : text.runs) {
-        if (run.start > position)
-            segments.append({ position, run.start - position, plain });
-        segments.append({ run.start, run.length, tables.styleOf(run.format) });
-        position = run.start + run.length;
-    }
-    if (position < text.size())
-        segments.append({ position, text.size() - position, plain });
+    text.forEachSpan([&](qsizetype start, qsizetype length, const QTextCharFormat& format) {
+        segments.append({ start, length, tables.styleOf(format) });
+    });
 
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n";
     tables.write(out);

@@ -1,27 +1,15 @@
+#include "model/nan_safe_clamp.h"
 #include "model/script_role_style.h"
 
 #include <QBrush>
 #include <QColor>
 #include <algorithm>
-#include <cmath>
 
 namespace mirovane {
 
-namespace {
-
-// A value that is not a number takes the lower bound, so a damaged style never yields NaN sizes.
-double clamped(double value, double low, double high)
-{
-    if (std::isnan(value))
-        return low;
-    return std::clamp(value, low, high);
-}
-
-} // namespace
-
 QTextCharFormat ScriptRoleStyle::attributes(const QFont& baseFont, double opacity) const
 {
-    const double factor = clamped(scale, 0.4, 2.0);
+    const double factor = nanSafeClamp(scale, 0.4, 2.0);
     QFont font = baseFont;
     if (font.pointSizeF() > 0)
         font.setPointSizeF(font.pointSizeF() * factor);
@@ -39,11 +27,12 @@ QTextCharFormat ScriptRoleStyle::attributes(const QFont& baseFont, double opacit
         font.setItalic(italic);
 
     // QColor holds alpha only from 0 to 1, so the opacity is limited to that range here.
-    const double alpha = clamped(opacity, 0.0, 1.0);
-    const QColor color = QColor::fromRgbF(static_cast<float>(clamped(red, 0, 1)),
-        static_cast<float>(clamped(green, 0, 1)), static_cast<float>(clamped(blue, 0, 1)), static_cast<float>(alpha));
+    const double alpha = nanSafeClamp(opacity, 0.0, 1.0);
+    const QColor color
+        = QColor::fromRgbF(static_cast<float>(nanSafeClamp(red, 0, 1)), static_cast<float>(nanSafeClamp(green, 0, 1)),
+            static_cast<float>(nanSafeClamp(blue, 0, 1)), static_cast<float>(alpha));
     QColor background = color;
-    background.setAlphaF(static_cast<float>(clamped(backgroundOpacity, 0, 1) * alpha));
+    background.setAlphaF(static_cast<float>(nanSafeClamp(backgroundOpacity, 0, 1) * alpha));
 
     QTextCharFormat format;
     // Decorations such as underline belong to the text, not to the role's font: leave them out.

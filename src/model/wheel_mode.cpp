@@ -1,5 +1,7 @@
 #include "model/wheel_mode.h"
 
+#include "model/raw_value.h"
+
 namespace mirovane {
 
 QString rawValue(WheelMode mode)
@@ -17,11 +19,7 @@ QString rawValue(WheelMode mode)
 
 std::optional<WheelMode> wheelModeFromRaw(const QString& raw)
 {
-    for (WheelMode mode : kAllWheelModes) {
-        if (rawValue(mode) == raw)
-            return mode;
-    }
-    return std::nullopt;
+    return fromRawValue(kAllWheelModes, raw, [](WheelMode mode) { return rawValue(mode); });
 }
 
 QString title(WheelMode mode)

@@ -1,3 +1,4 @@
+#include "file_bytes.h"
 #include "model/inbox_importer.h"
 #include "support/test_environment.h"
 
@@ -85,15 +86,9 @@ protected:
     static void write(const QString& path, const QByteArray& bytes)
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        test::writeFile(path, bytes);
     }
-    static QByteArray read(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    static QByteArray read(const QString& path) { return test::readFile(path); }
     void drop(const QString& name, const QByteArray& bytes) { write(inbox + QLatin1Char('/') + name, bytes); }
     bool inInbox(const QString& name) const { return QFileInfo::exists(inbox + QLatin1Char('/') + name); }
     QString importedPath(const QString& name) const

@@ -1,3 +1,4 @@
+#include "file_bytes.h"
 #include "model/library_error.h"
 #include "model/library_file.h"
 #include "support/test_environment.h"
@@ -14,20 +15,8 @@ using namespace mirovane;
 
 namespace {
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using test::readFile;
+using test::writeFile;
 
 // The library the golden file holds: two scripts, one with rich text, a selection, a hold binding
 // and a few settings away from their defaults.

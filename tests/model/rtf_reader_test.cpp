@@ -1,8 +1,8 @@
+#include "file_bytes.h"
 #include "model/error.h"
 #include "model/rtf_reader.h"
 #include "rich_text_look.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -15,10 +15,7 @@ namespace {
 
 QByteArray fixture(const char* name)
 {
-    QFile file(QStringLiteral(MIROVANE_TEST_DATA "/rtf/") + QString::fromLatin1(name));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    return mirovane::test::readFile(QStringLiteral(MIROVANE_TEST_DATA "/rtf/") + QString::fromLatin1(name));
 }
 
 QRgb rgb(int r, int g, int b)
