@@ -3,6 +3,7 @@
 #include "capture/camera_control.h"
 #include "model/error.h"
 #include "model/library_error.h"
+#include "model/nan_safe_clamp.h"
 #include "model/rtf_reader.h"
 #include "model/rtf_writer.h"
 #include "platform/file_chooser/file_chooser.h"
@@ -35,13 +36,6 @@ constexpr double kTopSpeed = 300.0;
 constexpr double kSpeedStep = 5.0;
 constexpr int kSkipSeconds = 15;
 constexpr int kVocabularyLimit = 300;
-
-double clampedFraction(double value)
-{
-    if (std::isnan(value))
-        return 0.0;
-    return std::clamp(value, 0.0, 1.0);
-}
 
 QString quotedName(const QString& path)
 {
@@ -778,7 +772,7 @@ QString AppModel::scriptContext() const
 
 void AppModel::requestSeek(double fraction)
 {
-    m_requestedProgress = clampedFraction(fraction);
+    m_requestedProgress = nanSafeClamp(fraction, 0.0, 1.0);
     m_seekID = QUuid::createUuid();
     Q_EMIT seekIDChanged();
 }
