@@ -4,6 +4,7 @@
 #include "app/glass_lifecycle.h"
 #include "app/glass_ui_state.h"
 #include "app/window_placement.h"
+#include "engines/speech_backend_catalog.h"
 #include "model/inbox_importer.h"
 #include "platform/defaults/defaults.h"
 #include "prompter/notch_control.h"
@@ -91,10 +92,9 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::firstAppearance()
 {
     // The cloud speech service is never on at start, whatever was stored.
-    if (!PrompterSettings::knownSpeechBackends().contains(m_model.settings().speechBackend)
-        || m_model.settings().speechCloudEnabled) {
+    if (!SpeechBackendCatalog::entry(m_model.settings().speechBackend) || m_model.settings().speechCloudEnabled) {
         m_model.updateSettings([](PrompterSettings& s) {
-            if (!PrompterSettings::knownSpeechBackends().contains(s.speechBackend))
+            if (!SpeechBackendCatalog::entry(s.speechBackend))
                 s.speechBackend = QStringLiteral("apple");
             s.speechCloudEnabled = false;
         });
