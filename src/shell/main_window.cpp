@@ -109,6 +109,9 @@ void MainWindow::firstAppearance()
     registerActionOverrides();
     startInbox();
     QTimer::singleShot(0, this, &MainWindow::setUpWindow);
+    // Set while the model was made, before this window listened: a library that failed to load.
+    if (m_model.error())
+        showError();
 
     const bool onboardingEnabled = m_defaults.value(kOnboardingEnabled).toBool().value_or(true);
     const bool onboardingShown = m_defaults.value(kOnboardingShown).toBool().value_or(false);
@@ -176,6 +179,9 @@ void MainWindow::startInbox()
     target.add = [model](const QString& title, const QString& text) { model->add(title, text); };
     target.select = [model](const QUuid& id) { model->select(id); };
     target.updateText = [model](const QString& text) { model->updateText(text); };
+    target.setLibrary = [model](const Library& library) { model->setLibrary(library); };
+    target.writable = [model] { return model->writable(); };
+    target.save = [model] { return model->save(); };
     target.setStorageMessage = [model](const QString& message) { model->setStorageMessage(message); };
     InboxImporter::shared().start(m_model.file().path, std::move(target));
 }
