@@ -110,8 +110,9 @@ void MainWindow::firstAppearance()
     startInbox();
     QTimer::singleShot(0, this, &MainWindow::setUpWindow);
     // Set while the model was made, before this window listened: a library that failed to load.
+    // Opened once the window is up and raised, so that the alert lies above it.
     if (m_model.error())
-        showError();
+        QTimer::singleShot(0, this, &MainWindow::showError);
 
     const bool onboardingEnabled = m_defaults.value(kOnboardingEnabled).toBool().value_or(true);
     const bool onboardingShown = m_defaults.value(kOnboardingShown).toBool().value_or(false);
