@@ -189,12 +189,18 @@ void MirovaneGlassApp::buildTray()
     connect(&model, &AppModel::playingChanged, m_trayMenu.get(), refresh);
     connect(&model, &AppModel::libraryChanged, m_trayMenu.get(), refresh);
 
-    m_tray = new QSystemTrayIcon(platform::symbolIcon(QStringLiteral("text.bubble")));
+    m_tray = new QSystemTrayIcon(trayIcon());
     m_tray->setToolTip(QStringLiteral("Mirovane"));
     m_tray->setContextMenu(m_trayMenu.get());
     m_tray->show();
     // With a tray icon the program stays reachable after its window closes.
     QApplication::setQuitOnLastWindowClosed(false);
+}
+
+QIcon MirovaneGlassApp::trayIcon()
+{
+    // Filled, so that it reads on light panels as well as on dark ones.
+    return platform::symbolIcon(QStringLiteral("text.bubble.fill"));
 }
 
 void MirovaneGlassApp::toggleFullscreen()
