@@ -1,5 +1,6 @@
 #include "app/widgets/mirovane_glass_app.h"
 #include "platform/process/termination_signals.h"
+#include "shell/glass/glass_gallery.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -47,6 +48,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(MIROVANE_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("mirovane"));
     applyDarkAppearance(app);
+    if (const auto code = mirovane::GlassGallery::runIfRequested(QApplication::arguments()))
+        return *code;
 
     mirovane::MirovaneGlassApp mirovane(QApplication::arguments());
     mirovane::platform::TerminationSignals signals([&mirovane] { mirovane.requestQuit(); });
