@@ -79,7 +79,7 @@ TEST_F(GlassLifecycleTest, RecordingInPreparationIsCancelledAndDoesNotDelay)
     camera.beginPreparing();
     EXPECT_EQ(ask(), Reply::terminateNow);
     EXPECT_EQ(camera.cancels, 1);
-    EXPECT_EQ(camera.message, QStringLiteral("Aufnahmevorbereitung abgebrochen"));
+    EXPECT_EQ(camera.recordingMessage(), QStringLiteral("Aufnahmevorbereitung abgebrochen"));
     EXPECT_EQ(camera.stops, 0);
 }
 
