@@ -8,6 +8,7 @@
 #include "app/window_placement.h"
 #include "capture/audio_only_capture_recorder.h"
 #include "engines/asr_smoke_test.h"
+#include "engines/speech_backend_catalog.h"
 #include "onboarding/onboarding_window.h"
 #include "platform/audio/qt_audio_capture.h"
 #include "platform/audio/qt_recording_source.h"
@@ -18,6 +19,7 @@
 #include "platform/permissions/linux_media_permissions.h"
 #include "platform/recognizer/pocketsphinx_recognizer.h"
 #include "platform/screen/qt_screen_layer.h"
+#include "platform/speech_toolkit/linux_speech_engines.h"
 #include "prompter/notch_controller.h"
 #include "prompter/prompter_controller.h"
 #include "prompter/widgets/notch_panel.h"
@@ -45,16 +47,13 @@ const QString kManualBaseKey = QStringLiteral("manualBaseURL");
 const QString kDefaultManualBase = QStringLiteral("https://mirovane.app");
 } // namespace
 
-MirovaneGlassApp::MirovaneGlassApp(const QStringList& arguments, QObject* parent)
+MirovaneGlassApp::MirovaneGlassApp(const QStringList&, QObject* parent)
     : QObject(parent)
 {
     // Every quit request passes the lifecycle, so running recordings finish their files first.
     m_lifecycle = std::make_unique<GlassLifecycle>();
     m_lifecycle->install(QCoreApplication::instance());
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MirovaneGlassApp::willTerminate);
-
-    // The self-test must run before anything else of the model exists.
-    AsrSmokeTest::runIfRequested(arguments);
 
     m_defaults = std::make_unique<platform::JsonFileDefaults>(platform::JsonFileDefaults::standardPath());
     m_placement = std::make_unique<WindowPlacement>(*m_defaults);
@@ -70,6 +69,11 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList& arguments, QObject* parent
     voice.capture = std::make_shared<platform::QtAudioCapture>();
     voice.recognizer = std::make_shared<platform::PocketSphinxRecognizer>();
     voice.permissions = std::make_shared<platform::LinuxMediaPermissions>();
+    voice.makeEngine = platform::linuxSpeechEngines();
+    voice.backendTitle = [](const QString& backend) {
+        const SpeechBackendCatalog::Entry* entry = SpeechBackendCatalog::entry(backend);
+        return entry ? entry->title : QString();
+    };
     m_model->setVoice(std::make_unique<VoiceController>(std::move(voice)));
     AudioOnlyCaptureRecorder::Services audio;
     audio.source = std::make_shared<platform::QtRecordingSource>();
