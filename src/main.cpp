@@ -1,6 +1,7 @@
 #include "app/widgets/dark_appearance.h"
 #include "app/widgets/mirovane_glass_app.h"
 #include "platform/process/termination_signals.h"
+#include "shell/glass/glass_gallery.h"
 
 #include <QApplication>
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(MIROVANE_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("mirovane"));
     mirovane::DarkAppearance::apply(app);
+    if (const auto code = mirovane::GlassGallery::runIfRequested(QApplication::arguments()))
+        return *code;
 
     mirovane::MirovaneGlassApp mirovane(QApplication::arguments());
     mirovane::platform::TerminationSignals signals([&mirovane] { mirovane.requestQuit(); });

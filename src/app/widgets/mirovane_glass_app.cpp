@@ -6,9 +6,11 @@
 #include "app/widgets/app_menus.h"
 #include "app/widgets/input_monitor.h"
 #include "app/window_placement.h"
+#include "capture/audio_only_capture_recorder.h"
 #include "engines/asr_smoke_test.h"
 #include "onboarding/onboarding_window.h"
 #include "platform/audio/qt_audio_capture.h"
+#include "platform/audio/qt_recording_source.h"
 #include "platform/defaults/json_file_defaults.h"
 #include "platform/file_chooser/dialog_file_chooser.h"
 #include "platform/icons/symbol_icon.h"
@@ -70,6 +72,14 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList& arguments, QObject* parent
     voice.recognizer = std::make_shared<platform::PocketSphinxRecognizer>();
     voice.permissions = std::make_shared<platform::LinuxMediaPermissions>();
     m_model->setVoice(std::make_unique<VoiceController>(std::move(voice)));
+    AudioOnlyCaptureRecorder::Services audio;
+    audio.source = std::make_shared<platform::QtRecordingSource>();
+    audio.permissions = std::make_shared<platform::LinuxMediaPermissions>();
+    audio.chooser = std::make_shared<platform::DialogFileChooser>();
+    audio.defaults = m_defaults.get();
+    audio.files.makePrivateFolder = &platform::AppPaths::makePrivateTempFolder;
+    m_audio = std::make_unique<AudioOnlyCaptureRecorder>(std::move(audio));
+    GlassLifecycle::setAudio(m_audio.get());
     auto notch = std::make_unique<NotchController>();
     notch->setScreenLayer(std::make_shared<platform::QtScreenLayer>());
     notch->setPanelFactory([] { return std::make_unique<NotchPanel>(); });
