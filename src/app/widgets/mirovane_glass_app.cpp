@@ -39,6 +39,7 @@
 #include <QMessageBox>
 #include <QSystemTrayIcon>
 #include <QUrl>
+#include <QWindow>
 
 namespace mirovane {
 
@@ -142,6 +143,16 @@ void MirovaneGlassApp::openOnboarding()
 {
     if (!m_onboarding)
         m_onboarding = std::make_unique<OnboardingWindow>();
+    // The welcome card belongs to the main window: in its middle, above it, not under the notch
+    // bar at the top of the screen.
+    if (m_main) {
+        m_onboarding->winId();
+        if (QWindow* card = m_onboarding->windowHandle())
+            card->setTransientParent(m_main->windowHandle());
+        QRect frame(QPoint(), m_onboarding->frameGeometry().size());
+        frame.moveCenter(m_main->frameGeometry().center());
+        m_onboarding->move(frame.topLeft());
+    }
     m_onboarding->show();
     m_onboarding->raise();
 }
