@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -34,6 +35,9 @@ public:
     // Runs start-up; the model exists (and has loaded the library) when this returns.
     MirovaneGlassApp(const QStringList& arguments, QObject* parent = nullptr);
     ~MirovaneGlassApp() override;
+
+    // The symbol of the tray icon.
+    static QIcon trayIcon();
 
     // Copies a library of the program's earlier name once, when Mirovane has none yet.
     static void bootstrapLibrary(const QString& storageFolder, const QString& legacyFolder);

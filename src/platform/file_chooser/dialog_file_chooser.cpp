@@ -11,7 +11,7 @@ QString filterFor(FileChooser::FileType type)
 {
     switch (type) {
     case FileChooser::FileType::plainText:
-        return QStringLiteral("Text (*.txt *.text *.md)");
+        return QStringLiteral("Text (*.txt *.text *.md *.markdown)");
     case FileChooser::FileType::richText:
         return QStringLiteral("RTF (*.rtf)");
     case FileChooser::FileType::wavAudio:
