@@ -208,6 +208,21 @@ bool AppModel::save()
     }
 }
 
+InboxImporter::Target AppModel::inboxTarget()
+{
+    InboxImporter::Target target;
+    target.owner = this;
+    target.library = [this] { return library(); };
+    target.add = [this](const QString& title, const QString& text) { add(title, text); };
+    target.select = [this](const QUuid& id) { select(id); };
+    target.updateText = [this](const QString& text) { updateText(text); };
+    target.setLibrary = [this](const Library& library) { setLibrary(library); };
+    target.writable = [this] { return writable(); };
+    target.save = [this] { return save(); };
+    target.setStorageMessage = [this](const QString& message) { setStorageMessage(message); };
+    return target;
+}
+
 void AppModel::setLibrary(const Library& library)
 {
     if (m_library == library)

@@ -110,8 +110,9 @@ void MainWindow::firstAppearance()
     startInbox();
     QTimer::singleShot(0, this, &MainWindow::setUpWindow);
     // Set while the model was made, before this window listened: a library that failed to load.
+    // Opened once the window is up and raised, so that the alert lies above it.
     if (m_model.error())
-        showError();
+        QTimer::singleShot(0, this, &MainWindow::showError);
 
     const bool onboardingEnabled = m_defaults.value(kOnboardingEnabled).toBool().value_or(true);
     const bool onboardingShown = m_defaults.value(kOnboardingShown).toBool().value_or(false);
@@ -172,18 +173,7 @@ void MainWindow::watchSpeechSettings()
 
 void MainWindow::startInbox()
 {
-    AppModel* model = &m_model;
-    InboxImporter::Target target;
-    target.owner = model;
-    target.library = [model] { return model->library(); };
-    target.add = [model](const QString& title, const QString& text) { model->add(title, text); };
-    target.select = [model](const QUuid& id) { model->select(id); };
-    target.updateText = [model](const QString& text) { model->updateText(text); };
-    target.setLibrary = [model](const Library& library) { model->setLibrary(library); };
-    target.writable = [model] { return model->writable(); };
-    target.save = [model] { return model->save(); };
-    target.setStorageMessage = [model](const QString& message) { model->setStorageMessage(message); };
-    InboxImporter::shared().start(m_model.file().path, std::move(target));
+    InboxImporter::shared().start(m_model.file().path, m_model.inboxTarget());
 }
 
 void MainWindow::setUpWindow()

@@ -41,6 +41,10 @@ public:
     // words it lacks. Empty with error set when PocketSphinx refuses the files.
     static std::unique_ptr<SphinxDecoder> create(const SphinxModel& model, const QList<QStringList>& sentences,
         double backgroundWeight, const Limits& limits, QString* error);
+    // A decoder over the model's own general language model and whole dictionary, for speech no
+    // script foretells. Empty with error set when the model has no language model or Sphinx
+    // refuses it.
+    static std::unique_ptr<SphinxDecoder> createGeneral(const SphinxModel& model, const Limits& limits, QString* error);
     ~SphinxDecoder();
 
     SphinxDecoder(const SphinxDecoder&) = delete;
