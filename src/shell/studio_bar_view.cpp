@@ -46,7 +46,7 @@ QColor orange()
 QFont systemFont(double points, QFont::Weight weight)
 {
     QFont font;
-    font.setPointSizeF(points);
+    font.setPixelSize(int(std::lround(points)));
     font.setWeight(weight);
     return font;
 }
