@@ -208,6 +208,8 @@ public:
     void skip(double seconds);
     void jumpToChapter(int index);
     void navigateChapter(int delta);
+    // Asks the prompter to move by whole lines, past any registered override.
+    void requestLineStep(int delta);
     double remainingEstimate() const;
     static QString durationLabel(double seconds);
     static QString timeLabel(double seconds);
@@ -253,7 +255,6 @@ private:
     const QList<SpeechFollower::Word>& readingWords() const;
     qsizetype wordCountWithHeadings() const;
     void requestSeek(double fraction);
-    void requestLineStep(int delta);
     void importFile(const QString& path);
     void exportTo(const QString& path, bool rich);
 

@@ -13,6 +13,9 @@
 #include "prompter/widgets/ring_light_editor.h"
 #include "prompter/widgets/stage_background.h"
 #include "prompter/widgets/stage_view.h"
+#include "shell/studio_bar_host.h"
+#include "shell/studio_bar_view.h"
+#include "shell/tour_anchors.h"
 #include "speech/voice_controller.h"
 
 #include <QMessageBox>
@@ -79,6 +82,20 @@ MainWindow::MainWindow(
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::setCaptureControllers(CameraController* camera, AudioOnlyRecorder* audio, TourAnchors* anchors)
+{
+    if (!m_studioBar)
+        m_studioBar = new StudioBarHost(centralWidget(), m_model, m_ui, m_defaults);
+    m_studioBar->setTourAnchors(anchors);
+    m_studioBar->setControllers(camera, dynamic_cast<VoiceController*>(m_model.voice()), audio);
+    const auto insets = [this] {
+        const StudioEdge edge = m_ui.studioEdge();
+        m_stage->setInsets(edge == StudioEdge::top ? 80 : 52, edge == StudioEdge::bottom ? 80 : 14);
+    };
+    insets();
+    connect(&m_ui, &GlassUIState::studioEdgeChanged, this, insets);
+}
 
 void MainWindow::showEvent(QShowEvent* event)
 {

@@ -7,6 +7,8 @@
 #include "app/widgets/input_monitor.h"
 #include "app/window_placement.h"
 #include "capture/audio_only_capture_recorder.h"
+#include "shell/glass_menu.h"
+#include "shell/idle_camera_controller.h"
 #include "engines/asr_smoke_test.h"
 #include "engines/speech_backend_catalog.h"
 #include "onboarding/onboarding_window.h"
@@ -84,6 +86,8 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList&, QObject* parent)
     audio.files.makePrivateFolder = &platform::AppPaths::makePrivateTempFolder;
     m_audio = std::make_unique<AudioOnlyCaptureRecorder>(std::move(audio));
     GlassLifecycle::setAudio(m_audio.get());
+    m_camera = std::make_unique<IdleCameraController>(CameraController::Services { m_defaults.get() });
+    GlassLifecycle::setCamera(m_camera.get());
     auto notch = std::make_unique<NotchController>();
     notch->setScreenLayer(std::make_shared<platform::QtScreenLayer>());
     notch->setPanelFactory([] { return std::make_unique<NotchPanel>(); });
@@ -130,6 +134,7 @@ void MirovaneGlassApp::openMainWindow()
         m_main = std::make_unique<MainWindow>(*m_model, ui(), *m_defaults, *m_placement);
         m_input->setMainWindow(m_main.get());
         buildMenus(m_main->menuBar());
+        m_main->setCaptureControllers(m_camera.get(), m_audio.get());
         connect(m_main.get(), &MainWindow::openOnboardingRequested, this, &MirovaneGlassApp::openOnboarding);
         connect(this, &MirovaneGlassApp::willTerminate, m_main.get(), &MainWindow::applicationWillTerminate);
         buildTray();
@@ -190,29 +195,11 @@ void MirovaneGlassApp::buildTray()
 {
     if (m_tray || !QSystemTrayIcon::isSystemTrayAvailable())
         return;
-    AppModel& model = *m_model;
-    m_trayMenu = std::make_unique<QMenu>();
-    QAction* start = m_trayMenu->addAction(QString(), this, [&model] { model.perform(ControlAction::togglePlayback); });
-    m_trayMenu->addAction(tr("Stoppen"), this, [&model] { model.perform(ControlAction::stop); });
-    m_trayMenu->addAction(tr("Zum Textanfang"), this, [&model] { model.perform(ControlAction::reset); });
-    m_trayMenu->addSeparator();
-    QAction* notch = m_trayMenu->addAction(tr("Notch-Leiste"));
-    notch->setCheckable(true);
-    connect(notch, &QAction::triggered, this, [&model](bool on) {
-        if (model.notch())
-            model.notch()->setEnabled(on, model);
-    });
-    m_trayMenu->addSeparator();
-    m_trayMenu->addAction(tr("Mirovane öffnen"), this, &MirovaneGlassApp::openMainWindow);
-    m_trayMenu->addAction(tr("Einstellungen …"), this, &MirovaneGlassApp::openSettings);
-    m_trayMenu->addAction(tr("Mirovane beenden"), this, &MirovaneGlassApp::requestQuit);
-    const auto refresh = [=, &model] {
-        start->setText(model.playing() ? tr("Pause") : tr("Start"));
-        notch->setChecked(model.settings().notchEnabled);
-    };
-    refresh();
-    connect(&model, &AppModel::playingChanged, m_trayMenu.get(), refresh);
-    connect(&model, &AppModel::libraryChanged, m_trayMenu.get(), refresh);
+    GlassMenu::Commands commands;
+    commands.openMainWindow = [this] { openMainWindow(); };
+    commands.openSettings = [this] { openSettings(); };
+    commands.quit = [this] { requestQuit(); };
+    m_trayMenu = std::make_unique<GlassMenu>(*m_model, m_camera.get(), m_audio.get(), ui(), std::move(commands));
 
     m_tray = new QSystemTrayIcon(trayIcon());
     m_tray->setToolTip(QStringLiteral("Mirovane"));

@@ -15,6 +15,7 @@ namespace mirovane {
 
 class AppModel;
 class AudioOnlyRecorder;
+class CameraController;
 class GlassLifecycle;
 class GlassUIState;
 class InputMonitor;
@@ -72,6 +73,7 @@ private:
     std::unique_ptr<WindowPlacement> m_placement;
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<AudioOnlyRecorder> m_audio;
+    std::unique_ptr<CameraController> m_camera;
     std::unique_ptr<InputMonitor> m_input;
     std::unique_ptr<GlassUIState> m_ui;
     std::unique_ptr<MainWindow> m_main;
