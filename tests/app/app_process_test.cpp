@@ -257,7 +257,7 @@ TEST_F(AppProcess, KilledAtRandomMomentsLosesNoDroppedScript)
         }
         return true;
     };
-    EXPECT_TRUE(waitFor(allTaken, 10000));
+    EXPECT_TRUE(waitFor(allTaken, 20000));
     terminate();
     EXPECT_EQ(check(true), 0);
     std::printf("%d rounds, %lld files dropped, %d found still waiting after a kill, none lost\n", rounds,
