@@ -368,6 +368,13 @@ void InboxImporter::importPending()
         const QString stamp = m_now().toString(kStampFormat);
         for (const Ready& file : taken) {
             const QString source = file.entry.absoluteFilePath();
+            titles.append(file.split.title);
+            // Written to again since it was listed: it stays, and its newest text is taken later.
+            const QFileInfo now(source);
+            if (now.exists() && (now.size() != file.entry.size() || now.lastModified() != file.entry.lastModified())) {
+                m_recheck.start();
+                continue;
+            }
             const QString destination = imported.filePath(stampedName(stamp, file.entry.fileName()));
             QFile::remove(destination);
             // A file that went away meanwhile has nothing left to apply again.
@@ -378,7 +385,6 @@ void InboxImporter::importPending()
                                    "Änderung wieder übernommen")
                                     .arg(quoted(file.entry.fileName())));
             }
-            titles.append(file.split.title);
         }
     }
     if (!targetAvailable())

@@ -294,6 +294,23 @@ TEST_F(InboxImporterTest, FileThatVanishesBeforeItIsMovedIsNoMoveFailure)
     EXPECT_TRUE(QDir(inbox + QStringLiteral("/Importiert")).isEmpty());
 }
 
+TEST_F(InboxImporterTest, FileWrittenToWhileItWasTakenStaysForItsNewestText)
+{
+    drop(QStringLiteral("rede.md"), "# Rede\n\nerste Fassung");
+    model.afterAdd = [&] {
+        model.afterAdd = nullptr;
+        QFile file(inbox + QStringLiteral("/rede.md"));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(" und mehr");
+    };
+    start();
+    EXPECT_TRUE(inInbox(QStringLiteral("rede.md")));
+    importer.importPending();
+    EXPECT_FALSE(inInbox(QStringLiteral("rede.md")));
+    EXPECT_EQ(titles(), QStringList { QStringLiteral("Rede") });
+    EXPECT_EQ(model.selected()->text, QStringLiteral("erste Fassung und mehr"));
+}
+
 TEST_F(InboxImporterTest, ItemWithTheSameStampedNameIsReplaced)
 {
     write(importedPath(QStringLiteral("rede.md")), "frueher importiert");
