@@ -95,6 +95,9 @@ private:
     // A file read and split, ready to become a script.
     struct Ready {
         QFileInfo entry;
+        // As listed, before the file was read.
+        qint64 size = 0;
+        QDateTime modified;
         ScriptImport::Result split;
     };
     bool settled(const QFileInfo& entry);
