@@ -7,6 +7,7 @@
 #include "app/window_placement.h"
 #include "engines/asr_smoke_test.h"
 #include "onboarding/onboarding_window.h"
+#include "platform/accessibility/portal_accessibility_settings.h"
 #include "platform/audio/qt_audio_capture.h"
 #include "platform/defaults/json_file_defaults.h"
 #include "platform/icons/symbol_icon.h"
@@ -19,6 +20,7 @@
 #include "prompter/widgets/notch_panel.h"
 #include "prompter/widgets/notch_text_view.h"
 #include "settings/settings_window.h"
+#include "shell/glass/glass_environment.h"
 #include "shell/main_window.h"
 #include "speech/voice_controller.h"
 
@@ -54,6 +56,9 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList& arguments, QObject* parent
 
     m_defaults = std::make_unique<platform::JsonFileDefaults>(platform::JsonFileDefaults::standardPath());
     m_placement = std::make_unique<WindowPlacement>(*m_defaults);
+    // What every glass piece reads when it draws.
+    GlassEnvironment::setDefaults(m_defaults.get());
+    GlassEnvironment::setAccessibility(new platform::PortalAccessibilitySettings(this));
 
     PrompterController::wheelScrollsDuringSpeech = true;
     PrompterController::clickToFollow = true;
@@ -87,6 +92,7 @@ MirovaneGlassApp::~MirovaneGlassApp()
     m_settings.reset();
     m_main.reset();
     delete m_tray;
+    GlassEnvironment::setDefaults(nullptr);
 }
 
 void MirovaneGlassApp::bootstrapLibrary(const QString& storageFolder, const QString& legacyFolder)
