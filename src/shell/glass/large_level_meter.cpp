@@ -218,6 +218,8 @@ void LargeLevelMeter::prepare()
         painter.setBrush(LevelMeterMath::red());
         painter.drawEllipse(QRectF(QPointF(0, 0), shape.lamp.size()));
     }
+    m_background.setDevicePixelRatio(ratio);
+    m_lamp.setDevicePixelRatio(ratio);
 }
 
 void LargeLevelMeter::paintEvent(QPaintEvent*)
