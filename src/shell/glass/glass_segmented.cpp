@@ -30,7 +30,8 @@ GlassSegmented::GlassSegmented(const QList<Item>& items, bool iconOnly, double h
     setAttribute(Qt::WA_NoSystemBackground);
     GlassAccessible::install();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::TabFocus);
+    // Pointer and assistive technology press segments; there is no keyboard focus to show.
+    setFocusPolicy(Qt::NoFocus);
     relayout();
 }
 
