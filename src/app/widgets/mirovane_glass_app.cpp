@@ -12,6 +12,7 @@
 #include "engines/asr_smoke_test.h"
 #include "engines/speech_backend_catalog.h"
 #include "onboarding/onboarding_window.h"
+#include "platform/accessibility/portal_accessibility_settings.h"
 #include "platform/audio/qt_audio_capture.h"
 #include "platform/audio/qt_recording_source.h"
 #include "platform/defaults/json_file_defaults.h"
@@ -27,6 +28,7 @@
 #include "prompter/widgets/notch_panel.h"
 #include "prompter/widgets/notch_text_view.h"
 #include "settings/settings_window.h"
+#include "shell/glass/glass_environment.h"
 #include "shell/main_window.h"
 #include "speech/voice_controller.h"
 
@@ -60,6 +62,9 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList&, QObject* parent)
 
     m_defaults = std::make_unique<platform::JsonFileDefaults>(platform::JsonFileDefaults::standardPath());
     m_placement = std::make_unique<WindowPlacement>(*m_defaults);
+    // What every glass piece reads when it draws.
+    GlassEnvironment::setDefaults(m_defaults.get());
+    GlassEnvironment::setAccessibility(new platform::PortalAccessibilitySettings(this));
 
     PrompterController::wheelScrollsDuringSpeech = true;
     PrompterController::clickToFollow = true;
@@ -109,6 +114,7 @@ MirovaneGlassApp::~MirovaneGlassApp()
     m_settings.reset();
     m_main.reset();
     delete m_tray;
+    GlassEnvironment::setDefaults(nullptr);
 }
 
 void MirovaneGlassApp::bootstrapLibrary(const QString& storageFolder, const QString& legacyFolder)
