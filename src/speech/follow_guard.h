@@ -8,17 +8,25 @@
 
 namespace mirovane {
 
-// Stands between the follower and the reading position: a forward jump of more than a few words
-// is taken only when the next transcript that moves the follower confirms it by going on from
-// there. Short common word pairs ("to the", "an ill") are misheard often and stand many times in a
-// script; a presenter who really skips a passage goes on matching at the new place, a misheard
-// pair does not. An unconfirmed jump leaves the follower exactly as it was before it.
+// Stands between the follower and the reading position. Short common word pairs ("to the", "an
+// ill") are misheard often and stand many times in a script, and the follower takes such a pair
+// anywhere in its window. So a forward jump of more than a few words is taken at once only when
+// the transcript ends in a long run of the script's words up to the new place; otherwise it is
+// held until the next transcript that moves the follower goes on from there with a shorter run
+// of its own. An unconfirmed jump leaves the follower exactly as it was before it.
 class FollowGuard {
 public:
-    // Steps of at most maxStep words pass at once; 0 lets every step pass.
-    explicit FollowGuard(qsizetype maxStep = defaultMaxStep);
+    struct Rules {
+        // Steps of at most this many words pass at once; 0 lets every step pass.
+        qsizetype maxStep = 4;
+        // Words in a row, up to the new place, that the transcript must end with: to take a far
+        // jump at once, and to confirm a held one.
+        qsizetype takeRun = 4;
+        qsizetype confirmRun = 3;
+    };
 
-    static constexpr qsizetype defaultMaxStep = 4;
+    FollowGuard();
+    explicit FollowGuard(Rules rules);
 
     // The follower's follow(), with far forward jumps held until confirmed.
     std::optional<TextRange> follow(SpeechFollower& follower, const QString& transcript);
@@ -29,8 +37,11 @@ public:
     // The cursor a held jump would reach, while one is held.
     std::optional<qsizetype> held() const { return m_held; }
 
+    // How many of the transcript's last words equal the script's words just before the cursor.
+    static qsizetype run(const SpeechFollower& follower, const QString& transcript);
+
 private:
-    qsizetype m_maxStep;
+    Rules m_rules;
     std::optional<qsizetype> m_held;
 };
 

@@ -261,6 +261,36 @@ TEST_F(AppModelSpeech, TheSpokenRangeMovesOnlyAsTheFollowerSays)
     EXPECT_EQ(rangeChanges, 2);
 }
 
+TEST_F(AppModelSpeech, AFarJumpWaitsForTheNextTranscriptToConfirmIt)
+{
+    listen();
+    say(QStringLiteral("wir"));
+    say(QStringLiteral("wir beginnen"));
+    // "nach vorne" stands fourteen words ahead: perhaps misheard, so the text stays.
+    say(QStringLiteral("wir beginnen nach vorne"));
+    EXPECT_EQ(model.speechRange(), rangeOf(QStringLiteral("beginnen")));
+    EXPECT_EQ(model.follower().cursor(), 2);
+    say(QStringLiteral("wir beginnen nach vorne und"));
+    EXPECT_EQ(model.speechRange(), rangeOf(QStringLiteral("und")));
+    EXPECT_EQ(model.follower().cursor(), wordIndex(QStringLiteral("und")) + 1);
+}
+
+TEST_F(AppModelSpeech, AnUnconfirmedFarJumpIsDroppedForTheSpokenWord)
+{
+    listen();
+    say(QStringLiteral("wir"));
+    say(QStringLiteral("wir beginnen"));
+    say(QStringLiteral("wir beginnen nach vorne"));
+    say(QStringLiteral("wir beginnen heute"));
+    EXPECT_EQ(model.speechRange(), rangeOf(QStringLiteral("heute")));
+    EXPECT_EQ(model.follower().cursor(), 3);
+    // An alignment forgets the held jump: what went on from it before no longer confirms it.
+    say(QStringLiteral("wir beginnen heute nach vorne"));
+    model.alignSpeech(rangeOf(QStringLiteral("heute")).end());
+    say(QStringLiteral("wir beginnen heute nach vorne und"));
+    EXPECT_EQ(model.follower().cursor(), 3);
+}
+
 TEST_F(AppModelSpeech, TheFollowerIsBuiltFromTheReadingTextWhenNextNeeded)
 {
     model.setTolerantSpeechFollowing(true);

@@ -26,6 +26,9 @@ public:
         int postSpeechFrames = 0;
         // Taken from every seen n-gram count of the script's language model.
         double discount = 0.5;
+        // Adds noise below one sample step before the features are taken: a stretch of exact zeros
+        // (a muted or gated microphone) otherwise throws the running cepstral mean far off.
+        bool dither = false;
     };
 
     // What one call of process() ended with.
