@@ -459,7 +459,7 @@ std::optional<Clip> makeClip(const ClipSpec& spec, QString* error)
 
 // The levers, each switchable from the command line to measure it alone.
 struct Levers {
-    bool stable = true;
+    bool stable = false;
     FollowGuard::Rules guard;
     platform::PocketSphinxRecognizer::Options recognizer = platform::PocketSphinxRecognizer::defaultOptions();
 
@@ -468,8 +468,9 @@ struct Levers {
         Levers levers;
         levers.stable = false;
         levers.guard.maxStep = 0;
-        levers.recognizer = platform::PocketSphinxRecognizer::Options();
-        levers.recognizer.modelRoots = platform::PocketSphinxRecognizer::defaultOptions().modelRoots;
+        levers.recognizer.limits.languageWeight = 0;
+        levers.recognizer.limits.postSpeechFrames = 0;
+        levers.recognizer.limits.dither = false;
         return levers;
     }
 
@@ -482,8 +483,12 @@ struct Levers {
             guard.maxStep = value.toInt(&ok);
         else if (key == QLatin1String("take"))
             guard.takeRun = value.toInt(&ok);
-        else if (key == QLatin1String("confirm"))
-            guard.confirmRun = value.toInt(&ok);
+        else if (key == QLatin1String("rate"))
+            guard.wordsPerSecond = value.toDouble(&ok);
+        else if (key == QLatin1String("back"))
+            guard.holdBack = value.toInt(&ok) != 0;
+        else if (key == QLatin1String("plausible"))
+            guard.plausibleRun = value.toInt(&ok);
         else if (key == QLatin1String("lw"))
             recognizer.limits.languageWeight = value.toDouble(&ok);
         else if (key == QLatin1String("postspeech"))
@@ -635,7 +640,7 @@ Outcome runClip(const Clip& clip, const Levers& levers, bool trace)
     }
     voice.setOnTranscript([&](const QString& text) {
         const qsizetype before = follower.cursor();
-        guard.follow(follower, text);
+        guard.follow(follower, text, reportTime);
         const qsizetype after = follower.cursor();
         if (trace)
             std::fprintf(stderr, "%7.2f  %3lld -> %3lld  %s\n", reportTime, qlonglong(before), qlonglong(after),

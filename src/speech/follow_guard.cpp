@@ -24,7 +24,7 @@ qsizetype FollowGuard::run(const SpeechFollower& follower, const QString& transc
     return n;
 }
 
-std::optional<TextRange> FollowGuard::follow(SpeechFollower& follower, const QString& transcript)
+std::optional<TextRange> FollowGuard::follow(SpeechFollower& follower, const QString& transcript, double seconds)
 {
     if (m_rules.maxStep <= 0)
         return follower.follow(transcript);
@@ -32,18 +32,16 @@ std::optional<TextRange> FollowGuard::follow(SpeechFollower& follower, const QSt
     const std::optional<TextRange> range = follower.follow(transcript);
     if (!range)
         return range;
-    const qsizetype reached = follower.cursor();
-    if (reached - before.cursor() <= m_rules.maxStep) {
-        m_held.reset();
+    const qsizetype step = follower.cursor() - before.cursor();
+    const bool near = step >= 0 ? step <= m_rules.maxStep : !m_rules.holdBack;
+    const qsizetype matched = near ? 0 : run(follower, transcript);
+    const bool plausible
+        = step > 0 && double(step - m_rules.maxStep) <= m_rules.wordsPerSecond * (seconds - m_lastMove);
+    if (near || matched >= m_rules.takeRun || (plausible && matched >= m_rules.plausibleRun)) {
+        reset(seconds);
         return range;
     }
-    const qsizetype matched = run(follower, transcript);
-    const bool continues = m_held && reached > *m_held && reached <= *m_held + m_rules.maxStep;
-    if (matched >= m_rules.takeRun || (continues && matched >= m_rules.confirmRun)) {
-        m_held.reset();
-        return range;
-    }
-    m_held = reached;
+    m_held = follower.cursor();
     follower = before;
     return std::nullopt;
 }

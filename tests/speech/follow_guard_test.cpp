@@ -64,13 +64,13 @@ TEST_F(FollowGuardTest, AnUnconfirmedFarJumpIsNotTaken)
     EXPECT_FALSE(guard.held());
 }
 
-TEST_F(FollowGuardTest, AFarJumpTheNextTranscriptGoesOnFromIsTaken)
+TEST_F(FollowGuardTest, AHeldJumpIsTakenOnceATranscriptEndsInALongRunUpToIt)
 {
     EXPECT_FALSE(guard.follow(follower, kHeard + QStringLiteral(" an ill")));
-    const auto range = guard.follow(follower, kHeard + QStringLiteral(" an ill disposed"));
+    const auto range = guard.follow(follower, kHeard + QStringLiteral(" an ill disposed young"));
     ASSERT_TRUE(range);
-    EXPECT_EQ(follower.cursor(), indexOf(follower, QStringLiteral("disposed")) + 1);
-    EXPECT_EQ(*range, follower.words().at(indexOf(follower, QStringLiteral("disposed"))).range);
+    EXPECT_EQ(follower.cursor(), indexOf(follower, QStringLiteral("young")) + 1);
+    EXPECT_EQ(*range, follower.words().at(indexOf(follower, QStringLiteral("young"))).range);
     EXPECT_FALSE(guard.held());
 }
 
@@ -105,6 +105,7 @@ TEST_F(FollowGuardTest, ASeekForgetsTheHeldJump)
     guard.reset();
     EXPECT_FALSE(guard.held());
     EXPECT_FALSE(guard.follow(follower, kHeard + QStringLiteral(" an ill disposed")));
+    EXPECT_EQ(follower.cursor(), indexOf(follower, QStringLiteral("leisure")));
 }
 
 struct StepCase {
@@ -133,8 +134,56 @@ INSTANTIATE_TEST_SUITE_P(Steps, FollowGuardSteps,
         StepCase { "FiveWordsInARow", {}, QStringLiteral("leisure to consider how much"), true },
         StepCase { "FiveWordsEndingInAShortRun", {}, QStringLiteral("leisure to the how much"), false },
         StepCase { "FarWithAShortRun", {}, kHeard + QStringLiteral(" an ill"), false },
-        StepCase { "FarWithTheRunTheRulesAskFor", { 4, 2, 2 }, kHeard + QStringLiteral(" an ill"), true },
-        StepCase { "AnyJumpWhenOff", { 0, 4, 3 }, kHeard + QStringLiteral(" an ill"), true }),
+        StepCase { "FarWithTheRunTheRulesAskFor", { 4, 2 }, kHeard + QStringLiteral(" an ill"), true },
+        StepCase { "AnyJumpWhenOff", { 0 }, kHeard + QStringLiteral(" an ill"), true }),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+class FollowGuardTimed : public ::testing::Test {
+protected:
+    FollowGuardTimed()
+    {
+        for (const QString& heard : { QStringLiteral("and mister"), QStringLiteral("and mister john dashwood"),
+                 QStringLiteral("and mister john dashwood had then") })
+            guard.follow(follower, heard, 10.0);
+    }
+
+    FollowGuard guard;
+    SpeechFollower follower { kPassage, {}, true };
+};
+
+TEST_F(FollowGuardTimed, AJumpAsFarAsTheSpeakerCanHaveReadMeanwhileNeedsOnlyAShortRun)
+{
+    // Twenty-one words ahead: in two seconds at most nine.
+    EXPECT_FALSE(guard.follow(follower, kHeard + QStringLiteral(" an ill"), 12.0));
+    EXPECT_EQ(follower.cursor(), indexOf(follower, QStringLiteral("leisure")));
+    // Eight seconds without a move: the follower has stalled behind the speaker.
+    EXPECT_TRUE(guard.follow(follower, kHeard + QStringLiteral(" an ill"), 18.0));
+    EXPECT_EQ(follower.cursor(), indexOf(follower, QStringLiteral("disposed")));
+}
+
+TEST_F(FollowGuardTimed, TheTimeCountsFromTheLastMove)
+{
+    EXPECT_TRUE(guard.follow(follower, kHeard + QStringLiteral(" leisure"), 17.0));
+    EXPECT_FALSE(guard.follow(follower, kHeard + QStringLiteral(" leisure an ill"), 18.0));
+}
+
+TEST_F(FollowGuardTimed, AJumpBackIsHeldUntilItGoesOnFromThere)
+{
+    readUpTo(guard, follower, QStringLiteral("leisure to consider how much there might be prudently in his power"));
+    const qsizetype before = follower.cursor();
+    ASSERT_EQ(before, indexOf(follower, QStringLiteral("power")) + 1);
+    // The speaker starts the sentence again; three words are all the follower needs to go back.
+    SpeechFollower bare = follower;
+    bare.follow(QStringLiteral("consider how much"));
+    EXPECT_EQ(bare.cursor(), indexOf(follower, QStringLiteral("there")));
+    EXPECT_FALSE(guard.follow(follower, QStringLiteral("consider how much"), 12.0));
+    EXPECT_EQ(follower.cursor(), before);
+    EXPECT_TRUE(guard.follow(follower, QStringLiteral("consider how much there"), 12.5));
+    EXPECT_EQ(follower.cursor(), indexOf(follower, QStringLiteral("might")));
+}
 
 } // namespace
