@@ -6,6 +6,7 @@
 namespace mirovane {
 
 class AppModel;
+class CameraController;
 class GlassUIState;
 class StageBackground;
 class StageView;
@@ -29,6 +30,9 @@ public:
     // Saves at once, switches capture off; the application is about to end.
     void applicationWillTerminate();
 
+    // The camera whose picture the stage shows; its list is refreshed on the first appearance.
+    void setCamera(CameraController* camera);
+
 Q_SIGNALS:
     void openOnboardingRequested();
 
@@ -48,6 +52,7 @@ private:
     platform::Defaults& m_defaults;
     WindowPlacement& m_placement;
     StageBackground* m_background = nullptr;
+    CameraController* m_camera = nullptr;
     StageView* m_stage = nullptr;
     std::unique_ptr<VoiceActivity> m_voiceActivity;
     bool m_appeared = false;

@@ -5,10 +5,13 @@
 #include "app/glass_ui_state.h"
 #include "app/widgets/input_monitor.h"
 #include "app/window_placement.h"
+#include "capture/camera_controller.h"
 #include "engines/asr_smoke_test.h"
 #include "onboarding/onboarding_window.h"
 #include "platform/audio/qt_audio_capture.h"
+#include "platform/camera/gst_camera_backend.h"
 #include "platform/defaults/json_file_defaults.h"
+#include "platform/file_chooser/dialog_file_chooser.h"
 #include "platform/icons/symbol_icon.h"
 #include "platform/paths/app_paths.h"
 #include "platform/permissions/linux_media_permissions.h"
@@ -55,12 +58,27 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList& arguments, QObject* parent
     m_defaults = std::make_unique<platform::JsonFileDefaults>(platform::JsonFileDefaults::standardPath());
     m_placement = std::make_unique<WindowPlacement>(*m_defaults);
 
+    CameraController::Services camera;
+    camera.defaults = m_defaults.get();
+    camera.backend = std::make_shared<platform::GstCameraBackend>();
+    camera.permissions = std::make_shared<platform::LinuxMediaPermissions>();
+    m_movieChooser = std::make_unique<platform::DialogFileChooser>();
+    camera.chooser = m_movieChooser.get();
+    camera.moviesFolder = platform::AppPaths::moviesFolder();
+    camera.activate = [] {
+        if (QWidget* window = QApplication::activeWindow())
+            window->activateWindow();
+    };
+    m_camera = std::make_shared<CameraController>(std::move(camera));
+    GlassLifecycle::setCamera(m_camera.get());
+
     PrompterController::wheelScrollsDuringSpeech = true;
     PrompterController::clickToFollow = true;
 
     const QString storage = platform::AppPaths::storageFolder();
     bootstrapLibrary(storage, platform::AppPaths::legacyFolder());
     m_model = std::make_unique<AppModel>(storage);
+    m_model->setCamera(m_camera);
     VoiceController::Services voice;
     voice.capture = std::make_shared<platform::QtAudioCapture>();
     voice.recognizer = std::make_shared<platform::PocketSphinxRecognizer>();
@@ -110,6 +128,7 @@ void MirovaneGlassApp::openMainWindow()
 {
     if (!m_main) {
         m_main = std::make_unique<MainWindow>(*m_model, ui(), *m_defaults, *m_placement);
+        m_main->setCamera(m_camera.get());
         m_input->setMainWindow(m_main.get());
         buildMenus(m_main->menuBar());
         connect(m_main.get(), &MainWindow::openOnboardingRequested, this, &MirovaneGlassApp::openOnboarding);

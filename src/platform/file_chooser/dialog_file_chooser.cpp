@@ -14,6 +14,8 @@ QString filterFor(FileChooser::FileType type)
         return QStringLiteral("Text (*.txt *.text *.md)");
     case FileChooser::FileType::richText:
         return QStringLiteral("RTF (*.rtf)");
+    case FileChooser::FileType::movie:
+        return QStringLiteral("QuickTime-Film (*.mov)");
     }
     return {};
 }
@@ -42,7 +44,9 @@ QString DialogFileChooser::chooseSaveFile(FileType type, const QString& suggeste
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(filterFor(type));
-    dialog.setDefaultSuffix(type == FileType::richText ? QStringLiteral("rtf") : QStringLiteral("txt"));
+    dialog.setDefaultSuffix(type == FileType::richText ? QStringLiteral("rtf")
+            : type == FileType::movie                  ? QStringLiteral("mov")
+                                                       : QStringLiteral("txt"));
     dialog.selectFile(suggestedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};

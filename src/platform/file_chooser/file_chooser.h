@@ -9,7 +9,11 @@ namespace mirovane::platform {
 // The open and save panels, so that tests can answer them.
 class FileChooser {
 public:
-    enum class FileType { plainText, richText };
+    enum class FileType {
+        plainText,
+        richText,
+        movie, // QuickTime
+    };
 
     virtual ~FileChooser() = default;
 
