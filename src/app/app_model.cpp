@@ -192,17 +192,19 @@ void AppModel::scheduleSave()
     m_pendingSave.start();
 }
 
-void AppModel::save()
+bool AppModel::save()
 {
     m_pendingSave.stop();
     if (!m_writable)
-        return;
+        return false;
     try {
         m_file.save(m_library);
         setStorageMessage(kSavedMessage);
+        return true;
     } catch (const Error& error) {
         setStorageMessage(kSaveFailedMessage);
         setError(QStringLiteral("Speichern fehlgeschlagen: ") + error.message);
+        return false;
     }
 }
 

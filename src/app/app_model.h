@@ -156,7 +156,8 @@ public:
     const LibraryFile& file() const { return m_file; }
     bool writable() const { return m_writable; }
     void scheduleSave();
-    void save();
+    // Writes at once; true when the library is on disk, false when saving is locked or failed.
+    bool save();
 
     // Screen-sharing privacy of the prompter windows.
     void applyScreenSharingPrivacy();

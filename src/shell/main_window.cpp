@@ -6,6 +6,7 @@
 #include "app/window_placement.h"
 #include "capture/camera_controller.h"
 #include "capture/widgets/camera_preview.h"
+#include "engines/speech_backend_catalog.h"
 #include "model/inbox_importer.h"
 #include "platform/defaults/defaults.h"
 #include "prompter/notch_control.h"
@@ -101,10 +102,9 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::firstAppearance()
 {
     // The cloud speech service is never on at start, whatever was stored.
-    if (!PrompterSettings::knownSpeechBackends().contains(m_model.settings().speechBackend)
-        || m_model.settings().speechCloudEnabled) {
+    if (!SpeechBackendCatalog::entry(m_model.settings().speechBackend) || m_model.settings().speechCloudEnabled) {
         m_model.updateSettings([](PrompterSettings& s) {
-            if (!PrompterSettings::knownSpeechBackends().contains(s.speechBackend))
+            if (!SpeechBackendCatalog::entry(s.speechBackend))
                 s.speechBackend = QStringLiteral("apple");
             s.speechCloudEnabled = false;
         });
@@ -121,6 +121,9 @@ void MainWindow::firstAppearance()
     registerActionOverrides();
     startInbox();
     QTimer::singleShot(0, this, &MainWindow::setUpWindow);
+    // Set while the model was made, before this window listened: a library that failed to load.
+    if (m_model.error())
+        showError();
 
     const bool onboardingEnabled = m_defaults.value(kOnboardingEnabled).toBool().value_or(true);
     const bool onboardingShown = m_defaults.value(kOnboardingShown).toBool().value_or(false);
@@ -188,6 +191,9 @@ void MainWindow::startInbox()
     target.add = [model](const QString& title, const QString& text) { model->add(title, text); };
     target.select = [model](const QUuid& id) { model->select(id); };
     target.updateText = [model](const QString& text) { model->updateText(text); };
+    target.setLibrary = [model](const Library& library) { model->setLibrary(library); };
+    target.writable = [model] { return model->writable(); };
+    target.save = [model] { return model->save(); };
     target.setStorageMessage = [model](const QString& message) { model->setStorageMessage(message); };
     InboxImporter::shared().start(m_model.file().path, std::move(target));
 }

@@ -92,7 +92,7 @@ TEST_F(GlassLifecycleTest, WaitsForBothRecordersInEitherOrder)
         audio.beginRecording();
         EXPECT_EQ(ask(), Reply::terminateLater);
         EXPECT_EQ(camera.cancels, 0);
-        EXPECT_TRUE(audio.finishing);
+        EXPECT_TRUE(audio.finishing());
 
         if (cameraFirst)
             camera.finishFile();

@@ -35,6 +35,8 @@ class StageRecorder final : public AudioOnlyRecorder {
 public:
     using AudioOnlyRecorder::updatePaused;
     using AudioOnlyRecorder::updateRecording;
+    void start(const QString&, int, int) override { }
+    void togglePause() override { }
     void stop() override { }
 };
 
