@@ -11,9 +11,11 @@
 #include <QMediaDevices>
 #include <QMutexLocker>
 #include <QtDebug>
+#include <atomic>
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
+#include <limits>
 
 namespace mirovane::platform {
 
@@ -199,6 +201,11 @@ struct GstCameraBackend::Recording {
     GstSegment segments[2]; // incoming video and audio segments
     bool stopping = false;
     bool finishing = false;
+    qint64 frameNs = 33'333'333;
+    int keyFrameInterval = 0;
+    qint64 nextKeyFrame = 0; // the index of the next frame that must be a key frame
+    std::atomic<qint64> soundEndsAt { std::numeric_limits<qint64>::max() };
+    std::atomic<bool> soundEnded { false };
 };
 
 namespace {
@@ -231,9 +238,8 @@ GstCameraBackend::GstCameraBackend()
     GstElement* sink = make("appsink", "preview-sink");
     g_object_set(sink, "drop", TRUE, "max-buffers", 1u, "sync", FALSE, "enable-last-sample", FALSE, nullptr);
     GstAppSinkCallbacks callbacks {};
-    callbacks.new_sample = [](GstAppSink* appsink, gpointer self) -> GstFlowReturn {
-        return GstFlowReturn(onSample(appsink, self));
-    };
+    callbacks.new_sample
+        = [](GstAppSink* appsink, gpointer self) -> GstFlowReturn { return GstFlowReturn(onSample(appsink, self)); };
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
     gst_bin_add_many(GST_BIN(m_pipeline), m_tee, queue, convert, scale, m_previewCaps, sink, nullptr);
     gst_element_link_many(m_tee, queue, convert, scale, m_previewCaps, sink, nullptr);
@@ -546,6 +552,8 @@ std::optional<Error> GstCameraBackend::startRecording(const RecordingRequest& re
     gst_segment_init(&recording->segments[0], GST_FORMAT_TIME);
     gst_segment_init(&recording->segments[1], GST_FORMAT_TIME);
     const qint64 frame = qint64(1e9 / (mode->fps() > 0 ? mode->fps() : 30.0));
+    recording->frameNs = frame;
+    recording->keyFrameInterval = encoders.keyFrameInterval;
     const qint64 earliest = runningTime() + kRecordingLead;
     recording->gate = std::make_unique<RecordingGate>(earliest, lastPts >= 0 ? lastPts : earliest, frame);
 
@@ -607,7 +615,7 @@ std::optional<Error> GstCameraBackend::startRecording(const RecordingRequest& re
 
     // The gate: buffers before the start and inside pauses stay out, the rest get the movie's
     // clock, and the movie's segment starts at zero.
-    const auto gateProbe = [](GstPad*, GstPadProbeInfo* info, gpointer data) -> GstPadProbeReturn {
+    const auto gateProbe = [](GstPad* pad, GstPadProbeInfo* info, gpointer data) -> GstPadProbeReturn {
         auto* context = static_cast<ProbeContext*>(data);
         Recording* recording = context->recording;
         GstSegment& segment = recording->segments[context->stream == RecordingGate::Stream::video ? 0 : 1];
@@ -629,12 +637,32 @@ std::optional<Error> GstCameraBackend::startRecording(const RecordingRequest& re
         const GstClockTime running = gst_segment_to_running_time(&segment, GST_FORMAT_TIME, pts);
         if (!GST_CLOCK_TIME_IS_VALID(running))
             return GST_PAD_PROBE_DROP;
+        if (context->stream == RecordingGate::Stream::audio && qint64(running) >= recording->soundEndsAt) {
+            // The sound ends where the picture was cut off; the end runs on from here.
+            if (!recording->soundEnded.exchange(true)) {
+                if (GstPad* peer = gst_pad_get_peer(pad)) {
+                    gst_pad_send_event(peer, gst_event_new_eos());
+                    gst_object_unref(peer);
+                }
+            }
+            return GST_PAD_PROBE_DROP;
+        }
         const GstClockTime duration = GST_BUFFER_DURATION(buffer);
         bool first = false;
         const auto out = recording->gate->pass(
             context->stream, qint64(running), GST_CLOCK_TIME_IS_VALID(duration) ? qint64(duration) : 0, &first);
         if (!out)
             return GST_PAD_PROBE_DROP;
+        if (context->stream == RecordingGate::Stream::video && recording->keyFrameInterval > 0) {
+            // x264 and x265 would put their first interval one frame late: ask for each one.
+            const qint64 index = (*out + recording->frameNs / 2) / recording->frameNs;
+            if (index >= recording->nextKeyFrame) {
+                recording->nextKeyFrame = index - index % recording->keyFrameInterval + recording->keyFrameInterval;
+                gst_pad_send_event(pad,
+                    gst_video_event_new_downstream_force_key_unit(
+                        GstClockTime(*out), GstClockTime(*out), GstClockTime(*out), TRUE, guint(index)));
+            }
+        }
         buffer = gst_buffer_make_writable(buffer);
         GST_BUFFER_PTS(buffer) = GstClockTime(*out);
         GST_BUFFER_DTS(buffer) = GST_CLOCK_TIME_NONE;
@@ -726,14 +754,13 @@ void GstCameraBackend::stopRecording()
             return;
         recording->stopping = true;
     }
+    recording->soundEndsAt = runningTime();
     gst_pad_add_probe(
         recording->teePad, GST_PAD_PROBE_TYPE_IDLE,
         [](GstPad* pad, GstPadProbeInfo*, gpointer data) -> GstPadProbeReturn {
             auto* recording = static_cast<Recording*>(data);
             gst_pad_unlink(pad, recording->sink);
             gst_pad_send_event(recording->sink, gst_event_new_eos());
-            for (GstElement* source : recording->sources)
-                gst_element_send_event(source, gst_event_new_eos());
             return GST_PAD_PROBE_REMOVE;
         },
         recording.get(), nullptr);

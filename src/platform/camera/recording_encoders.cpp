@@ -61,10 +61,13 @@ std::variant<RecordingEncoders, Error> RecordingEncoders::choose(const Recording
     switch (video.codec) {
     case Codec::h264: {
         encoders.videoCaps = QStringLiteral("video/x-raw,format=I420");
+        // Key frames come on the interval only: no extra ones at scene cuts.
         Element encoder { QStringLiteral("x264enc"),
             { { QStringLiteral("speed-preset"), QStringLiteral("veryfast") },
                 { QStringLiteral("tune"), QStringLiteral("zerolatency") },
-                { QStringLiteral("key-int-max"), number(keyFrames) } } };
+                { QStringLiteral("key-int-max"), number(keyFrames) },
+                { QStringLiteral("option-string"), QStringLiteral("scenecut=0") } } };
+        encoders.keyFrameInterval = int(keyFrames);
         if (video.automaticBitrate)
             encoder.properties.append({ QStringLiteral("pass"), QStringLiteral("qual") });
         else
@@ -81,10 +84,13 @@ std::variant<RecordingEncoders, Error> RecordingEncoders::choose(const Recording
                 { QStringLiteral("tune"), QStringLiteral("zerolatency") },
                 { QStringLiteral("key-int-max"), number(keyFrames) } } };
         // Without a bitrate x265 keeps a constant quality, as x264's quality pass does.
-        if (video.automaticBitrate)
-            encoder.properties.append({ QStringLiteral("option-string"), QStringLiteral("crf=23") });
-        else
+        if (video.automaticBitrate) {
+            encoder.properties.append({ QStringLiteral("option-string"), QStringLiteral("crf=23:scenecut=0") });
+        } else {
             encoder.properties.append({ QStringLiteral("bitrate"), number(kbits) });
+            encoder.properties.append({ QStringLiteral("option-string"), QStringLiteral("scenecut=0") });
+        }
+        encoders.keyFrameInterval = int(keyFrames);
         encoders.video = { encoder, { QStringLiteral("h265parse"), {} } };
         break;
     }

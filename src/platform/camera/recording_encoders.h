@@ -26,6 +26,8 @@ struct RecordingEncoders {
     QList<Element> video;
     QString audioCaps;
     QList<Element> audio;
+    // Every this many frames the encoder is made to write a key frame; 0 leaves it to the codec.
+    int keyFrameInterval = 0;
 
     // The elements for `video` at `fps` frames per second and for `sound`. An error "Recording"
     // 6 when the picture choice cannot be written (or its encoder is missing), "Recording" 7 for
