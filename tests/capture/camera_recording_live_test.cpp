@@ -1,5 +1,6 @@
 #include "capture/camera_controller.h"
 #include "capture/camera_frame_source.h"
+#include "capture/video_latency_shift.h"
 #include "fakes/fake_defaults.h"
 #include "fakes/fake_media_permissions.h"
 #include "platform/camera/gst_camera_backend.h"
@@ -7,6 +8,7 @@
 #include "support/pulse_test_microphone.h"
 #include "support/test_environment.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -140,6 +142,86 @@ TEST_F(CameraRecordingLiveTest, TakeIsAnH264MovieWithSoundAndRegularKeyFrames)
         EXPECT_EQ(movie.keyFrames[i], i % 60 == 0) << "frame " << i;
     std::cout << "take: " << camera->recordingSeconds() << " s recorded, " << movie.duration << " s in the file, "
               << movie.keyFrames.size() << " frames\n";
+}
+
+// The edit list, media time scale and duration of the movie's video track, and its movie time
+// scale, read straight from the file.
+struct VideoTiming {
+    quint32 movieScale = 0;
+    quint32 mediaScale = 0;
+    quint64 trackDuration = 0;
+    QList<QPair<qint64, qint64>> edits; // segment duration, media time
+};
+
+VideoTiming videoTiming(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    using Shift = VideoLatencyShift;
+    const auto top = Shift::children(bytes, { 0, bytes.size() }, 0);
+    const auto moov = top.value(QStringLiteral("moov")).value(0);
+    const QByteArray movie = bytes.mid(moov.begin - 8, moov.end - moov.begin + 8);
+    const auto read = [&movie](qsizetype at, int width) {
+        quint64 value = 0;
+        for (int i = 0; i < width; ++i)
+            value = (value << 8) | quint8(movie[at + i]);
+        return value;
+    };
+    const auto kids = Shift::children(movie, { 0, movie.size() }, 8);
+    VideoTiming timing;
+    timing.movieScale = quint32(read(kids.value(QStringLiteral("mvhd")).value(0).begin + 12, 4));
+    for (const auto& trak : kids.value(QStringLiteral("trak"))) {
+        const auto parts = Shift::children(movie, trak, 0);
+        const auto media = Shift::children(movie, parts.value(QStringLiteral("mdia")).value(0), 0);
+        if (movie.mid(media.value(QStringLiteral("hdlr")).value(0).begin + 8, 4) != "vide")
+            continue;
+        timing.mediaScale = quint32(read(media.value(QStringLiteral("mdhd")).value(0).begin + 12, 4));
+        timing.trackDuration = read(parts.value(QStringLiteral("tkhd")).value(0).begin + 20, 4);
+        const auto elst = Shift::children(movie, parts.value(QStringLiteral("edts")).value(0), 0)
+                              .value(QStringLiteral("elst"))
+                              .value(0);
+        for (quint64 i = 0; i < read(elst.begin + 4, 4); ++i) {
+            const qsizetype entry = elst.begin + 8 + qsizetype(i) * 12;
+            timing.edits.append({ qint64(read(entry, 4)), qint64(qint32(quint32(read(entry + 4, 4)))) });
+        }
+        break;
+    }
+    return timing;
+}
+
+TEST_F(CameraRecordingLiveTest, LatencyAndIntegerSoundFormatsReachTheFile)
+{
+    switchOn(QStringLiteral("720"));
+    const struct {
+        const char* format;
+        const char* codec;
+        int latency;
+    } cases[] = { { "pcm24", "pcm_s24le", 0 }, { "pcm32", "pcm_s32le", 100 } };
+    VideoTiming plain;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        camera->setAudioFormat(QString::fromLatin1(c.format));
+        camera->setCameraLatencyMs(c.latency);
+        const QString path = take(1.0);
+        ASSERT_FALSE(path.isEmpty()) << camera->recordingMessage().toStdString();
+        EXPECT_EQ(stream(probe(path), QStringLiteral("audio")).value(QStringLiteral("codec_name")).toString(),
+            QString::fromLatin1(c.codec));
+        const VideoTiming timing = videoTiming(path);
+        ASSERT_EQ(timing.edits.size(), 1);
+        if (c.latency == 0) {
+            plain = timing;
+            continue;
+        }
+        // Shifted by 0.1 s: media time later by 0.1 × media scale, edit and track shorter by
+        // 0.1 × movie scale than an unshifted take's relation.
+        EXPECT_EQ(timing.edits[0].second, plain.edits[0].second + std::llround(0.1 * timing.mediaScale));
+        EXPECT_EQ(
+            qint64(timing.trackDuration) - timing.edits[0].first, qint64(plain.trackDuration) - plain.edits[0].first);
+        std::cout << "latency 100 ms: media time " << timing.edits[0].second << " (scale " << timing.mediaScale
+                  << "), segment " << timing.edits[0].first << ", track " << timing.trackDuration << " (scale "
+                  << timing.movieScale << ")\n";
+    }
 }
 
 } // namespace
