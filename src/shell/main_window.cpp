@@ -4,6 +4,8 @@
 #include "app/glass_lifecycle.h"
 #include "app/glass_ui_state.h"
 #include "app/window_placement.h"
+#include "capture/camera_controller.h"
+#include "capture/widgets/camera_preview.h"
 #include "engines/speech_backend_catalog.h"
 #include "model/inbox_importer.h"
 #include "platform/defaults/defaults.h"
@@ -97,6 +99,14 @@ void MainWindow::setCaptureControllers(CameraController* camera, AudioOnlyRecord
     connect(&m_ui, &GlassUIState::studioEdgeChanged, this, insets);
 }
 
+void MainWindow::setCamera(CameraController* camera)
+{
+    m_camera = camera;
+    m_background->setCamera(camera);
+    if (camera)
+        new CameraPreview(camera->frames(), *m_background);
+}
+
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -116,6 +126,8 @@ void MainWindow::firstAppearance()
             s.speechCloudEnabled = false;
         });
     }
+    if (m_camera)
+        m_camera->refresh();
     if (auto* voice = dynamic_cast<VoiceController*>(m_model.voice()))
         voice->refresh();
     m_model.configureVoice();
@@ -220,6 +232,8 @@ void MainWindow::applicationWillTerminate()
         return;
     m_terminated = true;
     m_model.save();
+    if (m_camera)
+        m_camera->setEnabled(false);
     if (m_model.voice())
         m_model.voice()->stop();
 }

@@ -37,6 +37,9 @@ public:
     // Saves at once, switches capture off; the application is about to end.
     void applicationWillTerminate();
 
+    // The camera whose picture the stage shows; its list is refreshed on the first appearance.
+    void setCamera(CameraController* camera);
+
 Q_SIGNALS:
     void openOnboardingRequested();
 
@@ -56,6 +59,7 @@ private:
     platform::Defaults& m_defaults;
     WindowPlacement& m_placement;
     StageBackground* m_background = nullptr;
+    CameraController* m_camera = nullptr;
     StageView* m_stage = nullptr;
     StudioBarHost* m_studioBar = nullptr;
     std::unique_ptr<VoiceActivity> m_voiceActivity;
