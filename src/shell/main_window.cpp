@@ -12,8 +12,11 @@
 #include "prompter/widgets/ring_light_editor.h"
 #include "prompter/widgets/stage_background.h"
 #include "prompter/widgets/stage_view.h"
+#include "remote/idle_capture.h"
+#include "remote/widgets/control_server.h"
 #include "speech/voice_controller.h"
 
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QShowEvent>
@@ -108,6 +111,7 @@ void MainWindow::firstAppearance()
         m_model.notch()->setEnabled(m_model.settings().notchEnabled, m_model);
     registerActionOverrides();
     startInbox();
+    startControlServer();
     QTimer::singleShot(0, this, &MainWindow::setUpWindow);
 
     const bool onboardingEnabled = m_defaults.value(kOnboardingEnabled).toBool().value_or(true);
@@ -178,6 +182,25 @@ void MainWindow::startInbox()
     target.updateText = [model](const QString& text) { model->updateText(text); };
     target.setStorageMessage = [model](const QString& message) { model->setStorageMessage(message); };
     InboxImporter::shared().start(m_model.file().path, std::move(target));
+}
+
+void MainWindow::startControlServer()
+{
+    ControlServer& server = ControlServer::shared();
+    if (server.isListening())
+        return;
+    // Idle stand-ins until the capture controllers exist, so that the control state is complete.
+    ControlServer::Objects objects;
+    objects.model = &m_model;
+    objects.camera = new IdleCameraController(this);
+    objects.audio = new IdleAudioOnlyRecorder(this);
+    objects.voice = dynamic_cast<VoiceController*>(m_model.voice());
+    objects.ui = &m_ui;
+    objects.defaults = &m_defaults;
+    objects.placement = &m_placement;
+    server.setObjects(objects);
+    server.setDiscoveryPath(QFileInfo(m_model.file().path).absolutePath() + QStringLiteral("/control.json"));
+    server.listen(0);
 }
 
 void MainWindow::setUpWindow()

@@ -39,6 +39,7 @@ private:
     void firstAppearance();
     void registerActionOverrides();
     void startInbox();
+    void startControlServer();
     void watchSpeechSettings();
     void setUpWindow();
     void showError();
