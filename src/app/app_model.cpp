@@ -192,18 +192,35 @@ void AppModel::scheduleSave()
     m_pendingSave.start();
 }
 
-void AppModel::save()
+bool AppModel::save()
 {
     m_pendingSave.stop();
     if (!m_writable)
-        return;
+        return false;
     try {
         m_file.save(m_library);
         setStorageMessage(kSavedMessage);
+        return true;
     } catch (const Error& error) {
         setStorageMessage(kSaveFailedMessage);
         setError(QStringLiteral("Speichern fehlgeschlagen: ") + error.message);
+        return false;
     }
+}
+
+InboxImporter::Target AppModel::inboxTarget()
+{
+    InboxImporter::Target target;
+    target.owner = this;
+    target.library = [this] { return library(); };
+    target.add = [this](const QString& title, const QString& text) { add(title, text); };
+    target.select = [this](const QUuid& id) { select(id); };
+    target.updateText = [this](const QString& text) { updateText(text); };
+    target.setLibrary = [this](const Library& library) { setLibrary(library); };
+    target.writable = [this] { return writable(); };
+    target.save = [this] { return save(); };
+    target.setStorageMessage = [this](const QString& message) { setStorageMessage(message); };
+    return target;
 }
 
 void AppModel::setLibrary(const Library& library)

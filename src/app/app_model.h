@@ -6,6 +6,7 @@
 #include "app/speaking_pace.h"
 #include "model/attributed_text.h"
 #include "model/chapter_document.h"
+#include "model/inbox_importer.h"
 #include "model/library.h"
 #include "model/library_file.h"
 #include "model/text_range.h"
@@ -156,7 +157,10 @@ public:
     const LibraryFile& file() const { return m_file; }
     bool writable() const { return m_writable; }
     void scheduleSave();
-    void save();
+    // Writes at once; true when the library is on disk, false when saving is locked or failed.
+    bool save();
+    // The operations through which the inbox changes this model.
+    InboxImporter::Target inboxTarget();
 
     // Screen-sharing privacy of the prompter windows.
     void applyScreenSharingPrivacy();

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 
 namespace mirovane {
@@ -17,6 +19,8 @@ namespace {
 const QString kImportedFolder = QStringLiteral("Importiert");
 const QString kReadmeName = QStringLiteral("README.md");
 const QString kStampFormat = QStringLiteral("yyyy-MM-dd HH-mm-ss");
+// The longest file name, in bytes, that Linux file systems take.
+constexpr qsizetype kMaximumNameBytes = 255;
 
 // One line each, exactly as the users read them.
 const char* const kReadmeLines[] = {
@@ -69,19 +73,29 @@ bool isCandidate(const QFileInfo& entry)
 }
 
 // Strict: a file in another encoding is left alone rather than imported with broken letters.
-std::optional<QString> readUtf8(const QString& path)
+// Reads at most one byte past the limit, so that a file that grew meanwhile is told apart.
+std::optional<QString> readUtf8(const QString& path, bool& tooLarge)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.read(InboxImporter::maximumFileSize + 1);
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
+    if (bytes.size() > InboxImporter::maximumFileSize) {
+        tooLarge = true;
+        return std::nullopt;
+    }
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder(bytes);
     if (decoder.hasError())
         return std::nullopt;
     return text;
+}
+
+QString quoted(const QString& fileName)
+{
+    return QStringLiteral("„%1“").arg(fileName);
 }
 
 // Titles match when they are the same characters, whichever way their accents are composed.
@@ -108,15 +122,55 @@ QString InboxImporter::readmeText()
     return lines.join(QLatin1Char('\n'));
 }
 
-InboxImporter::InboxImporter(QObject* parent, std::chrono::milliseconds debounce)
-    : QObject(parent)
+QString InboxImporter::stampedName(const QString& stamp, const QString& fileName)
 {
-    m_pending.setSingleShot(true);
-    m_pending.setInterval(debounce);
-    connect(&m_pending, &QTimer::timeout, this, &InboxImporter::importPending);
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &InboxImporter::scheduleImport);
+    const QString prefix = stamp + QLatin1Char(' ');
+    if ((prefix + fileName).toUtf8().size() <= kMaximumNameBytes)
+        return prefix + fileName;
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot > 0 ? fileName.mid(dot) : QString();
+    const QString base = fileName.left(fileName.size() - extension.size());
+    const QString cut = QStringLiteral("…");
+    const qsizetype budget = kMaximumNameBytes - (prefix + cut + extension).toUtf8().size();
+
+    // Whole characters only: the cut never splits a letter from its accent or a surrogate pair.
+    QList<qsizetype> bounds;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, base);
+    for (qsizetype at = 0; at >= 0; at = finder.toNextBoundary())
+        bounds.append(at);
+    const auto bytes = [&](qsizetype from, qsizetype to) { return base.mid(from, to - from).toUtf8().size(); };
+    qsizetype head = 0;
+    for (const qsizetype at : bounds) {
+        if (bytes(0, at) > budget / 2)
+            break;
+        head = at;
+    }
+    const qsizetype left = budget - bytes(0, head);
+    qsizetype tail = base.size();
+    for (auto at = bounds.crbegin(); at != bounds.crend(); ++at) {
+        if (*at < head || bytes(*at, base.size()) > left)
+            break;
+        tail = *at;
+    }
+    return prefix + base.left(head) + cut + base.mid(tail) + extension;
 }
 
+InboxImporter::InboxImporter(QObject* parent, std::chrono::milliseconds debounce, std::chrono::milliseconds quiet)
+    : QObject(parent)
+    , m_quiet(quiet)
+{
+    m_clock.start();
+    m_pending.setSingleShot(true);
+    // Not early: a file renamed in is then always older than the quiet interval at the pass.
+    m_pending.setTimerType(Qt::PreciseTimer);
+    m_pending.setInterval(debounce);
+    connect(&m_pending, &QTimer::timeout, this, &InboxImporter::importPending);
+    m_recheck.setSingleShot(true);
+    m_recheck.setTimerType(Qt::PreciseTimer);
+    m_recheck.setInterval(std::max(quiet, std::chrono::milliseconds(50)));
+    connect(&m_recheck, &QTimer::timeout, this, &InboxImporter::importPending);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &InboxImporter::scheduleImport);
+}
 void InboxImporter::start(const QString& libraryFile, Target target)
 {
     if (m_watching)
@@ -153,13 +207,72 @@ void InboxImporter::scheduleImport()
 bool InboxImporter::targetAvailable() const
 {
     return m_target.owner && m_target.library && m_target.add && m_target.select && m_target.updateText
-        && m_target.setStorageMessage;
+        && m_target.setLibrary && m_target.writable && m_target.save && m_target.setStorageMessage;
+}
+
+bool InboxImporter::settled(const QFileInfo& entry)
+{
+    if (m_quiet.count() <= 0)
+        return true;
+    const QString path = entry.absoluteFilePath();
+    const qint64 size = entry.size();
+    const QDateTime modified = entry.lastModified();
+    // A file renamed in whole was last written a while ago: no need to watch it stand still. The
+    // allowance covers the millisecond rounding of both times.
+    constexpr qint64 allowance = 5;
+    if (modified.isValid() && modified.msecsTo(QDateTime::currentDateTime()) >= m_quiet.count() - allowance) {
+        m_changing.remove(path);
+        return true;
+    }
+    // A recent (or future) date: take it once it has not changed for the quiet interval.
+    const auto seen = m_changing.constFind(path);
+    if (seen != m_changing.constEnd() && seen->size == size && seen->modified == modified) {
+        if (m_clock.elapsed() - seen->seenAt >= m_quiet.count()) {
+            m_changing.remove(path);
+            return true;
+        }
+        return false;
+    }
+    m_changing.insert(path, { size, modified, m_clock.elapsed() });
+    return false;
+}
+
+bool InboxImporter::take(const QList<Ready>& files)
+{
+    if (files.isEmpty())
+        return true;
+    const Library before = m_target.library();
+    for (const Ready& file : files) {
+        // A callback may have ended the model.
+        if (!targetAvailable())
+            return false;
+        const Library library = m_target.library();
+        const auto existing = std::find_if(library.scripts.begin(), library.scripts.end(),
+            [&](const Script& script) { return sameTitle(script.title, file.split.title); });
+        if (existing != library.scripts.end()) {
+            m_target.select(existing->id);
+            m_target.updateText(file.split.text);
+        } else {
+            m_target.add(file.split.title, file.split.text);
+        }
+    }
+    if (!targetAvailable())
+        return false;
+    if (m_target.save())
+        return true;
+    // Nothing of these files is kept, so memory matches the disk and they wait in the inbox.
+    m_target.setLibrary(before);
+    return false;
 }
 
 void InboxImporter::importPending()
 {
     m_pending.stop();
+    m_recheck.stop();
     if (!targetAvailable() || m_folder.isEmpty())
+        return;
+    // While saving is locked nothing could be kept: every file waits in the inbox.
+    if (!m_target.writable())
         return;
     const QDir inbox(m_folder);
     if (!inbox.exists())
@@ -182,46 +295,100 @@ void InboxImporter::importPending()
         return a.modified < b.modified;
     });
 
-    QStringList imported;
+    QSet<QString> present;
+    for (const Candidate& candidate : candidates)
+        present.insert(candidate.entry.absoluteFilePath());
+    for (auto* seen : { &m_changing, &m_stuck }) {
+        for (auto it = seen->begin(); it != seen->end();)
+            it = present.contains(it.key()) ? std::next(it) : seen->erase(it);
+    }
+
+    QList<Ready> ready;
+    QStringList problems;
+    bool waiting = false;
     for (const Candidate& candidate : candidates) {
-        // A callback may have ended the model.
-        if (!targetAvailable())
-            break;
-        QString title;
-        if (importFile(candidate.entry.absoluteFilePath(), candidate.entry.fileName(),
-                candidate.entry.completeBaseName(), title))
-            imported.append(title);
+        const QFileInfo& entry = candidate.entry;
+        const QString path = entry.absoluteFilePath();
+        const auto stuck = m_stuck.constFind(path);
+        if (stuck != m_stuck.constEnd()) {
+            if (stuck->size == entry.size() && stuck->modified == entry.lastModified())
+                continue;
+            m_stuck.erase(stuck);
+        }
+        if (!settled(entry)) {
+            waiting = true;
+            continue;
+        }
+        bool tooLarge = entry.size() > maximumFileSize;
+        const std::optional<QString> source = tooLarge ? std::nullopt : readUtf8(path, tooLarge);
+        if (tooLarge) {
+            problems.append(tr("%1 ist größer als %2 MB und bleibt im Ablagefach")
+                                .arg(quoted(entry.fileName()))
+                                .arg(maximumFileSize / (1024 * 1024)));
+            continue;
+        }
+        if (source)
+            ready.append({ entry, ScriptImport::split(*source, entry.completeBaseName()) });
     }
-    if (!imported.isEmpty() && targetAvailable())
-        m_target.setStorageMessage(tr("Aus dem Ablagefach übernommen: ") + imported.join(QStringLiteral(", ")));
-}
+    if (waiting)
+        m_recheck.start();
 
-bool InboxImporter::importFile(const QString& path, const QString& fileName, const QString& baseName, QString& title)
-{
-    const std::optional<QString> source = readUtf8(path);
-    if (!source)
-        return false;
-    const ScriptImport::Result split = ScriptImport::split(*source, baseName);
-
-    const Library library = m_target.library();
-    const auto existing = std::find_if(library.scripts.begin(), library.scripts.end(),
-        [&](const Script& script) { return sameTitle(script.title, split.title); });
-    if (existing != library.scripts.end()) {
-        m_target.select(existing->id);
-        m_target.updateText(split.text);
+    // All in one save; when that fails, one file at a time, so that a file the library cannot
+    // hold does not keep the others out.
+    QList<Ready> taken;
+    QStringList refused;
+    if (!take(ready)) {
+        if (ready.size() == 1 || !targetAvailable())
+            refused.append(quoted(ready.first().entry.fileName()));
+        else {
+            for (const Ready& file : ready) {
+                if (!targetAvailable())
+                    return;
+                if (take({ file }))
+                    taken.append(file);
+                else
+                    refused.append(quoted(file.entry.fileName()));
+            }
+        }
     } else {
-        m_target.add(split.title, split.text);
+        taken = ready;
+    }
+    if (!targetAvailable())
+        return;
+    if (!refused.isEmpty()) {
+        problems.prepend((refused.size() == 1 ? tr("Speichern fehlgeschlagen: %1 bleibt im Ablagefach")
+                                              : tr("Speichern fehlgeschlagen: %1 bleiben im Ablagefach"))
+                             .arg(refused.join(QStringLiteral(", "))));
     }
 
-    // The script is taken; a file that cannot be moved stays and is applied again next time.
-    const QDir imported(QDir(m_folder).filePath(kImportedFolder));
-    imported.mkpath(QStringLiteral("."));
-    const QString destination = imported.filePath(m_now().toString(kStampFormat) + QLatin1Char(' ') + fileName);
-    QFile::remove(destination);
-    QFile::rename(path, destination);
-
-    title = split.title;
-    return true;
+    QStringList titles;
+    if (!taken.isEmpty()) {
+        const QDir imported(QDir(m_folder).filePath(kImportedFolder));
+        imported.mkpath(QStringLiteral("."));
+        const QString stamp = m_now().toString(kStampFormat);
+        for (const Ready& file : taken) {
+            const QString source = file.entry.absoluteFilePath();
+            const QString destination = imported.filePath(stampedName(stamp, file.entry.fileName()));
+            QFile::remove(destination);
+            // A file that went away meanwhile has nothing left to apply again.
+            if (!QFile::rename(source, destination) && QFileInfo::exists(source)) {
+                // Its script is kept; taking the file again would undo later edits of it.
+                m_stuck.insert(source, { file.entry.size(), file.entry.lastModified(), m_clock.elapsed() });
+                problems.append(tr("%1 ließ sich nicht nach „Importiert“ verschieben und wird erst nach einer "
+                                   "Änderung wieder übernommen")
+                                    .arg(quoted(file.entry.fileName())));
+            }
+            titles.append(file.split.title);
+        }
+    }
+    if (!targetAvailable())
+        return;
+    QStringList parts;
+    if (!titles.isEmpty())
+        parts.append(tr("Aus dem Ablagefach übernommen: ") + titles.join(QStringLiteral(", ")));
+    parts.append(problems);
+    if (!parts.isEmpty())
+        m_target.setStorageMessage(parts.join(QStringLiteral(" · ")));
 }
 
 } // namespace mirovane

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "model/chapter_document.h"
 #include "model/library.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -16,8 +20,10 @@ namespace mirovane {
 
 // Turns Markdown and plain-text files dropped into the folder "Inbox" beside the library file
 // into scripts (a new one, or a new version of the script with the same title), selects the
-// last, and moves each file into "Inbox/Importiert" under a time-stamped name. Started once and
-// then watches the folder until the application ends. Main thread.
+// last, and moves each file into "Inbox/Importiert" under a time-stamped name. A file leaves the
+// inbox only once the library holding it is on disk, so a crash or a failed save never loses
+// it; taking it again later finds its script by title. Started once and then watches the folder
+// until the application ends. Main thread.
 class InboxImporter : public QObject {
     Q_OBJECT
 
@@ -33,6 +39,12 @@ public:
         std::function<void(const QUuid& id)> select;
         // Replaces the selected script's text, drops its rich text and saves.
         std::function<void(const QString& text)> updateText;
+        // Puts a whole library back (the state before a pass whose save failed).
+        std::function<void(const Library& library)> setLibrary;
+        // False while saving is locked: then nothing is taken from the inbox.
+        std::function<bool()> writable;
+        // Writes the library at once; true once it is on disk.
+        std::function<bool()> save;
         // The one-line status shown to the user.
         std::function<void(const QString& message)> setStorageMessage;
     };
@@ -42,8 +54,15 @@ public:
     // The README that the inbox keeps for its users.
     static QString readmeText();
 
-    explicit InboxImporter(
-        QObject* parent = nullptr, std::chrono::milliseconds debounce = std::chrono::milliseconds(600));
+    // Larger script files stay in the inbox: far below what the library file may hold, and far
+    // above any script read aloud.
+    static constexpr qint64 maximumFileSize = qint64(16) * 1024 * 1024;
+
+    // `quiet`: how long a file's size and modification time must have stood still before it is
+    // taken, so that a file still being written is not imported half-way.
+    explicit InboxImporter(QObject* parent = nullptr,
+        std::chrono::milliseconds debounce = std::chrono::milliseconds(600),
+        std::chrono::milliseconds quiet = std::chrono::milliseconds(600));
 
     // The time that stamps imported files; the local wall clock unless a test sets another.
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
@@ -57,18 +76,42 @@ public:
 
     // Imports once the folder has been quiet for the debounce interval.
     void scheduleImport();
-    bool isImportScheduled() const { return m_pending.isActive(); }
+    bool isImportScheduled() const { return m_pending.isActive() || m_recheck.isActive(); }
     // Imports every candidate now.
     void importPending();
 
+    // The name under "Importiert": the stamp, a blank and the file's name, its middle cut so that
+    // the whole fits the file-name limit of 255 bytes.
+    static QString stampedName(const QString& stamp, const QString& fileName);
+
 private:
-    bool importFile(const QString& path, const QString& fileName, const QString& baseName, QString& title);
+    // What a file looked like when it was last seen: size, modification time and when (monotonic).
+    struct Observation {
+        qint64 size = 0;
+        QDateTime modified;
+        qint64 seenAt = 0;
+    };
+    // A file read and split, ready to become a script.
+    struct Ready {
+        QFileInfo entry;
+        ScriptImport::Result split;
+    };
+    bool settled(const QFileInfo& entry);
+    // Applies the files and saves at once; on a failed save puts the library back.
+    bool take(const QList<Ready>& files);
     bool targetAvailable() const;
 
     QString m_folder;
     Target m_target;
     QFileSystemWatcher m_watcher;
     QTimer m_pending;
+    // Looks again while a candidate is still changing.
+    QTimer m_recheck;
+    std::chrono::milliseconds m_quiet;
+    QElapsedTimer m_clock;
+    QHash<QString, Observation> m_changing;
+    // Files taken but not moved away: skipped until they change, or they would be applied again.
+    QHash<QString, Observation> m_stuck;
     bool m_watching = false;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
 };

@@ -38,6 +38,12 @@ void LibraryFile::save(const Library& library) const
             LibraryError::folder, QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.").arg(folder));
     }
     const QByteArray bytes = encode(library);
+    if (bytes.size() > sizeLimit) {
+        throw LibraryError::make(LibraryError::tooLarge,
+            QStringLiteral("Die Bibliothek wäre mit %1 MB größer als die %2 MB, die sich wieder laden lassen.")
+                .arg(bytes.size() / (1024 * 1024))
+                .arg(sizeLimit / (1024 * 1024)));
+    }
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -65,7 +71,7 @@ Library LibraryFile::load() const
         throw LibraryError::make(
             LibraryError::unreadable, QStringLiteral("Die Bibliotheksdatei ist keine gewöhnliche Datei."));
     }
-    if (info.size() > maximumSize)
+    if (info.size() > sizeLimit)
         throw LibraryError::make(LibraryError::tooLarge, QStringLiteral("Die Bibliotheksdatei ist zu groß."));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -73,11 +79,13 @@ Library LibraryFile::load() const
             QStringLiteral("Die Bibliotheksdatei konnte nicht gelesen werden: %1").arg(file.errorString()));
     }
     // One byte past the known size, so that a file that grew past the limit meanwhile is refused.
-    const QByteArray bytes = file.read(std::min(file.size(), maximumSize) + 1);
+    const QByteArray bytes = file.read(std::min(file.size(), sizeLimit) + 1);
     if (file.error() != QFileDevice::NoError) {
         throw LibraryError::make(LibraryError::unreadable,
             QStringLiteral("Die Bibliotheksdatei konnte nicht gelesen werden: %1").arg(file.errorString()));
     }
+    if (bytes.size() > sizeLimit)
+        throw LibraryError::make(LibraryError::tooLarge, QStringLiteral("Die Bibliotheksdatei ist zu groß."));
     return decode(bytes);
 }
 

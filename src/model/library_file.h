@@ -12,6 +12,8 @@ namespace mirovane {
 // library.json: its exact byte form and its atomic save.
 struct LibraryFile {
     QString path;
+    // Neither written nor read above this size; lower only in tests.
+    qint64 sizeLimit = maximumSize;
 
     // The file's bytes: pretty-printed, members sorted, "/" escaped. Same library, same bytes.
     static QByteArray encode(const Library& library);
@@ -19,7 +21,8 @@ struct LibraryFile {
     static Library decode(const QByteArray& bytes);
 
     // Creates the folder, writes beside the file and renames over it. Throws Error; on failure the
-    // previous file stays as it was.
+    // previous file stays as it was. A library larger than the limit is refused before anything is
+    // written, since no later start could read it back.
     void save(const Library& library) const;
 
     // Reads and decodes the file. Throws Error; a file that does not exist yet has the code

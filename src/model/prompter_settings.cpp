@@ -1,5 +1,6 @@
 #include "model/prompter_settings.h"
 
+#include "engines/speech_backend_catalog.h"
 #include "model/json_reader.h"
 
 #include <algorithm>
@@ -33,20 +34,7 @@ BindingMap bindingsFromJson(const QJsonObject& object, const QString& path)
 
 const QStringList& PrompterSettings::knownSpeechBackends()
 {
-    static const QStringList backends {
-        QStringLiteral("apple"),
-        QStringLiteral("appleClassic"),
-        QStringLiteral("nemotron"),
-        QStringLiteral("nemotronEn"),
-        QStringLiteral("parakeetEou"),
-        QStringLiteral("parakeetUnified"),
-        QStringLiteral("parakeetV3Stream"),
-        QStringLiteral("parakeetV2Stream"),
-        QStringLiteral("parakeetCtc110Stream"),
-        QStringLiteral("parakeet"),
-        QStringLiteral("cohere"),
-        QStringLiteral("deepgram"),
-    };
+    static const QStringList backends = SpeechBackendCatalog::storableIds();
     return backends;
 }
 

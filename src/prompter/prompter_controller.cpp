@@ -138,6 +138,9 @@ void PrompterController::synchronize()
         model_.setProgress(requested);
         const qsizetype character = currentCharacter();
         model_.setCurrentReadingCharacter(character);
+        // A paused stage publishes nothing until it moves again, so the chapter goes out now:
+        // the next chapter step starts from where the seek landed.
+        publishChapter(engine.offset);
         ModelSpeechLink::alignSpeech(model_, character);
     }
 
@@ -220,6 +223,7 @@ void PrompterController::tick(double now)
         engine.running = voiceAllowsScrolling();
 
     const bool wasRunning = engine.running;
+    const bool wasGliding = engine.seekTarget.has_value();
     double smoothing = 0;
     if (settings.speechTracking)
         smoothing = settings.speechScrollSmoothing;
@@ -239,6 +243,9 @@ void PrompterController::tick(double now)
         flushElapsed();
         model_.setPlaying(false);
         model_.setProgress(1.0);
+        publishPosition();
+    } else if (wasGliding && !engine.seekTarget) {
+        // A glide that ends while paused is followed by idle frames that publish nothing.
         publishPosition();
     }
     requestRedraw();
@@ -273,16 +280,21 @@ void PrompterController::publishPosition()
     const double offset = model_.scrollEngine().offset;
     const qsizetype character = currentCharacter();
     const double progress = text_.textHeight() > 0 ? offset / text_.textHeight() : 0.0;
+    if (model_.currentReadingCharacter() != character)
+        model_.setCurrentReadingCharacter(character);
+    if (model_.progress() != progress || std::isnan(model_.progress()))
+        model_.setProgress(progress);
+    publishChapter(offset);
+}
+
+void PrompterController::publishChapter(double offset)
+{
     int chapter = 0;
     const QList<PreparedPrompterText::ChapterPosition>& chapters = text_.chapterPositions();
     for (int k = 0; k < chapters.size(); ++k) {
         if (offset + 1 >= chapters[k].position)
             chapter = k;
     }
-    if (model_.currentReadingCharacter() != character)
-        model_.setCurrentReadingCharacter(character);
-    if (model_.progress() != progress || std::isnan(model_.progress()))
-        model_.setProgress(progress);
     if (model_.currentChapterIndex() != chapter)
         model_.setCurrentChapterIndex(chapter);
 }
@@ -333,6 +345,8 @@ void PrompterController::moveMarker(QPointF point)
                                                                 : (point.y() - port.top()) / port.height();
     const double position = std::clamp(fraction, 0.2, 0.7);
     model_.updateSettings([position](PrompterSettings& settings) { settings.readingPosition = position; });
+    prepareText();
+    publishPosition();
     requestRedraw();
 }
 

@@ -100,6 +100,8 @@ private:
     double lineStepHeight(const PrompterSettings& settings) const;
     std::optional<double> speechTarget(const PrompterSettings& settings, TextRange spoken);
     void flushElapsed();
+    // Writes the chapter at `offset` to the model where it changed.
+    void publishChapter(double offset);
 
     AppModel& model_;
     std::function<void()> redraw_;

@@ -4,6 +4,7 @@
 #include "app/glass_lifecycle.h"
 #include "app/glass_ui_state.h"
 #include "app/window_placement.h"
+#include "engines/speech_backend_catalog.h"
 #include "model/inbox_importer.h"
 #include "platform/defaults/defaults.h"
 #include "prompter/notch_control.h"
@@ -94,10 +95,9 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::firstAppearance()
 {
     // The cloud speech service is never on at start, whatever was stored.
-    if (!PrompterSettings::knownSpeechBackends().contains(m_model.settings().speechBackend)
-        || m_model.settings().speechCloudEnabled) {
+    if (!SpeechBackendCatalog::entry(m_model.settings().speechBackend) || m_model.settings().speechCloudEnabled) {
         m_model.updateSettings([](PrompterSettings& s) {
-            if (!PrompterSettings::knownSpeechBackends().contains(s.speechBackend))
+            if (!SpeechBackendCatalog::entry(s.speechBackend))
                 s.speechBackend = QStringLiteral("apple");
             s.speechCloudEnabled = false;
         });
@@ -113,6 +113,10 @@ void MainWindow::firstAppearance()
     startInbox();
     startControlServer();
     QTimer::singleShot(0, this, &MainWindow::setUpWindow);
+    // Set while the model was made, before this window listened: a library that failed to load.
+    // Opened once the window is up and raised, so that the alert lies above it.
+    if (m_model.error())
+        QTimer::singleShot(0, this, &MainWindow::showError);
 
     const bool onboardingEnabled = m_defaults.value(kOnboardingEnabled).toBool().value_or(true);
     const bool onboardingShown = m_defaults.value(kOnboardingShown).toBool().value_or(false);
@@ -173,15 +177,7 @@ void MainWindow::watchSpeechSettings()
 
 void MainWindow::startInbox()
 {
-    AppModel* model = &m_model;
-    InboxImporter::Target target;
-    target.owner = model;
-    target.library = [model] { return model->library(); };
-    target.add = [model](const QString& title, const QString& text) { model->add(title, text); };
-    target.select = [model](const QUuid& id) { model->select(id); };
-    target.updateText = [model](const QString& text) { model->updateText(text); };
-    target.setStorageMessage = [model](const QString& message) { model->setStorageMessage(message); };
-    InboxImporter::shared().start(m_model.file().path, std::move(target));
+    InboxImporter::shared().start(m_model.file().path, m_model.inboxTarget());
 }
 
 void MainWindow::startControlServer()

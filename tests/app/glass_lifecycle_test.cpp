@@ -79,7 +79,7 @@ TEST_F(GlassLifecycleTest, RecordingInPreparationIsCancelledAndDoesNotDelay)
     camera.beginPreparing();
     EXPECT_EQ(ask(), Reply::terminateNow);
     EXPECT_EQ(camera.cancels, 1);
-    EXPECT_EQ(camera.message, QStringLiteral("Aufnahmevorbereitung abgebrochen"));
+    EXPECT_EQ(camera.recordingMessage(), QStringLiteral("Aufnahmevorbereitung abgebrochen"));
     EXPECT_EQ(camera.stops, 0);
 }
 
@@ -92,7 +92,7 @@ TEST_F(GlassLifecycleTest, WaitsForBothRecordersInEitherOrder)
         audio.beginRecording();
         EXPECT_EQ(ask(), Reply::terminateLater);
         EXPECT_EQ(camera.cancels, 0);
-        EXPECT_TRUE(audio.finishing);
+        EXPECT_TRUE(audio.finishing());
 
         if (cameraFirst)
             camera.finishFile();

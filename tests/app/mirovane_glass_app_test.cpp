@@ -4,9 +4,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 using mirovane::MirovaneGlassApp;
+
+// The bundled icons live in the widgets library's resources.
+static void loadResources()
+{
+    Q_INIT_RESOURCE(ui);
+}
 
 namespace {
 
@@ -57,5 +65,33 @@ TEST(BootstrapLibrary, CopiesTheLegacyFileOnlyWhenMirovaneHasNone)
         if (c.legacy) {
             EXPECT_EQ(read(legacy + QStringLiteral("/library.json")), "legacy");
         }
+    }
+}
+
+TEST(TrayIcon, StandsOutOnLightAndDarkPanels)
+{
+    loadResources();
+    const QIcon icon = MirovaneGlassApp::trayIcon();
+    ASSERT_FALSE(icon.isNull());
+    for (const QColor panel :
+        { QColor(Qt::white), QColor(0xf0, 0xf0, 0xf0), QColor(0x30, 0x30, 0x30), QColor(Qt::black) }) {
+        SCOPED_TRACE(panel.name().toStdString());
+        QImage image(22, 22, QImage::Format_ARGB32);
+        image.fill(panel);
+        {
+            QPainter painter(&image);
+            icon.paint(&painter, image.rect());
+        }
+        // The share of the icon's area that differs clearly from the panel.
+        int covered = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                const double difference = std::abs(pixel.lightnessF() - panel.lightnessF());
+                if (difference > 0.25)
+                    ++covered;
+            }
+        }
+        EXPECT_GT(covered, 22 * 22 / 3);
     }
 }

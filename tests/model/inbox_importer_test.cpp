@@ -1,5 +1,6 @@
 #include "file_bytes.h"
 #include "model/inbox_importer.h"
+#include "model/library_file.h"
 #include "support/test_environment.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace mirovane;
 using namespace std::chrono_literals;
@@ -47,6 +49,22 @@ public:
                 }
             }
         };
+        target.setLibrary = [this](const Library& replacement) { library = replacement; };
+        target.writable = [this] { return writable; };
+        target.save = [this] {
+            ++saves;
+            if (!saveWorks)
+                return false;
+            if (file) {
+                try {
+                    file->save(library);
+                } catch (const Error&) {
+                    return false;
+                }
+            }
+            saved = library;
+            return true;
+        };
         target.setStorageMessage = [this](const QString& message) {
             storageMessage = message;
             ++messages;
@@ -64,6 +82,13 @@ public:
     }
 
     Library library;
+    // What the last successful save wrote.
+    std::optional<Library> saved;
+    bool writable = true;
+    bool saveWorks = true;
+    // When set, saves go to this file for real.
+    std::optional<LibraryFile> file;
+    int saves = 0;
     QString storageMessage;
     int messages = 0;
     std::function<void()> afterAdd;
@@ -106,7 +131,8 @@ protected:
     QString root;
     QString inbox;
     FakeModel model;
-    InboxImporter importer { nullptr, 30ms };
+    // Files written by the tests count as finished at once, unless a test asks otherwise.
+    InboxImporter importer { nullptr, 30ms, 0ms };
 };
 
 } // namespace
@@ -252,18 +278,20 @@ TEST_F(InboxImporterTest, FileInAnotherEncodingStaysAndIsTriedAgain)
     EXPECT_EQ(titles(), QStringList { QStringLiteral("latin1") });
 }
 
-TEST_F(InboxImporterTest, FileThatVanishesBeforeItIsReadIsSkipped)
+TEST_F(InboxImporterTest, FileThatVanishesBeforeItIsMovedIsNoMoveFailure)
 {
     drop(QStringLiteral("a.md"), "# Erster\n\neins");
     drop(QStringLiteral("b.md"), "# Zweiter\n\nzwei");
-    // Whichever is read first takes the other away.
+    // Read already, then taken away by someone else.
     model.afterAdd = [&] {
         QFile::remove(inbox + QStringLiteral("/a.md"));
         QFile::remove(inbox + QStringLiteral("/b.md"));
     };
     start();
-    EXPECT_EQ(model.library.scripts.size(), 1);
-    EXPECT_EQ(model.storageMessage, QStringLiteral("Aus dem Ablagefach übernommen: ") + titles().first());
+    EXPECT_EQ(model.library.scripts.size(), 2);
+    EXPECT_EQ(
+        model.storageMessage, QStringLiteral("Aus dem Ablagefach übernommen: ") + titles().join(QStringLiteral(", ")));
+    EXPECT_TRUE(QDir(inbox + QStringLiteral("/Importiert")).isEmpty());
 }
 
 TEST_F(InboxImporterTest, ItemWithTheSameStampedNameIsReplaced)
@@ -275,16 +303,242 @@ TEST_F(InboxImporterTest, ItemWithTheSameStampedNameIsReplaced)
     EXPECT_FALSE(inInbox(QStringLiteral("rede.md")));
 }
 
-TEST_F(InboxImporterTest, FileThatCannotBeMovedStaysAndUpdatesTheSameScriptAgain)
+TEST_F(InboxImporterTest, FileThatCannotBeMovedIsNotAppliedAgainUntilItChanges)
 {
+    // A folder in the way of the stamped name: the move fails whoever runs the test.
     QDir().mkpath(importedPath(QStringLiteral("rede.md")) + QStringLiteral("/inhalt"));
     drop(QStringLiteral("rede.md"), "# Rede\n\nText");
     start();
     EXPECT_TRUE(inInbox(QStringLiteral("rede.md")));
     EXPECT_EQ(titles(), QStringList { QStringLiteral("Rede") });
+    EXPECT_TRUE(model.storageMessage.startsWith(QStringLiteral("Aus dem Ablagefach übernommen: Rede · „rede.md“ ")))
+        << model.storageMessage.toStdString();
+
+    // The user edits the script; later passes leave the edit alone.
+    model.library.scripts.first().text = QStringLiteral("bearbeitet");
+    model.library.selectedID.reset();
+    importer.importPending();
+    importer.importPending();
+    EXPECT_EQ(model.library.scripts.first().text, QStringLiteral("bearbeitet"));
+    EXPECT_FALSE(model.library.selectedID.has_value());
+    EXPECT_TRUE(QFileInfo(importedPath(QStringLiteral("rede.md")) + QStringLiteral("/inhalt")).isDir());
+
+    // A new version of the file is a new import.
+    drop(QStringLiteral("rede.md"), "# Rede\n\nNeue Fassung");
     importer.importPending();
     EXPECT_EQ(titles(), QStringList { QStringLiteral("Rede") });
-    EXPECT_TRUE(QFileInfo(importedPath(QStringLiteral("rede.md")) + QStringLiteral("/inhalt")).isDir());
+    EXPECT_EQ(model.library.scripts.first().text, QStringLiteral("Neue Fassung"));
+}
+
+TEST_F(InboxImporterTest, ReadOnlyImportFolderDoesNotReapplyTheFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "folder permissions do not bind the superuser";
+    start();
+    const QString importedFolder = inbox + QStringLiteral("/Importiert");
+    QFile::setPermissions(importedFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    drop(QStringLiteral("rede.md"), "# Rede\n\nText");
+    importer.importPending();
+    model.library.scripts.first().text = QStringLiteral("bearbeitet");
+    importer.importPending();
+    QFile::setPermissions(importedFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(inInbox(QStringLiteral("rede.md")));
+    EXPECT_EQ(model.library.scripts.first().text, QStringLiteral("bearbeitet"));
+}
+
+TEST_F(InboxImporterTest, LongNameIsMovedUnderAShortenedStampedName)
+{
+    // 250 bytes: with the stamp well past the 255-byte limit of a file name.
+    const QString name = QStringLiteral("Ansprache ") + QString(116, QChar(0x00E4)) + QStringLiteral("-ende.md");
+    ASSERT_EQ(name.toUtf8().size(), 250);
+    drop(name, "# Lang\n\nText");
+    start();
+    EXPECT_FALSE(inInbox(name));
+    EXPECT_EQ(titles(), QStringList { QStringLiteral("Lang") });
+    const QStringList moved = QDir(inbox + QStringLiteral("/Importiert")).entryList(QDir::Files);
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_EQ(moved.first(), InboxImporter::stampedName(kStampPrefix.trimmed(), name));
+    EXPECT_EQ(model.storageMessage, QStringLiteral("Aus dem Ablagefach übernommen: Lang"));
+    importer.importPending();
+    EXPECT_EQ(model.saves, 1);
+}
+
+TEST(InboxImporterNames, StampedNameKeepsStampAndExtensionAndCutsWholeCharacters)
+{
+    const QString stamp = QStringLiteral("2026-03-01 14-05-09");
+    EXPECT_EQ(InboxImporter::stampedName(stamp, QStringLiteral("rede.md")), stamp + QStringLiteral(" rede.md"));
+    const QString fits = QString(231, QLatin1Char('a')) + QStringLiteral(".txt"); // 20 + 235 bytes
+    EXPECT_EQ(InboxImporter::stampedName(stamp, fits), stamp + QLatin1Char(' ') + fits);
+
+    struct Case {
+        const char* name;
+        QString base;
+    };
+    const QString emoji = QStringLiteral("\U0001F600");
+    const QString accent = QStringLiteral("e\u0301");
+    const Case cases[] = {
+        { "ascii", QString(240, QLatin1Char('a')) + QStringLiteral("ENDE") },
+        { "umlauts", QString(130, QChar(0x00FC)) },
+        { "emoji", emoji.repeated(70) },
+        { "combining accents", accent.repeated(90) },
+        { "mixed", QStringLiteral("Anfang ") + emoji.repeated(30) + QString(40, QChar(0x00DF)) + accent.repeated(20) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = c.base + QStringLiteral(".markdown");
+        const QString stamped = InboxImporter::stampedName(stamp, name);
+        const QByteArray bytes = stamped.toUtf8();
+        EXPECT_LE(bytes.size(), 255);
+        EXPECT_GE(bytes.size(), 250);
+        EXPECT_EQ(QString::fromUtf8(bytes), stamped);
+        EXPECT_TRUE(stamped.startsWith(stamp + QLatin1Char(' ') + c.base.left(2)));
+        EXPECT_TRUE(stamped.endsWith(c.base.right(2) + QStringLiteral(".markdown")));
+        EXPECT_TRUE(stamped.contains(QStringLiteral("…")));
+        // No accent without its letter, no half of a surrogate pair.
+        const qsizetype cut = stamped.indexOf(QStringLiteral("…"));
+        EXPECT_FALSE(stamped.at(cut - 1).isHighSurrogate());
+        EXPECT_FALSE(stamped.at(cut + 1).isLowSurrogate());
+        EXPECT_NE(stamped.at(cut + 1), QChar(0x0301));
+    }
+}
+
+TEST_F(InboxImporterTest, FailedSaveLeavesEveryFileInTheInboxAndTakesThemLater)
+{
+    model.library.scripts.append({ QUuid::createUuid(), QStringLiteral("Rede"), QStringLiteral("alt"), {} });
+    const Library before = model.library;
+    drop(QStringLiteral("rede.md"), "# Rede\n\nneu");
+    drop(QStringLiteral("gruss.md"), "# Gruß\n\nHallo");
+    model.saveWorks = false;
+    start();
+    EXPECT_TRUE(inInbox(QStringLiteral("rede.md")));
+    EXPECT_TRUE(inInbox(QStringLiteral("gruss.md")));
+    EXPECT_EQ(model.library, before);
+    EXPECT_TRUE(model.storageMessage.startsWith(QStringLiteral("Speichern fehlgeschlagen")))
+        << model.storageMessage.toStdString();
+    EXPECT_TRUE(QDir(inbox + QStringLiteral("/Importiert")).isEmpty());
+
+    model.saveWorks = true;
+    importer.importPending();
+    EXPECT_FALSE(inInbox(QStringLiteral("rede.md")));
+    EXPECT_FALSE(inInbox(QStringLiteral("gruss.md")));
+    EXPECT_EQ(titles(), (QStringList { QStringLiteral("Rede"), QStringLiteral("Gruß") }));
+    ASSERT_TRUE(model.saved.has_value());
+    EXPECT_EQ(*model.saved, model.library);
+}
+
+TEST_F(InboxImporterTest, LockedSavingTakesNothing)
+{
+    model.writable = false;
+    drop(QStringLiteral("rede.md"), "# Rede\n\nneu");
+    start();
+    importer.importPending();
+    EXPECT_TRUE(inInbox(QStringLiteral("rede.md")));
+    EXPECT_TRUE(model.library.scripts.isEmpty());
+    EXPECT_EQ(model.saves, 0);
+    EXPECT_EQ(model.messages, 0);
+}
+
+TEST_F(InboxImporterTest, OversizedFileStaysAndTheLibraryIsUnchanged)
+{
+    drop(QStringLiteral("klein.md"), "# Klein\n\nText");
+    drop(QStringLiteral("riesig.txt"), "");
+    QFile big(inbox + QStringLiteral("/riesig.txt"));
+    ASSERT_TRUE(big.resize(InboxImporter::maximumFileSize + 1));
+    start();
+    EXPECT_TRUE(inInbox(QStringLiteral("riesig.txt")));
+    EXPECT_EQ(titles(), QStringList { QStringLiteral("Klein") });
+    EXPECT_EQ(model.storageMessage,
+        QStringLiteral("Aus dem Ablagefach übernommen: Klein · „riesig.txt“ ist größer als 16 MB und bleibt im "
+                       "Ablagefach"));
+
+    // Exactly at the limit is still a script.
+    ASSERT_TRUE(big.resize(InboxImporter::maximumFileSize));
+    importer.importPending();
+    EXPECT_FALSE(inInbox(QStringLiteral("riesig.txt")));
+    EXPECT_EQ(titles(), (QStringList { QStringLiteral("Klein"), QStringLiteral("riesig") }));
+}
+
+TEST_F(InboxImporterTest, LibraryAtItsLimitRefusesOneMoreScriptAndStaysLoadable)
+{
+    model.file = LibraryFile { root + QStringLiteral("/library.json") };
+    model.library.scripts.append({ QUuid::createUuid(), QStringLiteral("Bestand"), QString(2000, 'x'), {} });
+    model.file->save(model.library);
+    const QByteArray onDisk = read(model.file->path);
+    model.file->sizeLimit = onDisk.size() + 500;
+    const Library before = model.library;
+
+    drop(QStringLiteral("gross.md"), "# Gross\n\n" + QByteArray(1000, 'y'));
+    start();
+    EXPECT_TRUE(inInbox(QStringLiteral("gross.md")));
+    EXPECT_EQ(model.library, before);
+    EXPECT_EQ(read(model.file->path), onDisk);
+    EXPECT_EQ(model.file->load(), before);
+    EXPECT_TRUE(model.storageMessage.startsWith(QStringLiteral("Speichern fehlgeschlagen")));
+
+    // A smaller script dropped beside it still fits.
+    drop(QStringLiteral("klein.md"), "# Klein\n\nText");
+    importer.importPending();
+    EXPECT_EQ(model.storageMessage,
+        QStringLiteral("Aus dem Ablagefach übernommen: Klein · Speichern fehlgeschlagen: „gross.md“ bleibt im "
+                       "Ablagefach"));
+    EXPECT_FALSE(inInbox(QStringLiteral("klein.md")));
+    EXPECT_TRUE(inInbox(QStringLiteral("gross.md")));
+    EXPECT_EQ(model.file->load(), model.library);
+    EXPECT_EQ(titles(), (QStringList { QStringLiteral("Bestand"), QStringLiteral("Klein") }));
+}
+
+TEST_F(InboxImporterTest, FileStillChangingWaitsButAFinishedOneRenamedInIsTakenAtOnce)
+{
+    InboxImporter watching(nullptr, 30ms, 400ms);
+    watching.start(root + QStringLiteral("/library.json"), model.target());
+
+    // Written just now: not yet.
+    drop(QStringLiteral("frisch.md"), "# Frisch\n\nerst halb");
+    watching.importPending();
+    EXPECT_TRUE(model.library.scripts.isEmpty());
+    EXPECT_TRUE(watching.isImportScheduled());
+
+    // Last written a minute ago somewhere else, then renamed in: taken in the same pass.
+    const QString elsewhere = root + QStringLiteral("/fertig.md");
+    write(elsewhere, "# Fertig\n\nganz");
+    {
+        QFile file(elsewhere);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(QFile::rename(elsewhere, inbox + QStringLiteral("/fertig.md")));
+    watching.importPending();
+    EXPECT_EQ(titles(), QStringList { QStringLiteral("Fertig") });
+    EXPECT_TRUE(inInbox(QStringLiteral("frisch.md")));
+
+    // Once the fresh file stood still, the recheck takes it.
+    ASSERT_TRUE(processEventsUntil([&] { return !inInbox(QStringLiteral("frisch.md")); }));
+    EXPECT_EQ(titles(), (QStringList { QStringLiteral("Fertig"), QStringLiteral("Frisch") }));
+}
+
+TEST_F(InboxImporterTest, FileWrittenInStepsIsImportedWholeAndOnce)
+{
+    InboxImporter watching(nullptr, 100ms, 600ms);
+    watching.start(root + QStringLiteral("/library.json"), model.target());
+    QFile file(inbox + QStringLiteral("/langsam.md"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# Langsam\n\n");
+    file.flush();
+    QStringList lines;
+    for (int step = 0; step < 12; ++step) {
+        processEventsUntil([] { return false; }, 250ms);
+        const QString line = QStringLiteral("Zeile %1").arg(step);
+        lines.append(line);
+        file.write((line + QLatin1Char('\n')).toUtf8());
+        file.flush();
+    }
+    file.close();
+    EXPECT_TRUE(model.library.scripts.isEmpty());
+    ASSERT_TRUE(processEventsUntil([&] { return !inInbox(QStringLiteral("langsam.md")); }));
+    ASSERT_EQ(titles(), QStringList { QStringLiteral("Langsam") });
+    EXPECT_EQ(model.library.scripts.first().text, lines.join(QLatin1Char('\n')));
+    processEventsUntil([&] { return !watching.isImportScheduled(); });
+    EXPECT_EQ(model.saves, 1);
 }
 
 TEST_F(InboxImporterTest, DeletedImportFolderIsMadeAgain)
@@ -299,7 +553,7 @@ TEST_F(InboxImporterTest, DeletedImportFolderIsMadeAgain)
 TEST_F(InboxImporterTest, BurstOfFolderEventsLeadsToOneImportAfterTheLastOne)
 {
     // The real interval: a shorter one lets a loaded machine's scheduling split the burst.
-    InboxImporter importer(nullptr, 600ms);
+    InboxImporter importer(nullptr, 600ms, 0ms);
     importer.start(root + QStringLiteral("/library.json"), model.target());
     QElapsedTimer clock;
     clock.start();

@@ -355,6 +355,33 @@ TEST(LibraryFile, FailedSaveThrowsAndKeepsThePreviousFile)
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+TEST(LibraryFile, SaveRefusesALibraryTheLoaderWouldRefuse)
+{
+    const QString folder = test::makeTempDir();
+    LibraryFile file { folder + QStringLiteral("/library.json") };
+    file.save(goldenLibrary());
+    file.sizeLimit = golden().size() + 100;
+
+    Library bigger = goldenLibrary();
+    bigger.scripts[1].text = QString(100, QLatin1Char('x'));
+    const QByteArray exact = LibraryFile::encode(bigger);
+    bigger.scripts[1].text += QString(file.sizeLimit - exact.size(), QLatin1Char('x'));
+    ASSERT_EQ(LibraryFile::encode(bigger).size(), file.sizeLimit);
+    file.save(bigger);
+    EXPECT_EQ(file.load(), bigger);
+
+    bigger.scripts[1].text += QLatin1Char('x');
+    try {
+        file.save(bigger);
+        FAIL() << "saved a library above the limit";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.code, LibraryError::tooLarge);
+        EXPECT_FALSE(error.message.isEmpty());
+    }
+    bigger.scripts[1].text.chop(1);
+    EXPECT_EQ(file.load(), bigger);
+}
+
 TEST(LibraryFile, SaveOverAFolderOfTheSameNameFails)
 {
     const QString folder = test::makeTempDir();

@@ -3,6 +3,7 @@
 #include "prompter/prompter_controller.h"
 #include "prompter/voice_activity.h"
 #include "support/event_loop.h"
+#include "support/qt_print.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,88 @@ TEST_F(PrompterControllerTest, SeekMovesToTheFractionAndReportsThePosition)
     engine().offset = 10;
     controller->synchronize(); // the same request again changes nothing
     EXPECT_EQ(engine().offset, 10);
+}
+
+QString chapters(int count)
+{
+    QString text;
+    for (int k = 1; k <= count; ++k)
+        text += QStringLiteral("## Teil %1\n").arg(k) + manyLines(3) + u'\n';
+    return text;
+}
+
+// The chapter whose start the reading line has passed at `offset`.
+int chapterAt(const PrompterController& controller, double offset)
+{
+    int index = 0;
+    const auto& positions = controller.text().chapterPositions();
+    for (int k = 0; k < positions.size(); ++k) {
+        if (offset + 1 >= positions[k].position)
+            index = k;
+    }
+    return index;
+}
+
+TEST_F(PrompterControllerTest, SeekWhilePausedPublishesTheChapterSoTheNextChapterFollowsIt)
+{
+    model.updateText(chapters(60));
+    controller->prepareText();
+    ASSERT_EQ(controller->text().chapterPositions().size(), 60);
+    model.seek(0.6);
+    controller->synchronize();
+    const int landed = chapterAt(*controller, engine().offset);
+    EXPECT_GT(landed, 30);
+    EXPECT_EQ(model.currentChapterIndex(), landed);
+    EXPECT_EQ(model.chapterTitle(), QStringLiteral("Teil %1").arg(landed + 1));
+
+    model.perform(ControlAction::nextChapter);
+    controller->synchronize();
+    EXPECT_EQ(model.currentChapterIndex(), landed + 1);
+    EXPECT_DOUBLE_EQ(engine().offset, controller->text().chapterPositions()[landed + 1].position);
+}
+
+TEST_F(PrompterControllerTest, EveryPausedMovePublishesPositionAndChapter)
+{
+    struct Case {
+        const char* name;
+        bool smooth;
+        std::function<void()> move;
+    };
+    const Case cases[] = {
+        { "seek back", false, [this] { model.seek(0.1); } },
+        { "line step", false, [this] { model.perform(ControlAction::lineBack); } },
+        { "gliding line step", true, [this] { model.perform(ControlAction::lineBack); } },
+        { "wheel glide", true,
+            [this] {
+                PrompterController::Wheel wheel;
+                wheel.dy = 3;
+                controller->wheel(wheel);
+            } },
+        { "chapter step", false, [this] { model.perform(ControlAction::previousChapter); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.updateText(chapters(20));
+        settings([&](PrompterSettings& s) {
+            s.smoothScrolling = c.smooth;
+            s.wheelMode = WheelMode::scroll;
+        });
+        controller = makeController();
+        // Just past the start of a chapter, so that stepping back a little leaves it.
+        const auto positions = controller->text().chapterPositions();
+        model.seek((positions[10].position + 2) / controller->text().textHeight());
+        controller->synchronize();
+        ASSERT_EQ(model.currentChapterIndex(), 10);
+
+        c.move();
+        controller->synchronize();
+        run(240); // a glide comes to rest
+        ASSERT_FALSE(engine().seekTarget.has_value());
+        EXPECT_FALSE(model.playing());
+        EXPECT_LT(model.currentChapterIndex(), 10);
+        EXPECT_EQ(model.currentChapterIndex(), chapterAt(*controller, engine().offset));
+        EXPECT_EQ(model.currentReadingCharacter(), controller->currentCharacter());
+    }
 }
 
 TEST_F(PrompterControllerTest, ANewCanvasReplaysNoEarlierRequest)

@@ -9,7 +9,7 @@ namespace mirovane::platform {
 // The open and save panels, so that tests can answer them.
 class FileChooser {
 public:
-    enum class FileType { plainText, richText };
+    enum class FileType { plainText, richText, wavAudio, mp3Audio };
 
     virtual ~FileChooser() = default;
 

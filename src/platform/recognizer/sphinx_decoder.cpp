@@ -28,7 +28,7 @@ std::unique_ptr<SphinxDecoder> SphinxDecoder::create(const SphinxModel& model, c
             *error = message;
         return std::unique_ptr<SphinxDecoder>();
     };
-    const ScriptLanguageModel languageModel(sentences, model.background, backgroundWeight);
+    const ScriptLanguageModel languageModel(sentences, model.background, backgroundWeight, limits.discount);
     if (languageModel.isEmpty())
         return fail(
             QStringLiteral("Für die Spracherkennung fehlen Wörter: Das Sprachmodell enthält keinen Wortschatz."));
@@ -62,6 +62,10 @@ std::unique_ptr<SphinxDecoder> SphinxDecoder::create(const SphinxModel& model, c
         QFile::encodeName(dictionaryPath), "-lm", QFile::encodeName(languageModelPath),
         // The model's own setting normalises over whole recordings; live input needs the running mean.
         "-cmn", "live" };
+    if (limits.languageWeight > 0)
+        arguments.insert(arguments.end(), { "-lw", QByteArray::number(limits.languageWeight) });
+    if (limits.postSpeechFrames > 0)
+        arguments.insert(arguments.end(), { "-vad_postspeech", QByteArray::number(limits.postSpeechFrames) });
     std::vector<char*> argv;
     for (QByteArray& argument : arguments)
         argv.push_back(argument.data());

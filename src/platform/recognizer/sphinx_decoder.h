@@ -20,6 +20,12 @@ public:
         double maxUtteranceSeconds = 20;
         // Audio between two looks at the best hypothesis; finer gives earlier words, coarser less work.
         int hypothesisStepSamples = 800;
+        // Weight of the language model against the acoustic model; 0 keeps PocketSphinx's own.
+        double languageWeight = 0;
+        // Silence, in 10 ms frames, that ends an utterance; 0 keeps PocketSphinx's own (50).
+        int postSpeechFrames = 0;
+        // Taken from every seen n-gram count of the script's language model.
+        double discount = 0.5;
     };
 
     // What one call of process() ended with.

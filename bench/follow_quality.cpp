@@ -1,0 +1,849 @@
+// How well the reading position follows a voice: recordings go through the program's own voice
+// path (the voice controller with the on-device recognizer, the script's language model and
+// vocabulary, a tolerant follower behind the jump guard), fed on a simulated audio clock. For
+// every script word the time it was spoken is set against the time the follower first passed it.
+//
+//   bench_follow_quality                 the short set, as the test script runs it
+//   bench_follow_quality --set full      every clip, the held-out ones reported apart
+//   bench_follow_quality --set tuning    every clip but the held-out ones
+//   bench_follow_quality --baseline      the voice path without the stability levers
+//   bench_follow_quality --lever K=V     one lever changed (see Levers below), repeatable
+//   bench_follow_quality --clip NAME     one clip, with its timeline on standard error
+//
+// The material is made on the fly: Debian's librivox passage (word times from a forced
+// alignment), scripts spoken by espeak-ng in several voices and speeds (word times from its word
+// events), and sox variants of both: noise at 20 and 10 dB SNR, telephone band, reverb.
+
+#include "platform/audio/audio_capture.h"
+#include "platform/permissions/linux_media_permissions.h"
+#include "platform/recognizer/pocketsphinx_recognizer.h"
+#include "platform/recognizer/stable_hypothesis_recognizer.h"
+#include "speech/follow_guard.h"
+#include "speech/script_vocabulary.h"
+#include "speech/speech_follower.h"
+#include "speech/voice_controller.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QMetaObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtEndian>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <espeak-ng/speak_lib.h>
+#include <optional>
+#include <pocketsphinx.h>
+#include <sphinxbase/err.h>
+#include <time.h>
+#include <vector>
+
+using namespace mirovane;
+
+namespace {
+
+constexpr int sampleRate = 16000;
+const QString librivoxFolder = QStringLiteral("/usr/share/pocketsphinx/test/data/librivox");
+const QString englishModel = QStringLiteral("/usr/share/pocketsphinx/model/en-us");
+
+// Scripts of our own. Common short pairs ("of the", "to the", "in the") recur on purpose: a
+// misheard pair is what sends a follower far ahead.
+const QMap<QString, QString> scripts {
+    { QStringLiteral("studio"),
+        QStringLiteral("Welcome back to the studio. Tonight we look at the history of the small town at the edge of "
+                       "the river. For a long time the town lived from the mill and the bridge. Then the railway came "
+                       "to the valley, and the people of the town had to choose between the old road and the new "
+                       "line. Most of them went to the station in the morning and came back in the evening with "
+                       "stories of the city.") },
+    { QStringLiteral("garden"),
+        QStringLiteral("Every spring the garden wakes up in the same order. First the snowdrops push through the cold "
+                       "ground, then the crocus opens in the sun. By the middle of April the tulips stand in long "
+                       "rows along the wall. The gardener walks between them in the early morning and counts the "
+                       "flowers that came through the winter. She writes the number in a little book that she keeps "
+                       "in the pocket of her coat.") },
+    { QStringLiteral("weather"),
+        QStringLiteral("Here is the weather for the coming week. A band of rain moves in from the west on Monday and "
+                       "stays over the hills until the evening. On Tuesday the wind turns to the north and the air "
+                       "gets colder. The middle of the week brings clear skies and frost in the valleys at night. "
+                       "Towards the weekend a warm front reaches the coast, and the rain comes back in the afternoon "
+                       "of Saturday.") },
+    { QStringLiteral("product"),
+        QStringLiteral("Thank you all for coming to the launch of our new camera. It is smaller than the last model "
+                       "and it weighs less than a cup of coffee. The battery lasts for a whole day of filming, and "
+                       "the sensor sees more in the dark than any camera we have made before. You can hold it in one "
+                       "hand while you walk, and the picture stays calm and sharp.") },
+    { QStringLiteral("science"),
+        QStringLiteral("The ocean covers most of the surface of our planet, yet we know less about its floor than "
+                       "about the face of the moon. Deep below the waves the water is dark and very cold. Strange "
+                       "animals live there that make their own light. Scientists send small robots down to the "
+                       "bottom to take pictures and to bring back samples of the mud.") },
+    { QStringLiteral("kitchen"),
+        QStringLiteral("Today we bake a simple loaf of bread. Put the flour in a large bowl and make a hole in the "
+                       "middle. Pour the warm water into the hole, add the yeast and a little salt, and stir with a "
+                       "wooden spoon until the dough comes together. Then turn it out onto the table and knead it for "
+                       "ten minutes. Leave it in a warm place for an hour, and it will rise to twice its size.") },
+    { QStringLiteral("travel"),
+        QStringLiteral("The train leaves the city just after dawn. At first the view is grey, with factories and long "
+                       "walls beside the track. Then the houses thin out and the fields begin, green and gold under "
+                       "a wide sky. In the afternoon the line climbs into the mountains. The air in the carriage "
+                       "grows cool, and the passengers lean to the windows to watch the snow on the peaks.") },
+};
+
+struct Voice {
+    QString name;
+    int wordsPerMinute;
+};
+
+// A clip of the benchmark: a script spoken in some way, then perhaps made harder.
+struct ClipSpec {
+    QString name;
+    QString script; // key of `scripts`, or "librivox"
+    Voice voice;
+    QString variant; // clean, noise20, noise10, phone, reverb
+    bool heldOut = false;
+};
+
+QList<ClipSpec> clipSpecs(const QString& set)
+{
+    const QStringList variants { QStringLiteral("clean"), QStringLiteral("noise20"), QStringLiteral("noise10"),
+        QStringLiteral("phone"), QStringLiteral("reverb") };
+    struct Reading {
+        QString script;
+        Voice voice;
+        bool heldOut;
+    };
+    const QList<Reading> readings {
+        { QStringLiteral("librivox"), {}, false },
+        { QStringLiteral("studio"), { QStringLiteral("en-us"), 160 }, false },
+        { QStringLiteral("garden"), { QStringLiteral("en"), 175 }, false },
+        { QStringLiteral("weather"), { QStringLiteral("en-us+f3"), 145 }, false },
+        { QStringLiteral("product"), { QStringLiteral("en-gb-x-rp"), 190 }, false },
+        { QStringLiteral("science"), { QStringLiteral("en-029"), 155 }, false },
+        // Kept aside: scripts and voices no lever was tuned on.
+        { QStringLiteral("kitchen"), { QStringLiteral("en-us+m3"), 170 }, true },
+        { QStringLiteral("travel"), { QStringLiteral("en-gb-scotland"), 150 }, true },
+    };
+    QList<ClipSpec> specs;
+    for (const Reading& r : readings) {
+        for (const QString& variant : variants) {
+            ClipSpec spec;
+            spec.script = r.script;
+            spec.voice = r.voice;
+            spec.variant = variant;
+            spec.heldOut = r.heldOut;
+            spec.name = r.script + QLatin1Char('/')
+                + (r.voice.name.isEmpty() ? QStringLiteral("human") : r.voice.name.split(QLatin1Char('+')).join('-'))
+                + QLatin1Char('/') + variant;
+            specs.append(spec);
+        }
+    }
+    if (set == QLatin1String("full"))
+        return specs;
+    if (set == QLatin1String("tuning")) {
+        specs.removeIf([](const ClipSpec& spec) { return spec.heldOut; });
+        return specs;
+    }
+    // The short set: one human, one synthetic and one noisy clip, under a minute together.
+    QList<ClipSpec> shortSet;
+    for (const ClipSpec& spec : specs) {
+        if ((spec.script == QLatin1String("librivox") && spec.variant == QLatin1String("clean"))
+            || (spec.script == QLatin1String("studio") && spec.variant == QLatin1String("clean"))
+            || (spec.script == QLatin1String("garden") && spec.variant == QLatin1String("noise10")))
+            shortSet.append(spec);
+    }
+    return shortSet;
+}
+
+// Audio with the time each script word (as the follower counts them) begins.
+struct Clip {
+    QString text;
+    std::vector<float> samples;
+    std::vector<double> wordStarts;
+};
+
+// Material ---------------------------------------------------------------------------------------
+
+std::vector<qint16> readRaw(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    std::vector<qint16> samples(size_t(data.size() / 2));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = qFromLittleEndian<qint16>(data.constData() + 2 * qsizetype(i));
+    return samples;
+}
+
+bool writeRaw(const QString& path, const std::vector<qint16>& samples)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly)
+        && file.write(reinterpret_cast<const char*>(samples.data()), qint64(samples.size() * 2))
+        == qint64(samples.size() * 2);
+}
+
+std::optional<std::vector<qint16>> readWav(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray data = file.readAll();
+    const qsizetype at = data.indexOf("data");
+    if (!data.startsWith("RIFF") || at < 0 || at + 8 > data.size())
+        return std::nullopt;
+    std::vector<qint16> samples(size_t((data.size() - at - 8) / 2));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = qFromLittleEndian<qint16>(data.constData() + at + 8 + 2 * qsizetype(i));
+    return samples;
+}
+
+bool runSox(const QStringList& arguments)
+{
+    QProcess sox;
+    sox.start(QStringLiteral("sox"), arguments);
+    return sox.waitForFinished(120000) && sox.exitStatus() == QProcess::NormalExit && sox.exitCode() == 0;
+}
+
+QStringList rawFormat(int rate)
+{
+    return { QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-r"), QString::number(rate),
+        QStringLiteral("-e"), QStringLiteral("signed-integer"), QStringLiteral("-b"), QStringLiteral("16"),
+        QStringLiteral("-c"), QStringLiteral("1") };
+}
+
+// Where each word of a recording starts, by forcing it onto its own text with a one-sentence grammar.
+std::vector<double> alignedStarts(const std::vector<qint16>& samples, const QStringList& words)
+{
+    std::vector<QByteArray> arguments { "-hmm", QFile::encodeName(englishModel + "/en-us"), "-dict",
+        QFile::encodeName(englishModel + "/cmudict-en-us.dict"), "-remove_silence", "no" };
+    std::vector<char*> argv;
+    for (QByteArray& argument : arguments)
+        argv.push_back(argument.data());
+    cmd_ln_t* config = cmd_ln_parse_r(nullptr, ps_args(), int(argv.size()), argv.data(), FALSE);
+    ps_decoder_t* decoder = ps_init(config);
+    cmd_ln_free_r(config);
+    std::vector<double> starts;
+    if (!decoder)
+        return starts;
+    const QByteArray grammar
+        = "#JSGF V1.0;\ngrammar passage;\npublic <passage> = " + words.join(QLatin1Char(' ')).toUtf8() + ";\n";
+    ps_set_jsgf_string(decoder, "passage", grammar.constData());
+    ps_set_search(decoder, "passage");
+    ps_start_utt(decoder);
+    ps_process_raw(decoder, samples.data(), samples.size(), FALSE, TRUE);
+    ps_end_utt(decoder);
+    for (ps_seg_t* seg = ps_seg_iter(decoder); seg; seg = ps_seg_next(seg)) {
+        const QString word = QString::fromUtf8(ps_seg_word(seg));
+        if (word.startsWith(QLatin1Char('<')) || word.startsWith(QLatin1Char('[')))
+            continue;
+        int first = 0;
+        int last = 0;
+        ps_seg_frames(seg, &first, &last);
+        starts.push_back(first / 100.0);
+    }
+    ps_free(decoder);
+    return starts;
+}
+
+std::optional<Clip> librivoxClip(QString* error)
+{
+    QFile ids(librivoxFolder + QStringLiteral("/fileids"));
+    QFile transcription(librivoxFolder + QStringLiteral("/transcription"));
+    if (!ids.open(QIODevice::ReadOnly) || !transcription.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("pocketsphinx-testdata is not installed");
+        return std::nullopt;
+    }
+    const QList<QByteArray> names = ids.readAll().split('\n');
+    const QList<QByteArray> lines = transcription.readAll().split('\n');
+    static const QRegularExpression markers(QStringLiteral("</?s>|\\(.*\\)"));
+    Clip clip;
+    std::vector<qint16> all;
+    QStringList sentences;
+    const size_t pause = size_t(0.3 * sampleRate);
+    for (qsizetype i = 0; i < names.size() && i < lines.size(); ++i) {
+        if (names[i].trimmed().isEmpty())
+            continue;
+        auto samples = readWav(librivoxFolder + QLatin1Char('/') + QString::fromUtf8(names[i].trimmed()) + ".wav");
+        const QString sentence = QString::fromUtf8(lines[i]).remove(markers).simplified();
+        const QStringList words = sentence.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (!samples) {
+            *error = QStringLiteral("a librivox file is unreadable");
+            return std::nullopt;
+        }
+        const std::vector<double> starts = alignedStarts(*samples, words);
+        if (starts.size() != size_t(words.size())) {
+            *error = QStringLiteral("the forced alignment did not find every word");
+            return std::nullopt;
+        }
+        const double offset = double(all.size()) / sampleRate;
+        for (const double start : starts)
+            clip.wordStarts.push_back(offset + start);
+        all.insert(all.end(), samples->begin(), samples->end());
+        all.insert(all.end(), pause, 0);
+        sentences.append(sentence + QLatin1Char('.'));
+    }
+    clip.text = sentences.join(QLatin1Char(' '));
+    if (SpeechFollower::tokenize(clip.text).size() != qsizetype(clip.wordStarts.size())) {
+        *error = QStringLiteral("the passage's words and the follower's differ");
+        return std::nullopt;
+    }
+    clip.samples.reserve(all.size());
+    for (const qint16 s : all)
+        clip.samples.push_back(float(s) / 32768.0f);
+    return clip;
+}
+
+struct Synthesis {
+    std::vector<qint16> samples;
+    std::vector<std::pair<int, double>> words; // character position, milliseconds
+};
+
+int collectSynthesis(short* wav, int count, espeak_EVENT* events)
+{
+    auto* out = static_cast<Synthesis*>(events->user_data);
+    if (wav && count > 0)
+        out->samples.insert(out->samples.end(), wav, wav + count);
+    for (espeak_EVENT* e = events; e->type != espeakEVENT_LIST_TERMINATED; ++e) {
+        if (e->type == espeakEVENT_WORD)
+            out->words.push_back({ e->text_position - 1, double(e->audio_position) });
+    }
+    return 0;
+}
+
+std::optional<Clip> synthesizedClip(const QString& text, const Voice& voice, const QString& folder, QString* error)
+{
+    static const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+    if (rate <= 0) {
+        *error = QStringLiteral("espeak-ng cannot start");
+        return std::nullopt;
+    }
+    espeak_SetSynthCallback(collectSynthesis);
+    if (espeak_SetVoiceByName(voice.name.toUtf8().constData()) != EE_OK) {
+        *error = QStringLiteral("espeak-ng has no voice ") + voice.name;
+        return std::nullopt;
+    }
+    espeak_SetParameter(espeakRATE, voice.wordsPerMinute, 0);
+    Synthesis synthesis;
+    const QByteArray utf8 = text.toUtf8();
+    espeak_Synth(utf8.constData(), size_t(utf8.size() + 1), 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &synthesis);
+    espeak_Synchronize();
+
+    const QString in = folder + QStringLiteral("/voice.raw");
+    const QString out = folder + QStringLiteral("/voice16.raw");
+    if (!writeRaw(in, synthesis.samples)
+        || !runSox(rawFormat(rate) + QStringList { in } + rawFormat(sampleRate) + QStringList { out })) {
+        *error = QStringLiteral("sox cannot resample");
+        return std::nullopt;
+    }
+    Clip clip;
+    clip.text = text;
+    for (const qint16 s : readRaw(out))
+        clip.samples.push_back(float(s) / 32768.0f);
+    // Each follower word takes the time of the espeak word it lies in.
+    const QList<SpeechFollower::Word> words = SpeechFollower::tokenize(text);
+    size_t event = 0;
+    for (const SpeechFollower::Word& word : words) {
+        while (event + 1 < synthesis.words.size() && synthesis.words[event + 1].first <= word.range.location)
+            ++event;
+        if (synthesis.words.empty()) {
+            *error = QStringLiteral("espeak-ng reported no words");
+            return std::nullopt;
+        }
+        clip.wordStarts.push_back(synthesis.words[event].second / 1000.0);
+    }
+    return clip;
+}
+
+double speechPower(const std::vector<float>& samples)
+{
+    // Over 20 ms frames that carry speech, so that pauses do not lower the level noise is set against.
+    double sum = 0;
+    size_t counted = 0;
+    constexpr size_t frame = 320;
+    for (size_t at = 0; at + frame <= samples.size(); at += frame) {
+        double power = 0;
+        for (size_t i = at; i < at + frame; ++i)
+            power += double(samples[i]) * double(samples[i]);
+        power /= frame;
+        if (power > 1e-5) {
+            sum += power;
+            ++counted;
+        }
+    }
+    return counted ? sum / double(counted) : 0;
+}
+
+bool makeVariant(Clip& clip, const QString& variant, const QString& folder, QString* error)
+{
+    // The reader pauses a moment before the first word and after the last.
+    clip.samples.insert(clip.samples.begin(), size_t(0.5 * sampleRate), 0.0f);
+    clip.samples.insert(clip.samples.end(), size_t(1.5 * sampleRate), 0.0f);
+    for (double& start : clip.wordStarts)
+        start += 0.5;
+    if (variant == QLatin1String("clean"))
+        return true;
+    const QString in = folder + QStringLiteral("/clean.raw");
+    const QString out = folder + QStringLiteral("/variant.raw");
+    std::vector<qint16> pcm;
+    for (const float s : clip.samples)
+        pcm.push_back(qint16(std::clamp(s * 32768.0f, -32768.0f, 32767.0f)));
+    if (!writeRaw(in, pcm)) {
+        *error = QStringLiteral("cannot write a temporary file");
+        return false;
+    }
+    QStringList effect;
+    if (variant.startsWith(QLatin1String("noise"))) {
+        // Pink noise from sox (repeatable), mixed here at the exact ratio to the speech's level.
+        const double seconds = double(clip.samples.size()) / sampleRate;
+        if (!runSox(QStringList { QStringLiteral("-R"), QStringLiteral("-n") } + rawFormat(sampleRate)
+                + QStringList {
+                    out, QStringLiteral("synth"), QString::number(seconds, 'f', 3), QStringLiteral("pinknoise") })) {
+            *error = QStringLiteral("sox cannot make noise");
+            return false;
+        }
+        std::vector<float> noise;
+        for (const qint16 s : readRaw(out))
+            noise.push_back(float(s) / 32768.0f);
+        double noisePower = 0;
+        for (const float n : noise)
+            noisePower += double(n) * double(n);
+        noisePower /= std::max<size_t>(1, noise.size());
+        const double snr = variant.mid(5).toDouble();
+        const double gain = std::sqrt(speechPower(clip.samples) / std::pow(10.0, snr / 10.0) / noisePower);
+        for (size_t i = 0; i < clip.samples.size() && i < noise.size(); ++i)
+            clip.samples[i] = std::clamp(clip.samples[i] + float(gain) * noise[i], -1.0f, 1.0f);
+        return true;
+    }
+    if (variant == QLatin1String("phone"))
+        effect = { QStringLiteral("sinc"), QStringLiteral("300-3400") };
+    else if (variant == QLatin1String("reverb"))
+        effect = { QStringLiteral("gain"), QStringLiteral("-3"), QStringLiteral("reverb"), QStringLiteral("60") };
+    if (!runSox(rawFormat(sampleRate) + QStringList { in } + rawFormat(sampleRate) + QStringList { out } + effect)) {
+        *error = QStringLiteral("sox cannot make the variant ") + variant;
+        return false;
+    }
+    const std::vector<qint16> changed = readRaw(out);
+    clip.samples.assign(clip.samples.size(), 0.0f);
+    for (size_t i = 0; i < changed.size() && i < clip.samples.size(); ++i)
+        clip.samples[i] = float(changed[i]) / 32768.0f;
+    return true;
+}
+
+std::optional<Clip> makeClip(const ClipSpec& spec, QString* error)
+{
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/mirovane-follow-XXXXXX"));
+    if (!folder.isValid()) {
+        *error = QStringLiteral("no temporary folder");
+        return std::nullopt;
+    }
+    std::optional<Clip> clip = spec.script == QLatin1String("librivox")
+        ? librivoxClip(error)
+        : synthesizedClip(scripts.value(spec.script), spec.voice, folder.path(), error);
+    if (!clip || !makeVariant(*clip, spec.variant, folder.path(), error))
+        return std::nullopt;
+    return clip;
+}
+
+// The voice path ---------------------------------------------------------------------------------
+
+// The levers, each switchable from the command line to measure it alone.
+struct Levers {
+    bool stable = true;
+    qsizetype guard = FollowGuard::defaultMaxStep;
+    platform::PocketSphinxRecognizer::Options recognizer = platform::PocketSphinxRecognizer::defaultOptions();
+
+    static Levers baseline()
+    {
+        Levers levers;
+        levers.stable = false;
+        levers.guard = 0;
+        levers.recognizer = platform::PocketSphinxRecognizer::Options();
+        levers.recognizer.modelRoots = platform::PocketSphinxRecognizer::defaultOptions().modelRoots;
+        return levers;
+    }
+
+    bool set(const QString& key, const QString& value)
+    {
+        bool ok = true;
+        if (key == QLatin1String("stable"))
+            stable = value.toInt(&ok) != 0;
+        else if (key == QLatin1String("guard"))
+            guard = value.toInt(&ok);
+        else if (key == QLatin1String("lw"))
+            recognizer.limits.languageWeight = value.toDouble(&ok);
+        else if (key == QLatin1String("postspeech"))
+            recognizer.limits.postSpeechFrames = value.toInt(&ok);
+        else if (key == QLatin1String("discount"))
+            recognizer.limits.discount = value.toDouble(&ok);
+        else if (key == QLatin1String("bg"))
+            recognizer.backgroundWeight = value.toDouble(&ok);
+        else if (key == QLatin1String("step"))
+            recognizer.limits.hypothesisStepSamples = value.toInt(&ok);
+        else
+            return false;
+        return ok;
+    }
+};
+
+// The microphone, fed by the benchmark on the audio queue.
+class BenchCapture final : public platform::AudioCapture {
+public:
+    QList<platform::AudioInputDevice> inputDevices() const override { return { device() }; }
+    std::optional<platform::AudioInputDevice> defaultInputDevice() const override { return device(); }
+    StartResult start(const QString&, SampleHandler onSamples) override
+    {
+        handler = std::move(onSamples);
+        return StartResult::started;
+    }
+    void stop() override { handler = nullptr; }
+    bool isRunning() const override { return bool(handler); }
+    QString runningDeviceId() const override { return handler ? device().id : QString(); }
+
+    SampleHandler handler; // audio queue
+
+private:
+    static platform::AudioInputDevice device()
+    {
+        return { QStringLiteral("bench"), QStringLiteral("Benchmark"), { { 16000, 16000 } }, { 16 } };
+    }
+};
+
+double processSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double residentPeakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+struct Outcome {
+    int words = 0;
+    int reached = 0;
+    int early = 0; // passed more than 1 s before spoken
+    int backJumps = 0; // of more than 2 words
+    std::vector<double> lags; // of words reached in time
+    double cpu = 0; // share of real time
+    double rssMb = 0;
+    double seconds = 0;
+};
+
+Outcome runClip(const Clip& clip, const Levers& levers, bool trace)
+{
+    auto sphinx = std::make_shared<platform::PocketSphinxRecognizer>(levers.recognizer);
+    std::shared_ptr<platform::PlatformRecognizer> recognizer = sphinx;
+    if (levers.stable)
+        recognizer = std::make_shared<platform::StableHypothesisRecognizer>(sphinx);
+    auto capture = std::make_shared<BenchCapture>();
+    std::atomic<double> clock { 0.0 };
+    VoiceController::Services services;
+    services.capture = capture;
+    services.recognizer = recognizer;
+    services.permissions = std::make_shared<platform::LinuxMediaPermissions>();
+    services.uptime = [&clock] { return clock.load(); };
+    VoiceController voice(services);
+    QObject audioContext;
+    audioContext.moveToThread(voice.audioQueue());
+    const auto onAudio = [&](const std::function<void()>& work) {
+        QMetaObject::invokeMethod(&audioContext, work, Qt::BlockingQueuedConnection);
+    };
+
+    // The model's part: a tolerant follower behind the guard, fed every transcript.
+    SpeechFollower follower(clip.text, {}, true);
+    FollowGuard guard(levers.guard);
+    double reportTime = 0;
+    std::vector<double> passed(size_t(follower.words().size()), -1.0);
+    Outcome outcome;
+    outcome.words = int(follower.words().size());
+    voice.setOnTranscript([&](const QString& text) {
+        const qsizetype before = follower.cursor();
+        guard.follow(follower, text);
+        const qsizetype after = follower.cursor();
+        if (trace)
+            std::fprintf(stderr, "%7.2f  %3lld -> %3lld  %s\n", reportTime, qlonglong(before), qlonglong(after),
+                qPrintable(text));
+        if (after < before - 2)
+            ++outcome.backJumps;
+        for (qsizetype i = before; i < after; ++i) {
+            if (passed[size_t(i)] < 0)
+                passed[size_t(i)] = reportTime;
+        }
+    });
+    voice.setVocabulary(ScriptVocabulary::terms(clip.text, {}, 0, 300));
+    voice.setScriptContext(clip.text);
+    voice.configure({}, 0.7, QStringLiteral("en-US"), QStringLiteral("apple"), false, 0);
+    voice.setTracking(true);
+    QElapsedTimer waited;
+    waited.start();
+    while (!voice.tracking() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The first task builds the script's decoder, before a microphone would deliver anything.
+    sphinx->waitUntilIdle();
+
+    constexpr size_t block = 320;
+    double busyUntil = 0;
+    const double cpuBefore = processSeconds();
+    for (size_t at = 0; at < clip.samples.size(); at += block) {
+        const size_t n = std::min(block, clip.samples.size() - at);
+        const double arrival = double(at + n) / sampleRate;
+        clock = arrival;
+        const auto wallStart = std::chrono::steady_clock::now();
+        onAudio([&] {
+            if (capture->handler)
+                capture->handler(clip.samples.data() + at, qsizetype(n));
+        });
+        sphinx->waitUntilIdle();
+        onAudio([] {});
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        // Results of this block are stamped with the end of its decoding.
+        busyUntil = std::max(arrival, busyUntil) + took;
+        reportTime = busyUntil;
+        QCoreApplication::processEvents();
+    }
+    outcome.seconds = double(clip.samples.size()) / sampleRate;
+    outcome.cpu = (processSeconds() - cpuBefore) / outcome.seconds;
+    outcome.rssMb = residentPeakMegabytes();
+    for (size_t i = 0; i < passed.size(); ++i) {
+        if (passed[i] < 0)
+            continue;
+        ++outcome.reached;
+        const double lag = passed[i] - clip.wordStarts[i];
+        if (lag < -1.0)
+            ++outcome.early;
+        else
+            outcome.lags.push_back(lag);
+    }
+    voice.stop();
+    return outcome;
+}
+
+// The table --------------------------------------------------------------------------------------
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return NAN;
+    std::sort(values.begin(), values.end());
+    const double at = p * double(values.size() - 1);
+    const size_t low = size_t(std::floor(at));
+    const size_t high = std::min(values.size() - 1, low + 1);
+    return values[low] + (at - double(low)) * (values[high] - values[low]);
+}
+
+QJsonObject toJson(const Outcome& o)
+{
+    QJsonArray lags;
+    for (const double lag : o.lags)
+        lags.append(lag);
+    return { { "words", o.words }, { "reached", o.reached }, { "early", o.early }, { "back", o.backJumps },
+        { "lags", lags }, { "cpu", o.cpu }, { "rss", o.rssMb }, { "seconds", o.seconds } };
+}
+
+Outcome fromJson(const QJsonObject& json)
+{
+    Outcome o;
+    o.words = json.value("words").toInt();
+    o.reached = json.value("reached").toInt();
+    o.early = json.value("early").toInt();
+    o.backJumps = json.value("back").toInt();
+    for (const QJsonValue& lag : json.value("lags").toArray())
+        o.lags.push_back(lag.toDouble());
+    o.cpu = json.value("cpu").toDouble();
+    o.rssMb = json.value("rss").toDouble();
+    o.seconds = json.value("seconds").toDouble();
+    return o;
+}
+
+void add(Outcome& total, const Outcome& o)
+{
+    total.cpu = (total.cpu * total.seconds + o.cpu * o.seconds) / std::max(1e-9, total.seconds + o.seconds);
+    total.words += o.words;
+    total.reached += o.reached;
+    total.early += o.early;
+    total.backJumps += o.backJumps;
+    total.lags.insert(total.lags.end(), o.lags.begin(), o.lags.end());
+    total.rssMb = std::max(total.rssMb, o.rssMb);
+    total.seconds += o.seconds;
+}
+
+void printRow(const QString& name, const Outcome& o)
+{
+    const double words = std::max(1, o.words);
+    std::printf("%-34s %5d %6.1f%% %5d %5.1f%% %5d %7.2f %7.2f %6.3f %6.0f\n", qPrintable(name), o.words,
+        100.0 * o.reached / words, o.early, 100.0 * o.early / words, o.backJumps, percentile(o.lags, 0.5),
+        percentile(o.lags, 0.9), o.cpu, o.rssMb);
+}
+
+void printHeader(const QString& title)
+{
+    std::printf("\n%s\n%-34s %5s %7s %5s %6s %5s %7s %7s %6s %6s\n", qPrintable(title), "clip", "words", "reached",
+        "ahead", "ahead", "back", "lag p50", "lag p90", "cpu", "MB");
+}
+
+int runChild(const QString& name, const Levers& levers, bool trace, const QString& set)
+{
+    for (const ClipSpec& spec : clipSpecs(QStringLiteral("full"))) {
+        if (spec.name != name)
+            continue;
+        QString error;
+        const std::optional<Clip> clip = makeClip(spec, &error);
+        if (!clip) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(error));
+            return 2;
+        }
+        const Outcome outcome = runClip(*clip, levers, trace);
+        std::printf("%s\n", QJsonDocument(toJson(outcome)).toJson(QJsonDocument::Compact).constData());
+        return 0;
+    }
+    Q_UNUSED(set);
+    std::fprintf(stderr, "no clip %s\n", qPrintable(name));
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // The recognizer keeps nothing in the user's folders, but a benchmark never risks it.
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/mirovane-bench-XXXXXX"));
+    for (const char* name : { "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME" })
+        qputenv(name, home.path().toLocal8Bit());
+    err_set_logfp(nullptr);
+
+    QStringList arguments = app.arguments().mid(1);
+    QString set = QStringLiteral("short");
+    QString clipName;
+    int jobs = 4;
+    bool trace = false;
+    QStringList leverArguments;
+    Levers levers;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        const QString next = i + 1 < arguments.size() ? arguments.at(i + 1) : QString();
+        if (a == QLatin1String("--set")) {
+            set = next;
+            ++i;
+        } else if (a == QLatin1String("--clip")) {
+            clipName = next;
+            trace = true;
+            ++i;
+        } else if (a == QLatin1String("--child")) {
+            clipName = next;
+            ++i;
+        } else if (a == QLatin1String("--jobs")) {
+            // Shared machines: four decoders at most.
+            jobs = std::clamp(next.toInt(), 1, 4);
+            ++i;
+        } else if (a == QLatin1String("--baseline")) {
+            levers = Levers::baseline();
+            leverArguments.append(a);
+        } else if (a == QLatin1String("--lever")) {
+            const qsizetype eq = next.indexOf(QLatin1Char('='));
+            if (eq < 0 || !levers.set(next.left(eq), next.mid(eq + 1))) {
+                std::fprintf(stderr, "unknown lever %s\n", qPrintable(next));
+                return 2;
+            }
+            leverArguments << a << next;
+            ++i;
+        } else {
+            std::fprintf(stderr, "unknown argument %s\n", qPrintable(a));
+            return 2;
+        }
+    }
+    if (!clipName.isEmpty())
+        return runChild(clipName, levers, trace, set);
+
+    // Every clip runs in a process of its own: decoders share nothing, and the memory figure is
+    // the clip's own.
+    const QList<ClipSpec> specs = clipSpecs(set);
+    QList<std::optional<Outcome>> outcomes(specs.size());
+    QList<QProcess*> running;
+    qsizetype next = 0;
+    QElapsedTimer wall;
+    wall.start();
+    while (next < specs.size() || !running.isEmpty()) {
+        while (next < specs.size() && running.size() < jobs) {
+            auto* process = new QProcess;
+            process->setProperty("index", next);
+            process->start(QCoreApplication::applicationFilePath(),
+                QStringList { QStringLiteral("--child"), specs.at(next).name } + leverArguments);
+            running.append(process);
+            ++next;
+        }
+        running.first()->waitForFinished(-1);
+        for (qsizetype i = 0; i < running.size();) {
+            QProcess* process = running.at(i);
+            if (process->state() != QProcess::NotRunning) {
+                ++i;
+                continue;
+            }
+            const qsizetype index = process->property("index").toLongLong();
+            const QByteArray out = process->readAllStandardOutput().trimmed();
+            const QJsonDocument json = QJsonDocument::fromJson(out.split('\n').last());
+            if (process->exitCode() == 0 && json.isObject())
+                outcomes[index] = fromJson(json.object());
+            else
+                std::fprintf(stderr, "%s failed: %s\n", qPrintable(specs.at(index).name),
+                    process->readAllStandardError().constData());
+            delete process;
+            running.removeAt(i);
+        }
+    }
+
+    std::printf("follow quality (%s set%s)%s\n", qPrintable(set), leverArguments.isEmpty() ? "" : ",",
+        qPrintable(leverArguments.join(QLatin1Char(' '))));
+    std::printf("ahead: words passed more than 1 s before spoken; back: back-jumps of more than 2 words;\n"
+                "lag: seconds from a word's start to its passing, words reached in time; cpu: share of real "
+                "time\n");
+    bool failed = false;
+    for (const bool heldOut : { false, true }) {
+        QMap<QString, Outcome> groups;
+        Outcome all;
+        const bool any = std::any_of(
+            specs.cbegin(), specs.cend(), [heldOut](const ClipSpec& spec) { return spec.heldOut == heldOut; });
+        if (!any)
+            continue;
+        printHeader(heldOut ? QStringLiteral("held out") : QStringLiteral("tuning set"));
+        for (qsizetype i = 0; i < specs.size(); ++i) {
+            if (specs.at(i).heldOut != heldOut)
+                continue;
+            if (!outcomes.at(i)) {
+                failed = true;
+                continue;
+            }
+            printRow(specs.at(i).name, *outcomes.at(i));
+            const QString variant = specs.at(i).variant;
+            add(groups[variant.startsWith(QLatin1String("noise")) ? QStringLiteral("noisy") : variant],
+                *outcomes.at(i));
+            add(all, *outcomes.at(i));
+        }
+        for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+            printRow(QStringLiteral("= ") + it.key(), it.value());
+        printRow(QStringLiteral("= all"), all);
+    }
+    std::printf("\n%lld clips in %.1f s\n", qlonglong(specs.size()), double(wall.elapsed()) / 1000.0);
+    return failed ? 1 : 0;
+}

@@ -1,0 +1,23 @@
+#include "app/notification_center.h"
+
+namespace mirovane {
+
+NotificationCenter& NotificationCenter::shared()
+{
+    static NotificationCenter centre;
+    return centre;
+}
+
+void NotificationCenter::post(const QString& name, const QVariant& object)
+{
+    Q_EMIT posted(name, object);
+}
+
+QString NotificationCenter::objectText(const QVariant& object)
+{
+    if (object.typeId() != QMetaType::QString)
+        return {};
+    return object.toString();
+}
+
+} // namespace mirovane
