@@ -40,6 +40,8 @@ void writeRecording(CompactJson& json, const ControlState::Sources& s)
             state = camera.recordingPaused() ? QLatin1StringView("paused") : QLatin1StringView("recording");
         else
             state = camera.recordingBusy() ? QLatin1StringView("preparing") : QLatin1StringView("idle");
+    } else if (audio.finishing()) {
+        state = QLatin1StringView("saving");
     } else if (audio.recording()) {
         state = audio.paused() ? QLatin1StringView("paused") : QLatin1StringView("recording");
     } else {
@@ -47,7 +49,7 @@ void writeRecording(CompactJson& json, const ControlState::Sources& s)
     }
     json.beginObject();
     json.key("message");
-    json.string(QLatin1StringView(""));
+    json.string(QStringView(video ? camera.recordingMessage() : audio.message()));
     json.key("mode");
     json.string(video ? QLatin1StringView("video") : QLatin1StringView("audio"));
     json.key("modeSetting");
@@ -55,7 +57,7 @@ void writeRecording(CompactJson& json, const ControlState::Sources& s)
     json.key("ready");
     json.boolean(video ? camera.ready() : true);
     json.key("seconds");
-    json.integer(0);
+    json.number(video ? camera.recordingSeconds() : audio.seconds());
     json.key("state");
     json.string(state);
     json.endObject();
@@ -63,14 +65,24 @@ void writeRecording(CompactJson& json, const ControlState::Sources& s)
 
 void writeCamera(CompactJson& json, const CameraController& camera)
 {
+    const QList<CameraDevice>& devices = camera.devices();
+    const CameraDevice* chosen = devices.isEmpty() ? nullptr : &devices.front();
+    for (const CameraDevice& device : devices) {
+        if (device.id == camera.selectedID()) {
+            chosen = &device;
+            break;
+        }
+    }
     json.beginObject();
     json.key("devices");
     json.beginArray();
+    for (const CameraDevice& device : devices)
+        json.string(QStringView(device.name));
     json.endArray();
     json.key("enabled");
     json.boolean(camera.enabled());
     json.key("name");
-    json.string(QLatin1StringView(""));
+    json.string(chosen ? QStringView(chosen->name) : QStringView());
     json.key("ready");
     json.boolean(camera.ready());
     json.endObject();

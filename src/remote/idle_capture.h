@@ -16,6 +16,8 @@ public:
     void stopRecording() override { }
     void cancelRecordingPreparation() override { }
     void pauseRecording() override { }
+    // There is no camera to switch on.
+    void setEnabled(bool) override { }
 };
 
 // An audio-only recorder that never records, for the same reason.
@@ -24,6 +26,8 @@ class IdleAudioOnlyRecorder final : public AudioOnlyRecorder {
 public:
     using AudioOnlyRecorder::AudioOnlyRecorder;
 
+    void start(const QString&, int, int) override { }
+    void togglePause() override { }
     void stop() override { }
 };
 

@@ -185,11 +185,11 @@ void MainWindow::startControlServer()
     ControlServer& server = ControlServer::shared();
     if (server.isListening())
         return;
-    // Idle stand-ins until the capture controllers exist, so that the control state is complete.
+    // Idle stand-ins where a capture controller does not exist, so that the control state is complete.
     ControlServer::Objects objects;
     objects.model = &m_model;
-    objects.camera = new IdleCameraController(this);
-    objects.audio = new IdleAudioOnlyRecorder(this);
+    objects.camera = GlassLifecycle::camera() ? GlassLifecycle::camera() : new IdleCameraController(this);
+    objects.audio = GlassLifecycle::audio() ? GlassLifecycle::audio() : new IdleAudioOnlyRecorder(this);
     objects.voice = dynamic_cast<VoiceController*>(m_model.voice());
     objects.ui = &m_ui;
     objects.defaults = &m_defaults;

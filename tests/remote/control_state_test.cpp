@@ -110,30 +110,21 @@ TEST_F(ControlStateTest, RecordingDescribesTheRightRecorder)
         { QStringLiteral("video"), true, false, false, "video", "idle" },
         { QStringLiteral("audio"), false, true, false, "video", "recording" },
         { QStringLiteral("video"), true, false, true, "audio", "recording" },
-    };
-    struct Camera final : CameraController {
-        void record(const QString&, bool) override { }
-        void stopRecording() override { }
-        void cancelRecordingPreparation() override { }
-        void pauseRecording() override { }
-        void beginRecording()
-        {
-            updateRecordingBusy(true);
-            updateRecording(true);
-        }
-        using CameraController::updateEnabled;
+        { QStringLiteral("audio"), false, false, true, "audio", "saving" },
     };
     for (const Case& c : cases) {
         FakeDefaults localDefaults;
         if (!c.modeSetting.isEmpty())
             localDefaults.set(QStringLiteral("recordingMode"), c.modeSetting);
-        Camera localCamera;
+        FakeCameraController localCamera;
         localCamera.updateEnabled(c.cameraOn);
         if (c.cameraRecording)
             localCamera.beginRecording();
         FakeAudioOnlyRecorder localAudio;
         if (c.audioRecording)
             localAudio.beginRecording();
+        if (QLatin1String(c.state) == QLatin1String("saving"))
+            localAudio.stop();
         ControlState::Sources sources;
         sources.model = model.get();
         sources.ui = ui.get();
@@ -181,4 +172,19 @@ TEST_F(ControlStateTest, EverySnapshotIsFresh)
     const double second = state().value(QStringLiteral("updatedAt")).toDouble();
     EXPECT_GT(second, first);
     EXPECT_GT(first, 1.7e9);
+}
+
+TEST_F(ControlStateTest, CameraNameFallsBackToTheFirstListed)
+{
+    camera.updateDevices(
+        { { QStringLiteral("a"), QStringLiteral("Eingebaut") }, { QStringLiteral("b"), QStringLiteral("USB") } });
+    camera.updateSelectedID(QStringLiteral("b"));
+    QJsonObject c = member("camera");
+    EXPECT_EQ(c.value(QStringLiteral("name")).toString(), QStringLiteral("USB"));
+    EXPECT_EQ(c.value(QStringLiteral("devices")).toArray(),
+        (QJsonArray { QStringLiteral("Eingebaut"), QStringLiteral("USB") }));
+    camera.updateSelectedID(QStringLiteral("unplugged"));
+    EXPECT_EQ(member("camera").value(QStringLiteral("name")).toString(), QStringLiteral("Eingebaut"));
+    camera.updateDevices({});
+    EXPECT_EQ(member("camera").value(QStringLiteral("name")).toString(), QString());
 }
