@@ -6,6 +6,7 @@
 #include "app/window_placement.h"
 #include "engines/speech_backend_catalog.h"
 #include "model/inbox_importer.h"
+#include "platform/bluetooth/bluez_bluetooth_devices.h"
 #include "platform/defaults/defaults.h"
 #include "prompter/notch_control.h"
 #include "prompter/voice_activity.h"
@@ -14,6 +15,7 @@
 #include "prompter/widgets/stage_background.h"
 #include "prompter/widgets/stage_view.h"
 #include "remote/idle_capture.h"
+#include "remote/remote_reconnector.h"
 #include "remote/widgets/control_server.h"
 #include "speech/voice_controller.h"
 
@@ -185,6 +187,7 @@ void MainWindow::startControlServer()
     ControlServer& server = ControlServer::shared();
     if (server.isListening())
         return;
+    RemoteReconnector::configureShared(m_defaults, std::make_shared<platform::BluezBluetoothDevices>());
     // Idle stand-ins where a capture controller does not exist, so that the control state is complete.
     ControlServer::Objects objects;
     objects.model = &m_model;

@@ -14,10 +14,13 @@
 #include "remote/control_state.h"
 #include "remote/control_token.h"
 #include "remote/discovery_file.h"
+#include "remote/remote_reconnector.h"
 #include "speech/voice_controller.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHash>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -507,20 +510,46 @@ void ControlServer::writeState(CompactJson& json)
     sources.lastScreenshot = m_lastScreenshot;
     sources.updatedAt = secondsSince1970();
     sources.window = [this](CompactJson& out) { writeWindow(out); };
+    if (RemoteReconnector* remote = RemoteReconnector::shared())
+        sources.remote = [remote](CompactJson& out) { remote->snapshot(out); };
     ControlState::write(json, sources);
+}
+
+QList<QWidget*> ControlServer::topLevelWindows()
+{
+    QHash<const QWindow*, QWidget*> byHandle;
+    QList<QWidget*> unmapped;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (const QWindow* handle = widget->windowHandle())
+            byHandle.insert(handle, widget);
+        else
+            unmapped.append(widget);
+    }
+    QList<QWidget*> ordered;
+    for (const QWindow* handle : QGuiApplication::topLevelWindows()) {
+        if (QWidget* widget = byHandle.value(handle))
+            ordered.append(widget);
+    }
+    // Widgets never shown have no window yet; they come last.
+    return ordered + unmapped;
+}
+
+QWidget* ControlServer::mainWindow() const
+{
+    if (m_objects.model) {
+        if (const auto wrapped = std::dynamic_pointer_cast<platform::WidgetWindow>(m_objects.model->mainWindow())) {
+            if (wrapped->widget())
+                return wrapped->widget()->window();
+        }
+    }
+    return nullptr;
 }
 
 void ControlServer::writeWindow(CompactJson& json)
 {
-    QWidget* window = nullptr;
-    if (m_objects.model) {
-        if (const auto wrapped = std::dynamic_pointer_cast<platform::WidgetWindow>(m_objects.model->mainWindow())) {
-            if (wrapped->widget())
-                window = wrapped->widget()->window();
-        }
-    }
+    QWidget* window = mainWindow();
     if (!window) {
-        for (QWidget* candidate : QApplication::topLevelWidgets()) {
+        for (QWidget* candidate : topLevelWindows()) {
             if (candidate->windowTitle() == QLatin1String("Mirovane")) {
                 window = candidate;
                 break;

@@ -13,7 +13,9 @@
 #include <memory>
 #include <optional>
 
+class QJsonObject;
 class QTcpServer;
+class QWidget;
 
 namespace mirovane {
 
@@ -22,6 +24,8 @@ class AudioOnlyRecorder;
 class CameraController;
 class CompactJson;
 class GlassUIState;
+class RemoteReconnector;
+class TourControl;
 class VoiceController;
 class WindowPlacement;
 
@@ -59,6 +63,7 @@ public:
         QPointer<GlassUIState> ui;
         platform::Defaults* defaults = nullptr;
         WindowPlacement* placement = nullptr;
+        TourControl* tour = nullptr; // none until the guided tour exists
     };
 
     // The one server of the process, created on first use and ended with the application.
@@ -89,6 +94,8 @@ public:
     QByteArray snapshot();
     // One command of a batch; throws CommandError.
     void execute(const QString& name, const std::optional<QJsonValue>& value);
+    // Writes the named window as a PNG at `path` and leaves the outcome in lastScreenshot().
+    void captureWindow(const QString& name, const QString& path);
 
     // Connections accepted and not yet answered.
     int pendingConnections() const { return m_pendingCount; }
@@ -119,6 +126,13 @@ private:
     void writeState(CompactJson& json);
     void writeWindow(CompactJson& json);
     bool authorised(const ControlHttpRequest& request) const;
+    void setUI(const QJsonObject& object);
+    void screenshot(const std::optional<QJsonValue>& value);
+    void resizeMainWindow(const QJsonObject& object);
+    void showSettings(bool show);
+    QWidget* mainWindow() const;
+    // The application's top-level widgets in the order their windows were made.
+    static QList<QWidget*> topLevelWindows();
 
     Options m_options;
     std::unique_ptr<Listener> m_listener;
