@@ -8,6 +8,7 @@
 #include "capture/widgets/camera_preview.h"
 #include "engines/speech_backend_catalog.h"
 #include "model/inbox_importer.h"
+#include "platform/bluetooth/bluez_bluetooth_devices.h"
 #include "platform/defaults/defaults.h"
 #include "prompter/notch_control.h"
 #include "prompter/voice_activity.h"
@@ -18,8 +19,12 @@
 #include "shell/studio_bar_host.h"
 #include "shell/studio_bar_view.h"
 #include "shell/tour_anchors.h"
+#include "remote/idle_capture.h"
+#include "remote/remote_reconnector.h"
+#include "remote/widgets/control_server.h"
 #include "speech/voice_controller.h"
 
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QShowEvent>
@@ -137,6 +142,7 @@ void MainWindow::firstAppearance()
         m_model.notch()->setEnabled(m_model.settings().notchEnabled, m_model);
     registerActionOverrides();
     startInbox();
+    startControlServer();
     QTimer::singleShot(0, this, &MainWindow::setUpWindow);
     // Set while the model was made, before this window listened: a library that failed to load.
     // Opened once the window is up and raised, so that the alert lies above it.
@@ -203,6 +209,26 @@ void MainWindow::watchSpeechSettings()
 void MainWindow::startInbox()
 {
     InboxImporter::shared().start(m_model.file().path, m_model.inboxTarget());
+}
+
+void MainWindow::startControlServer()
+{
+    ControlServer& server = ControlServer::shared();
+    if (server.isListening())
+        return;
+    RemoteReconnector::configureShared(m_defaults, std::make_shared<platform::BluezBluetoothDevices>());
+    // Idle stand-ins where a capture controller does not exist, so that the control state is complete.
+    ControlServer::Objects objects;
+    objects.model = &m_model;
+    objects.camera = GlassLifecycle::camera() ? GlassLifecycle::camera() : new IdleCameraController(this);
+    objects.audio = GlassLifecycle::audio() ? GlassLifecycle::audio() : new IdleAudioOnlyRecorder(this);
+    objects.voice = dynamic_cast<VoiceController*>(m_model.voice());
+    objects.ui = &m_ui;
+    objects.defaults = &m_defaults;
+    objects.placement = &m_placement;
+    server.setObjects(objects);
+    server.setDiscoveryPath(QFileInfo(m_model.file().path).absolutePath() + QStringLiteral("/control.json"));
+    server.listen(0);
 }
 
 void MainWindow::setUpWindow()

@@ -50,6 +50,7 @@ private:
     void firstAppearance();
     void registerActionOverrides();
     void startInbox();
+    void startControlServer();
     void watchSpeechSettings();
     void setUpWindow();
     void showError();
