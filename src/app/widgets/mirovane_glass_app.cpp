@@ -31,6 +31,7 @@
 #include "settings/settings_window.h"
 #include "shell/glass/glass_environment.h"
 #include "shell/main_window.h"
+#include "shell/tour_anchors.h"
 #include "speech/voice_controller.h"
 
 #include <QAction>
@@ -141,6 +142,13 @@ void MirovaneGlassApp::bootstrapLibrary(const QString& storageFolder, const QStr
     QFile::copy(legacy, target);
 }
 
+TourAnchors& MirovaneGlassApp::tourAnchors()
+{
+    if (!m_anchors)
+        m_anchors = std::make_unique<TourAnchors>();
+    return *m_anchors;
+}
+
 GlassUIState& MirovaneGlassApp::ui()
 {
     if (!m_ui)
@@ -152,10 +160,10 @@ void MirovaneGlassApp::openMainWindow()
 {
     if (!m_main) {
         m_main = std::make_unique<MainWindow>(*m_model, ui(), *m_defaults, *m_placement);
-        m_main->setCamera(m_camera.get());
         m_input->setMainWindow(m_main.get());
         buildMenus(m_main->menuBar());
-        m_main->setCaptureControllers(m_camera.get(), m_audio.get());
+        m_main->setCaptureControllers(m_camera.get(), m_audio.get(), &tourAnchors());
+        connect(m_main.get(), &MainWindow::settingsRequested, this, &MirovaneGlassApp::openSettings);
         connect(m_main.get(), &MainWindow::openOnboardingRequested, this, &MirovaneGlassApp::openOnboarding);
         connect(this, &MirovaneGlassApp::willTerminate, m_main.get(), &MainWindow::applicationWillTerminate);
         buildTray();
