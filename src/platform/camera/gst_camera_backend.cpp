@@ -232,17 +232,20 @@ GstCameraBackend::GstCameraBackend()
     g_object_set(m_tee, "allow-not-linked", TRUE, nullptr);
     GstElement* queue = make("queue", "preview-queue");
     g_object_set(queue, "leaky", 2, "max-size-buffers", 2u, "max-size-bytes", 0u, "max-size-time", guint64(0), nullptr);
-    GstElement* convert = make("videoconvert", "preview-convert");
+    // Scaling first keeps the colour conversion to the stage's size: a third of the work.
     GstElement* scale = make("videoscale", "preview-scale");
-    m_previewCaps = make("capsfilter", "preview-caps");
+    m_previewCaps = make("capsfilter", "preview-size");
+    GstElement* convert = make("videoconvert", "preview-convert");
+    GstElement* format = make("capsfilter", "preview-format");
+    setCaps(format, QStringLiteral("video/x-raw,format=BGRx"));
     GstElement* sink = make("appsink", "preview-sink");
     g_object_set(sink, "drop", TRUE, "max-buffers", 1u, "sync", FALSE, "enable-last-sample", FALSE, nullptr);
     GstAppSinkCallbacks callbacks {};
     callbacks.new_sample
         = [](GstAppSink* appsink, gpointer self) -> GstFlowReturn { return GstFlowReturn(onSample(appsink, self)); };
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
-    gst_bin_add_many(GST_BIN(m_pipeline), m_tee, queue, convert, scale, m_previewCaps, sink, nullptr);
-    gst_element_link_many(m_tee, queue, convert, scale, m_previewCaps, sink, nullptr);
+    gst_bin_add_many(GST_BIN(m_pipeline), m_tee, queue, scale, m_previewCaps, convert, format, sink, nullptr);
+    gst_element_link_many(m_tee, queue, scale, m_previewCaps, convert, format, sink, nullptr);
     applyPreviewCaps();
 
     // The grid recordings start on: the newest picture's timestamp.
@@ -370,9 +373,13 @@ std::optional<Error> GstCameraBackend::start(const QString& deviceID, const QStr
 
     GstElement* bin = gst_bin_new("camera-source");
     GstElement* caps = make("capsfilter");
+    // The test picture is drawn in the format cameras mostly deliver, not the costlier default.
+    const bool test = deviceID == kTestCameraID;
     setCaps(caps,
         QStringLiteral("%1,width=%2,height=%3,framerate=%4/%5")
-            .arg(mode->jpeg ? QStringLiteral("image/jpeg") : QStringLiteral("video/x-raw"))
+            .arg(mode->jpeg ? QStringLiteral("image/jpeg")
+                    : test  ? QStringLiteral("video/x-raw,format=I420")
+                            : QStringLiteral("video/x-raw"))
             .arg(mode->width)
             .arg(mode->height)
             .arg(mode->fpsNumerator)
@@ -451,8 +458,8 @@ void GstCameraBackend::applyPreviewCaps()
         = std::min(1.0, std::max(double(stage.width()) / camera.width(), double(stage.height()) / camera.height()));
     const int width = std::max(2, int(std::lround(camera.width() * scale / 2)) * 2);
     const int height = std::max(2, int(std::lround(camera.height() * scale / 2)) * 2);
-    setCaps(m_previewCaps,
-        QStringLiteral("video/x-raw,format=BGRx,width=%1,height=%2,pixel-aspect-ratio=1/1").arg(width).arg(height));
+    setCaps(
+        m_previewCaps, QStringLiteral("video/x-raw,width=%1,height=%2,pixel-aspect-ratio=1/1").arg(width).arg(height));
 }
 
 int GstCameraBackend::onSample(GstAppSink* sink, void* self)
