@@ -208,6 +208,21 @@ bool AppModel::save()
     }
 }
 
+InboxImporter::Target AppModel::inboxTarget()
+{
+    InboxImporter::Target target;
+    target.owner = this;
+    target.library = [this] { return library(); };
+    target.add = [this](const QString& title, const QString& text) { add(title, text); };
+    target.select = [this](const QUuid& id) { select(id); };
+    target.updateText = [this](const QString& text) { updateText(text); };
+    target.setLibrary = [this](const Library& library) { setLibrary(library); };
+    target.writable = [this] { return writable(); };
+    target.save = [this] { return save(); };
+    target.setStorageMessage = [this](const QString& message) { setStorageMessage(message); };
+    return target;
+}
+
 void AppModel::setLibrary(const Library& library)
 {
     if (m_library == library)
@@ -654,6 +669,7 @@ void AppModel::restartSpeechAt(qsizetype character)
     setSpeechRange(std::nullopt);
     m_speechReadStart = character;
     m_follower.seek(character);
+    m_followGuard.reset(m_elapsed);
 }
 
 void AppModel::dropPaceAnchor()
@@ -714,11 +730,12 @@ void AppModel::receiveSpeech(const QString& transcript)
             kept = m_follower.words().at(m_follower.cursor() - 1).range.end();
         rebuildFollower();
         m_follower.seek(kept.value_or(m_requestedChapterStart));
+        m_followGuard.reset(m_elapsed);
         dropPaceAnchor();
         handOverVocabulary();
     }
 
-    const std::optional<TextRange> spoken = m_follower.follow(transcript);
+    const std::optional<TextRange> spoken = m_followGuard.follow(m_follower, transcript, m_elapsed);
     if (!spoken)
         return;
     setSpeechRange(spoken);
@@ -734,6 +751,7 @@ void AppModel::alignSpeech(qsizetype character)
     if (document().text != m_followerText)
         rebuildFollower();
     m_follower.seek(character);
+    m_followGuard.reset(m_elapsed);
     dropPaceAnchor();
 }
 
@@ -742,6 +760,7 @@ void AppModel::rebuildFollower()
     const ChapterDocument& current = document();
     m_followerText = current.text;
     m_follower = SpeechFollower(current.text, current.headingRanges, m_tolerantSpeechFollowing);
+    m_followGuard.reset(m_elapsed);
 }
 
 void AppModel::handOverVocabulary()

@@ -6,10 +6,12 @@
 #include "app/speaking_pace.h"
 #include "model/attributed_text.h"
 #include "model/chapter_document.h"
+#include "model/inbox_importer.h"
 #include "model/library.h"
 #include "model/library_file.h"
 #include "model/text_range.h"
 #include "platform/window/platform_window.h"
+#include "speech/follow_guard.h"
 #include "speech/speech_follower.h"
 #include "speech/voice_command_matcher.h"
 
@@ -158,6 +160,8 @@ public:
     void scheduleSave();
     // Writes at once; true when the library is on disk, false when saving is locked or failed.
     bool save();
+    // The operations through which the inbox changes this model.
+    InboxImporter::Target inboxTarget();
 
     // Screen-sharing privacy of the prompter windows.
     void applyScreenSharingPrivacy();
@@ -205,6 +209,8 @@ public:
     void skip(double seconds);
     void jumpToChapter(int index);
     void navigateChapter(int delta);
+    // Asks the prompter to move by whole lines, past any registered override.
+    void requestLineStep(int delta);
     double remainingEstimate() const;
     static QString durationLabel(double seconds);
     static QString timeLabel(double seconds);
@@ -250,7 +256,6 @@ private:
     const QList<SpeechFollower::Word>& readingWords() const;
     qsizetype wordCountWithHeadings() const;
     void requestSeek(double fraction);
-    void requestLineStep(int delta);
     void importFile(const QString& path);
     void exportTo(const QString& path, bool rich);
 
@@ -269,6 +274,8 @@ private:
     QUuid m_lineStepID = QUuid::createUuid();
     std::unique_ptr<VoiceControl> m_voice;
     SpeechFollower m_follower;
+    // Holds far forward jumps of the follower until the next transcript confirms them.
+    FollowGuard m_followGuard;
     bool m_tolerantSpeechFollowing = false;
     bool m_scriptVocabularyEnabled = false;
     VoiceCommandMatcher m_commandMatcher;

@@ -15,6 +15,9 @@
 #include "prompter/widgets/ring_light_editor.h"
 #include "prompter/widgets/stage_background.h"
 #include "prompter/widgets/stage_view.h"
+#include "shell/studio_bar_host.h"
+#include "shell/studio_bar_view.h"
+#include "shell/tour_anchors.h"
 #include "speech/voice_controller.h"
 
 #include <QMessageBox>
@@ -82,6 +85,20 @@ MainWindow::MainWindow(
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::setCaptureControllers(CameraController* camera, AudioOnlyRecorder* audio, TourAnchors* anchors)
+{
+    if (!m_studioBar)
+        m_studioBar = new StudioBarHost(centralWidget(), m_model, m_ui, m_defaults);
+    m_studioBar->setTourAnchors(anchors);
+    m_studioBar->setControllers(camera, dynamic_cast<VoiceController*>(m_model.voice()), audio);
+    const auto insets = [this] {
+        const StudioEdge edge = m_ui.studioEdge();
+        m_stage->setInsets(edge == StudioEdge::top ? 80 : 52, edge == StudioEdge::bottom ? 80 : 14);
+    };
+    insets();
+    connect(&m_ui, &GlassUIState::studioEdgeChanged, this, insets);
+}
+
 void MainWindow::setCamera(CameraController* camera)
 {
     m_camera = camera;
@@ -122,8 +139,9 @@ void MainWindow::firstAppearance()
     startInbox();
     QTimer::singleShot(0, this, &MainWindow::setUpWindow);
     // Set while the model was made, before this window listened: a library that failed to load.
+    // Opened once the window is up and raised, so that the alert lies above it.
     if (m_model.error())
-        showError();
+        QTimer::singleShot(0, this, &MainWindow::showError);
 
     const bool onboardingEnabled = m_defaults.value(kOnboardingEnabled).toBool().value_or(true);
     const bool onboardingShown = m_defaults.value(kOnboardingShown).toBool().value_or(false);
@@ -184,18 +202,7 @@ void MainWindow::watchSpeechSettings()
 
 void MainWindow::startInbox()
 {
-    AppModel* model = &m_model;
-    InboxImporter::Target target;
-    target.owner = model;
-    target.library = [model] { return model->library(); };
-    target.add = [model](const QString& title, const QString& text) { model->add(title, text); };
-    target.select = [model](const QUuid& id) { model->select(id); };
-    target.updateText = [model](const QString& text) { model->updateText(text); };
-    target.setLibrary = [model](const Library& library) { model->setLibrary(library); };
-    target.writable = [model] { return model->writable(); };
-    target.save = [model] { return model->save(); };
-    target.setStorageMessage = [model](const QString& message) { model->setStorageMessage(message); };
-    InboxImporter::shared().start(m_model.file().path, std::move(target));
+    InboxImporter::shared().start(m_model.file().path, m_model.inboxTarget());
 }
 
 void MainWindow::setUpWindow()

@@ -6,7 +6,10 @@
 namespace mirovane {
 
 class AppModel;
+class AudioOnlyRecorder;
 class CameraController;
+class StudioBarHost;
+class TourAnchors;
 class GlassUIState;
 class StageBackground;
 class StageView;
@@ -26,6 +29,10 @@ public:
     MainWindow(AppModel& model, GlassUIState& ui, platform::Defaults& defaults, WindowPlacement& placement,
         QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    // Puts the studio bar over the stage, driving these recorders.
+    void setCaptureControllers(CameraController* camera, AudioOnlyRecorder* audio, TourAnchors* anchors = nullptr);
+    StudioBarHost* studioBar() const { return m_studioBar; }
 
     // Saves at once, switches capture off; the application is about to end.
     void applicationWillTerminate();
@@ -54,6 +61,7 @@ private:
     StageBackground* m_background = nullptr;
     CameraController* m_camera = nullptr;
     StageView* m_stage = nullptr;
+    StudioBarHost* m_studioBar = nullptr;
     std::unique_ptr<VoiceActivity> m_voiceActivity;
     bool m_appeared = false;
     bool m_terminated = false;

@@ -1,6 +1,7 @@
 // Starts the real program offscreen in private folders and drives it from outside.
 #include "support/test_environment.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,10 +11,13 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -153,6 +157,115 @@ TEST_F(AppProcess, FileDroppedIntoTheInboxBecomesTheSelectedScript)
                     .hasMatch())
         << moved.first().toStdString();
     terminate();
+}
+
+// kill -9 at random moments while scripts arrive in the inbox: every file is afterwards either a
+// script in the library or still in the inbox, and no script is there twice. MIROVANE_CRASH_ROUNDS
+// sets the number of rounds (a longer run by hand), MIROVANE_CRASH_SEED the random schedule.
+TEST_F(AppProcess, KilledAtRandomMomentsLosesNoDroppedScript)
+{
+    const int rounds = qEnvironmentVariableIsSet("MIROVANE_CRASH_ROUNDS")
+        ? qEnvironmentVariableIntValue("MIROVANE_CRASH_ROUNDS")
+        : 10;
+    const unsigned seed = qEnvironmentVariableIsSet("MIROVANE_CRASH_SEED")
+        ? unsigned(qEnvironmentVariableIntValue("MIROVANE_CRASH_SEED"))
+        : std::random_device {}();
+    SCOPED_TRACE(testing::Message() << "MIROVANE_CRASH_SEED=" << seed);
+    std::mt19937 random(seed);
+    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+
+    const QString inbox = data() + QStringLiteral("/Mirovane/Inbox");
+    const QString staging = m_root + QStringLiteral("/staging");
+    QDir().mkpath(inbox);
+    QDir().mkpath(staging);
+    struct Dropped {
+        QString name;
+        QString title;
+    };
+    QList<Dropped> dropped;
+    int waitingAfterKills = 0;
+    const auto drop = [&](int round, int index) {
+        const QString name = QStringLiteral("skript-%1-%2.md").arg(round).arg(index);
+        const QString title = QStringLiteral("Skript %1.%2").arg(round).arg(index);
+        const QByteArray bytes
+            = (QStringLiteral("# ") + title + QStringLiteral("\n\nText von Runde %1.").arg(round)).toUtf8();
+        // Half are written in place, half are finished elsewhere and renamed in.
+        const bool renamed = between(0, 1) == 1;
+        QFile file((renamed ? staging : inbox) + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        if (renamed) {
+            ASSERT_TRUE(QFile::rename(file.fileName(), inbox + QLatin1Char('/') + name));
+        }
+        dropped.append({ name, title });
+    };
+    // Every dropped file is a script or still waits; no title twice. With `all`, none may wait.
+    const auto check = [&](bool all) {
+        QStringList titles;
+        if (QFileInfo::exists(library())) {
+            QFile file(library());
+            QJsonParseError error {};
+            const QJsonDocument document
+                = QJsonDocument::fromJson(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), &error);
+            EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+            for (const auto& script : document.object().value(QStringLiteral("scripts")).toArray())
+                titles.append(script.toObject().value(QStringLiteral("title")).toString());
+        }
+        EXPECT_EQ(QSet<QString>(titles.begin(), titles.end()).size(), titles.size()) << titles.join(", ").toStdString();
+        int lost = 0;
+        for (const Dropped& file : dropped) {
+            const bool waiting = QFileInfo::exists(inbox + QLatin1Char('/') + file.name);
+            const bool taken = titles.contains(file.title);
+            if (waiting && !all)
+                ++waitingAfterKills;
+            if (!taken && (all || !waiting)) {
+                ++lost;
+                ADD_FAILURE() << file.name.toStdString() << (waiting ? " still waits" : " is lost");
+            }
+        }
+        return lost;
+    };
+
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const int killAt = between(50, 2000);
+        QList<int> dropsAt;
+        for (int i = between(1, 3); i > 0; --i)
+            dropsAt.append(between(0, killAt));
+        std::sort(dropsAt.begin(), dropsAt.end());
+        start();
+        QElapsedTimer clock;
+        clock.start();
+        for (int index = 0; index < dropsAt.size(); ++index) {
+            QThread::msleep(std::max<qint64>(0, dropsAt.at(index) - clock.elapsed()));
+            drop(round, index);
+        }
+        QThread::msleep(std::max<qint64>(0, killAt - clock.elapsed()));
+        ::kill(pid_t(m_process.processId()), SIGKILL);
+        ASSERT_TRUE(m_process.waitForFinished(5000));
+        check(false);
+        if (HasFailure())
+            return;
+    }
+
+    // A last, undisturbed run takes whatever still waits. Its start-up rewrite of the library
+    // shows it is up, so that the closing SIGTERM finds its handler.
+    const QDateTime lastStart = QDateTime::currentDateTime();
+    start();
+    EXPECT_TRUE(waitFor([&] { return QFileInfo(library()).lastModified() > lastStart; }, 20000));
+    const auto allTaken = [&] {
+        for (const Dropped& file : dropped) {
+            if (QFileInfo::exists(inbox + QLatin1Char('/') + file.name))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(waitFor(allTaken, 20000));
+    terminate();
+    EXPECT_EQ(check(true), 0);
+    std::printf("%d rounds, %lld files dropped, %d times a file still waited in the inbox after a kill, none lost\n",
+        rounds, qint64(dropped.size()), waitingAfterKills);
 }
 
 TEST_F(AppProcess, SpeechSelfTestArgumentEndsTheProcessBeforeStartUp)

@@ -1,12 +1,24 @@
 #include "app/widgets/mirovane_glass_app.h"
 #include "support/test_environment.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using mirovane::MirovaneGlassApp;
+
+// The bundled icons live in the widgets library's resources.
+static void loadResources()
+{
+    Q_INIT_RESOURCE(ui);
+}
 
 namespace {
 
@@ -58,4 +70,68 @@ TEST(BootstrapLibrary, CopiesTheLegacyFileOnlyWhenMirovaneHasNone)
             EXPECT_EQ(read(legacy + QStringLiteral("/library.json")), "legacy");
         }
     }
+}
+
+TEST(TrayIcon, StandsOutOnLightAndDarkPanels)
+{
+    loadResources();
+    const QIcon icon = MirovaneGlassApp::trayIcon();
+    ASSERT_FALSE(icon.isNull());
+    for (const QColor panel :
+        { QColor(Qt::white), QColor(0xf0, 0xf0, 0xf0), QColor(0x30, 0x30, 0x30), QColor(Qt::black) }) {
+        SCOPED_TRACE(panel.name().toStdString());
+        QImage image(22, 22, QImage::Format_ARGB32);
+        image.fill(panel);
+        {
+            QPainter painter(&image);
+            icon.paint(&painter, image.rect());
+        }
+        // The share of the icon's area that differs clearly from the panel.
+        int covered = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                const double difference = std::abs(pixel.lightnessF() - panel.lightnessF());
+                if (difference > 0.25)
+                    ++covered;
+            }
+        }
+        EXPECT_GT(covered, 22 * 22 / 3);
+    }
+}
+
+namespace {
+
+QWidget* topLevel(const QString& name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name)
+            return widget;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(MirovaneGlassAppWindows, TheWelcomeCardOpensOverTheMiddleOfTheMainWindow)
+{
+    loadResources();
+    MirovaneGlassApp app(QStringList { QStringLiteral("mirovane") });
+    app.openMainWindow();
+    auto* main = qobject_cast<QMainWindow*>(topLevel(QStringLiteral("main")));
+    ASSERT_NE(main, nullptr);
+    main->move(40, 30);
+
+    QStringList menus;
+    for (QAction* menu : main->menuBar()->actions())
+        menus << menu->text();
+    EXPECT_EQ(menus, (QStringList { "Datei", "Bearbeiten", "Teleprompter", "Hilfe" }));
+
+    app.openOnboarding();
+    QWidget* card = topLevel(QStringLiteral("onboarding"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->windowHandle(), nullptr);
+    EXPECT_EQ(card->windowHandle()->transientParent(), main->windowHandle());
+    const QPoint offset = card->frameGeometry().center() - main->frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << ", " << offset.y();
 }

@@ -47,12 +47,16 @@ protected:
 
     qsizetype wordStart(int index) const { return canvas->words().at(index).range.location; }
 
-    // The offset that puts the line of a character in the middle of the view.
+    // Where the middle of the view falls below a line's top: half a line, and with the default
+    // two rows half a row more, so that the line takes the upper row.
+    static constexpr double middleBelowTop = 23 * 0.675 + (23 * 1.35 + 3) / 2;
+
+    // The offset that puts the line of a character in its row.
     double anchorOf(qsizetype character) const
     {
         const PrompterTextLayout* layout = canvas->textLayout();
         const int line = layout->lineIndexForCharacter(character);
-        return layout->lines().at(line).rect.y() + 23 * 0.675;
+        return layout->lines().at(line).rect.y() + middleBelowTop;
     }
 
     void run(double seconds)
@@ -159,8 +163,62 @@ TEST_F(NotchSpeechCanvasTest, SpeechFollowingUsesTheScrollPlan)
     rig.model->setSpeechRange(TextRange { line.range.location, 3 });
     canvas->synchronize();
     ASSERT_TRUE(canvas->engine().seekTarget.has_value());
-    EXPECT_GT(*canvas->engine().seekTarget, line.rect.y() + 23 * 0.675);
-    EXPECT_LT(*canvas->engine().seekTarget, canvas->textLayout()->lines().at(3).rect.y() + 23 * 0.675);
+    EXPECT_GT(*canvas->engine().seekTarget, line.rect.y() + middleBelowTop);
+    EXPECT_LT(*canvas->engine().seekTarget, canvas->textLayout()->lines().at(3).rect.y() + middleBelowTop);
+}
+
+TEST_F(NotchSpeechCanvasTest, EveryRowShowsAWholeLine)
+{
+    const double lineHeight = 23 * 1.35;
+    for (int rows : { 1, 2, 3, 4 }) {
+        SCOPED_TRACE(rows);
+        rig.settings([rows](PrompterSettings& s) { s.notch.lineCount = rows; });
+        canvas->resize(560, int(rows * (lineHeight + 3)));
+        canvas->synchronize();
+        for (int word : { 0, 40, 77 }) {
+            SCOPED_TRACE(word);
+            rig.model->seek(0.5); // a seek snaps to the reading character
+            rig.model->setCurrentReadingCharacter(wordStart(word));
+            canvas->synchronize();
+            const double top = canvas->height() / 2.0 - canvas->engine().offset;
+            int shown = 0;
+            bool readingLineShown = false;
+            const int reading = canvas->textLayout()->lineIndexForCharacter(wordStart(word));
+            for (int k = 0; k < canvas->textLayout()->lines().size(); ++k) {
+                const double y = top + canvas->textLayout()->lines().at(k).rect.y();
+                if (y + lineHeight <= 0 || y >= canvas->height())
+                    continue; // not in the view at all
+                EXPECT_GE(y, -0.5) << "line " << k << " is cut at the top";
+                EXPECT_LE(y + lineHeight, canvas->height() + 0.5) << "line " << k << " is cut at the bottom";
+                ++shown;
+                readingLineShown = readingLineShown || k == reading;
+            }
+            EXPECT_TRUE(readingLineShown);
+            EXPECT_GE(shown, std::min(rows, 2));
+        }
+    }
+}
+
+TEST_F(NotchSpeechCanvasTest, PausingDuringAGlideLetsItComeToRestOnItsLine)
+{
+    canvas->show();
+    rig.model->setCurrentReadingCharacter(0);
+    canvas->synchronize();
+    rig.model->setPlaying(true);
+    const qsizetype onThird = canvas->textLayout()->lines().at(2).range.location;
+    rig.model->setCurrentReadingCharacter(onThird);
+    canvas->synchronize();
+    ASSERT_TRUE(canvas->engine().seekTarget.has_value());
+    run(0.05);
+    rig.model->setPlaying(false);
+    canvas->synchronize();
+    run(12);
+    EXPECT_DOUBLE_EQ(canvas->engine().offset, anchorOf(onThird));
+
+    // Stopped, a later reading position does not start a new glide.
+    rig.model->setCurrentReadingCharacter(canvas->textLayout()->lines().at(5).range.location);
+    canvas->synchronize();
+    EXPECT_FALSE(canvas->engine().seekTarget.has_value());
 }
 
 TEST_F(NotchSpeechCanvasTest, WhileStoppedOnlyTheWheelMovesTheText)

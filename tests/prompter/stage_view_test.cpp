@@ -4,16 +4,20 @@
 #include "capture/camera_controller.h"
 #include "fakes/fake_defaults.h"
 #include "prompter/ring_light_shape.h"
+#include "prompter/widgets/elided_label.h"
 #include "prompter/widgets/progress_strip.h"
 #include "prompter/widgets/prompter_canvas.h"
 #include "prompter/widgets/ring_light_editor.h"
 #include "prompter/widgets/stage_background.h"
 #include "prompter/widgets/stage_view.h"
 #include "support/event_loop.h"
+#include "support/qt_print.h"
 #include "support/test_environment.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -81,6 +85,41 @@ TEST_F(StageViewTest, ChapterLabelNamesTheChapterOrTheScript)
     model.updateText(QStringLiteral("## Eins\na\n## Zwei\nb\n## Drei\nc\n## Vier\nd"));
     model.jumpToChapter(1);
     EXPECT_EQ(StageView::chapterLabel(model), QStringLiteral("Kapitel 2 von 4 · Zwei"));
+}
+
+TEST_F(StageViewTest, LongChapterNamesEndInAnEllipsisWithTheSeparatorBesideThem)
+{
+    auto* chapter = stage->statusPanel().findChild<ElidedLabel*>();
+    ASSERT_NE(chapter, nullptr);
+    QLabel* dot = nullptr;
+    for (QLabel* label : stage->statusPanel().findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("·"))
+            dot = label;
+    }
+    ASSERT_NE(dot, nullptr);
+
+    const QString longName = QStringLiteral("Zahlen für das dritte Quartal und der Ausblick auf das kommende Jahr");
+    for (const QString& name : { QStringLiteral("Eins"), longName }) {
+        SCOPED_TRACE(name.toStdString());
+        model.updateText(QStringLiteral("## ") + name + QStringLiteral("\nText\n## Zwei\nmehr"));
+        stage->statusPanel().layout()->activate();
+        const QString full = StageView::chapterLabel(model);
+        EXPECT_EQ(chapter->fullText(), full);
+        const QFontMetrics metrics(chapter->font());
+        const int textRight = chapter->x() + metrics.horizontalAdvance(chapter->text());
+        if (name == longName) {
+            EXPECT_TRUE(chapter->text().endsWith(QStringLiteral("…")));
+            EXPECT_TRUE(chapter->text().startsWith(QStringLiteral("Kapitel 1 von 2 · Zahlen")));
+            EXPECT_LE(metrics.horizontalAdvance(chapter->text()), chapter->contentsRect().width());
+        } else {
+            EXPECT_EQ(chapter->text(), full);
+        }
+        // The separator follows the text at the row's spacing, also when the text is short.
+        EXPECT_NEAR(dot->x() - textRight, 8, 2);
+        // Everything stays inside the panel.
+        for (QLabel* label : stage->statusPanel().findChildren<QLabel*>())
+            EXPECT_LE(label->geometry().right(), stage->statusPanel().width() - 16);
+    }
 }
 
 TEST_F(StageViewTest, RemainingTimeHelpTellsThePace)

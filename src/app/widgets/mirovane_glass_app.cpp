@@ -3,12 +3,18 @@
 #include "app/app_model.h"
 #include "app/glass_lifecycle.h"
 #include "app/glass_ui_state.h"
+#include "app/widgets/app_menus.h"
 #include "app/widgets/input_monitor.h"
 #include "app/window_placement.h"
+#include "capture/audio_only_capture_recorder.h"
 #include "capture/camera_controller.h"
+#include "shell/glass_menu.h"
 #include "engines/asr_smoke_test.h"
+#include "engines/speech_backend_catalog.h"
 #include "onboarding/onboarding_window.h"
+#include "platform/accessibility/portal_accessibility_settings.h"
 #include "platform/audio/qt_audio_capture.h"
+#include "platform/audio/qt_recording_source.h"
 #include "platform/camera/gst_camera_backend.h"
 #include "platform/defaults/json_file_defaults.h"
 #include "platform/file_chooser/dialog_file_chooser.h"
@@ -17,11 +23,13 @@
 #include "platform/permissions/linux_media_permissions.h"
 #include "platform/recognizer/pocketsphinx_recognizer.h"
 #include "platform/screen/qt_screen_layer.h"
+#include "platform/speech_toolkit/linux_speech_engines.h"
 #include "prompter/notch_controller.h"
 #include "prompter/prompter_controller.h"
 #include "prompter/widgets/notch_panel.h"
 #include "prompter/widgets/notch_text_view.h"
 #include "settings/settings_window.h"
+#include "shell/glass/glass_environment.h"
 #include "shell/main_window.h"
 #include "speech/voice_controller.h"
 
@@ -36,6 +44,7 @@
 #include <QMessageBox>
 #include <QSystemTrayIcon>
 #include <QUrl>
+#include <QWindow>
 
 namespace mirovane {
 
@@ -44,7 +53,7 @@ const QString kManualBaseKey = QStringLiteral("manualBaseURL");
 const QString kDefaultManualBase = QStringLiteral("https://mirovane.app");
 } // namespace
 
-MirovaneGlassApp::MirovaneGlassApp(const QStringList& arguments, QObject* parent)
+MirovaneGlassApp::MirovaneGlassApp(const QStringList&, QObject* parent)
     : QObject(parent)
 {
     // Every quit request passes the lifecycle, so running recordings finish their files first.
@@ -52,11 +61,11 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList& arguments, QObject* parent
     m_lifecycle->install(QCoreApplication::instance());
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MirovaneGlassApp::willTerminate);
 
-    // The self-test must run before anything else of the model exists.
-    AsrSmokeTest::runIfRequested(arguments);
-
     m_defaults = std::make_unique<platform::JsonFileDefaults>(platform::JsonFileDefaults::standardPath());
     m_placement = std::make_unique<WindowPlacement>(*m_defaults);
+    // What every glass piece reads when it draws.
+    GlassEnvironment::setDefaults(m_defaults.get());
+    GlassEnvironment::setAccessibility(new platform::PortalAccessibilitySettings(this));
 
     CameraController::Services camera;
     camera.defaults = m_defaults.get();
@@ -78,12 +87,26 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList& arguments, QObject* parent
     const QString storage = platform::AppPaths::storageFolder();
     bootstrapLibrary(storage, platform::AppPaths::legacyFolder());
     m_model = std::make_unique<AppModel>(storage);
+    m_model->setFileChooser(std::make_unique<platform::DialogFileChooser>());
     m_model->setCamera(m_camera);
     VoiceController::Services voice;
     voice.capture = std::make_shared<platform::QtAudioCapture>();
     voice.recognizer = std::make_shared<platform::PocketSphinxRecognizer>();
     voice.permissions = std::make_shared<platform::LinuxMediaPermissions>();
+    voice.makeEngine = platform::linuxSpeechEngines();
+    voice.backendTitle = [](const QString& backend) {
+        const SpeechBackendCatalog::Entry* entry = SpeechBackendCatalog::entry(backend);
+        return entry ? entry->title : QString();
+    };
     m_model->setVoice(std::make_unique<VoiceController>(std::move(voice)));
+    AudioOnlyCaptureRecorder::Services audio;
+    audio.source = std::make_shared<platform::QtRecordingSource>();
+    audio.permissions = std::make_shared<platform::LinuxMediaPermissions>();
+    audio.chooser = std::make_shared<platform::DialogFileChooser>();
+    audio.defaults = m_defaults.get();
+    audio.files.makePrivateFolder = &platform::AppPaths::makePrivateTempFolder;
+    m_audio = std::make_unique<AudioOnlyCaptureRecorder>(std::move(audio));
+    GlassLifecycle::setAudio(m_audio.get());
     auto notch = std::make_unique<NotchController>();
     notch->setScreenLayer(std::make_shared<platform::QtScreenLayer>());
     notch->setPanelFactory([] { return std::make_unique<NotchPanel>(); });
@@ -105,6 +128,7 @@ MirovaneGlassApp::~MirovaneGlassApp()
     m_settings.reset();
     m_main.reset();
     delete m_tray;
+    GlassEnvironment::setDefaults(nullptr);
 }
 
 void MirovaneGlassApp::bootstrapLibrary(const QString& storageFolder, const QString& legacyFolder)
@@ -131,6 +155,7 @@ void MirovaneGlassApp::openMainWindow()
         m_main->setCamera(m_camera.get());
         m_input->setMainWindow(m_main.get());
         buildMenus(m_main->menuBar());
+        m_main->setCaptureControllers(m_camera.get(), m_audio.get());
         connect(m_main.get(), &MainWindow::openOnboardingRequested, this, &MirovaneGlassApp::openOnboarding);
         connect(this, &MirovaneGlassApp::willTerminate, m_main.get(), &MainWindow::applicationWillTerminate);
         buildTray();
@@ -144,6 +169,16 @@ void MirovaneGlassApp::openOnboarding()
 {
     if (!m_onboarding)
         m_onboarding = std::make_unique<OnboardingWindow>();
+    // The welcome card belongs to the main window: in its middle, above it, not under the notch
+    // bar at the top of the screen.
+    if (m_main) {
+        m_onboarding->winId();
+        if (QWindow* card = m_onboarding->windowHandle())
+            card->setTransientParent(m_main->windowHandle());
+        QRect frame(QPoint(), m_onboarding->frameGeometry().size());
+        frame.moveCenter(m_main->frameGeometry().center());
+        m_onboarding->move(frame.topLeft());
+    }
     m_onboarding->show();
     m_onboarding->raise();
 }
@@ -159,121 +194,46 @@ void MirovaneGlassApp::openSettings()
 
 void MirovaneGlassApp::buildMenus(QMenuBar* bar)
 {
-    AppModel& model = *m_model;
-    GlassUIState& state = ui();
-
-    QMenu* app = bar->addMenu(QStringLiteral("Mirovane"));
-    app->addAction(tr("Über Mirovane"), this, [this] {
+    AppMenus::Hooks hooks;
+    hooks.about = [this] {
         QMessageBox::about(m_main.get(), tr("Über Mirovane"),
             tr("Mirovane %1\nTeleprompter mit Sprachverfolgung.").arg(QCoreApplication::applicationVersion()));
-    });
-    QAction* updates = app->addAction(tr("Nach Updates suchen …"));
-    updates->setEnabled(false); // Linux has no self-update; the distribution updates the program
-    QAction* settings = app->addAction(tr("Einstellungen …"), this, &MirovaneGlassApp::openSettings);
-    settings->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
-    app->addSeparator();
-    QAction* quit = app->addAction(tr("Mirovane beenden"), this, &MirovaneGlassApp::requestQuit);
-    quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
-
-    QMenu* file = bar->addMenu(tr("Ablage"));
-    file->addAction(tr("Neuer Text"), QKeySequence(QStringLiteral("Ctrl+N")), this, [&model, &state] {
-        model.add(QStringLiteral("Neuer Text"), QString());
-        state.setEditing(true);
-    });
-    file->addAction(
-        tr("Text importieren …"), QKeySequence(QStringLiteral("Ctrl+O")), this, [&model] { model.importText(); });
-    file->addAction(tr("Text exportieren …"), QKeySequence(QStringLiteral("Shift+Ctrl+E")), this,
-        [&model] { model.exportText(false); });
-    file->addAction(tr("Speichern"), QKeySequence(QStringLiteral("Ctrl+S")), this, [&model] { model.save(); });
-
-    QMenu* prompter = bar->addMenu(tr("Teleprompter"));
-    QAction* start = prompter->addAction(QString(), this, [&model] { model.perform(ControlAction::togglePlayback); });
-    prompter->addAction(tr("Stoppen"), this, [&model] { model.perform(ControlAction::stop); });
-    prompter->addAction(tr("Vorheriges Kapitel"), this, [&model] { model.navigateChapter(-1); });
-    prompter->addAction(tr("Nächstes Kapitel"), this, [&model] { model.navigateChapter(1); });
-    prompter->addAction(tr("Zum Anfang"), this, [&model] { model.reset(); });
-    prompter->addSeparator();
-    QAction* speech = prompter->addAction(tr("Sprachverfolgung"));
-    speech->setCheckable(true);
-    connect(speech, &QAction::triggered, this, [&model] { model.perform(ControlAction::toggleSpeech); });
-    QAction* notch = prompter->addAction(tr("Notch-Leiste"));
-    notch->setCheckable(true);
-    connect(notch, &QAction::triggered, this, [&model](bool on) {
-        if (model.notch())
-            model.notch()->setEnabled(on, model);
-    });
-    prompter->addSeparator();
-    QAction* editing = prompter->addAction(
-        QString(), QKeySequence(QStringLiteral("Ctrl+E")), this, [&state] { state.setEditing(!state.editing()); });
-    QAction* ring = prompter->addAction(QString(), QKeySequence(QStringLiteral("Shift+Ctrl+R")), this,
-        [&state] { state.setRingLight(!state.ringLight()); });
-    QAction* running = prompter->addAction(QString(), QKeySequence(QStringLiteral("Shift+Ctrl+T")), this,
-        [&state] { state.setPrompterVisible(!state.prompterVisible()); });
-    prompter->addAction(tr("Skripte ein-/ausblenden"), QKeySequence(QStringLiteral("Shift+Ctrl+L")), this,
-        [&model] { model.updateSettings([](PrompterSettings& s) { s.leftPanelVisible = !s.leftPanelVisible; }); });
-    prompter->addAction(tr("Inspector ein-/ausblenden"), QKeySequence(QStringLiteral("Alt+Ctrl+I")), this,
-        [&model] { model.updateSettings([](PrompterSettings& s) { s.rightPanelVisible = !s.rightPanelVisible; }); });
-    prompter->addAction(tr("Vollbild"), this, &MirovaneGlassApp::toggleFullscreen);
-
-    QMenu* help = bar->addMenu(tr("Hilfe"));
-    help->addAction(tr("Erste Schritte …"), this, &MirovaneGlassApp::openOnboarding);
-    help->addAction(tr("Geführte Tour starten"), this, [this] {
+    };
+    hooks.openSettings = [this] { openSettings(); };
+    hooks.quit = [this] { requestQuit(); };
+    hooks.toggleFullscreen = [this] { toggleFullscreen(); };
+    hooks.fullScreen = [this] { return m_main && m_main->isFullScreen(); };
+    hooks.openOnboarding = [this] { openOnboarding(); };
+    hooks.startTour = [this] {
         openMainWindow();
         Q_EMIT startTourRequested();
-    });
-    help->addSeparator();
-    help->addAction(tr("Mirovane-Handbuch"), this, &MirovaneGlassApp::openManual);
-
-    const auto refresh = [=, &model, &state] {
-        start->setText(model.playing() ? tr("Pause") : tr("Start"));
-        speech->setChecked(model.settings().speechTracking);
-        notch->setChecked(model.settings().notchEnabled);
-        editing->setText(state.editing() ? tr("Bearbeiten beenden") : tr("Skript bearbeiten"));
-        ring->setText(state.ringLight() ? tr("Ringlicht ausschalten") : tr("Ringlicht einschalten"));
-        running->setText(state.prompterVisible() ? tr("Lauftext ausblenden") : tr("Lauftext einblenden"));
     };
-    refresh();
-    connect(&model, &AppModel::playingChanged, bar, refresh);
-    connect(&model, &AppModel::libraryChanged, bar, refresh);
-    connect(&state, &GlassUIState::editingChanged, bar, refresh);
-    connect(&state, &GlassUIState::ringLightChanged, bar, refresh);
-    connect(&state, &GlassUIState::prompterVisibleChanged, bar, refresh);
+    hooks.openManual = [this] { openManual(); };
+    AppMenus::build(*bar, *m_model, ui(), std::move(hooks));
 }
 
 void MirovaneGlassApp::buildTray()
 {
     if (m_tray || !QSystemTrayIcon::isSystemTrayAvailable())
         return;
-    AppModel& model = *m_model;
-    m_trayMenu = std::make_unique<QMenu>();
-    QAction* start = m_trayMenu->addAction(QString(), this, [&model] { model.perform(ControlAction::togglePlayback); });
-    m_trayMenu->addAction(tr("Stoppen"), this, [&model] { model.perform(ControlAction::stop); });
-    m_trayMenu->addAction(tr("Zum Textanfang"), this, [&model] { model.perform(ControlAction::reset); });
-    m_trayMenu->addSeparator();
-    QAction* notch = m_trayMenu->addAction(tr("Notch-Leiste"));
-    notch->setCheckable(true);
-    connect(notch, &QAction::triggered, this, [&model](bool on) {
-        if (model.notch())
-            model.notch()->setEnabled(on, model);
-    });
-    m_trayMenu->addSeparator();
-    m_trayMenu->addAction(tr("Mirovane öffnen"), this, &MirovaneGlassApp::openMainWindow);
-    m_trayMenu->addAction(tr("Einstellungen …"), this, &MirovaneGlassApp::openSettings);
-    m_trayMenu->addAction(tr("Mirovane beenden"), this, &MirovaneGlassApp::requestQuit);
-    const auto refresh = [=, &model] {
-        start->setText(model.playing() ? tr("Pause") : tr("Start"));
-        notch->setChecked(model.settings().notchEnabled);
-    };
-    refresh();
-    connect(&model, &AppModel::playingChanged, m_trayMenu.get(), refresh);
-    connect(&model, &AppModel::libraryChanged, m_trayMenu.get(), refresh);
+    GlassMenu::Commands commands;
+    commands.openMainWindow = [this] { openMainWindow(); };
+    commands.openSettings = [this] { openSettings(); };
+    commands.quit = [this] { requestQuit(); };
+    m_trayMenu = std::make_unique<GlassMenu>(*m_model, m_camera.get(), m_audio.get(), ui(), std::move(commands));
 
-    m_tray = new QSystemTrayIcon(platform::symbolIcon(QStringLiteral("text.bubble")));
+    m_tray = new QSystemTrayIcon(trayIcon());
     m_tray->setToolTip(QStringLiteral("Mirovane"));
     m_tray->setContextMenu(m_trayMenu.get());
     m_tray->show();
     // With a tray icon the program stays reachable after its window closes.
     QApplication::setQuitOnLastWindowClosed(false);
+}
+
+QIcon MirovaneGlassApp::trayIcon()
+{
+    // Filled, so that it reads on light panels as well as on dark ones.
+    return platform::symbolIcon(QStringLiteral("text.bubble.fill"));
 }
 
 void MirovaneGlassApp::toggleFullscreen()

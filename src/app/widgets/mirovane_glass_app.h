@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,6 +14,7 @@ class QSystemTrayIcon;
 namespace mirovane {
 
 class AppModel;
+class AudioOnlyRecorder;
 class CameraController;
 class GlassLifecycle;
 class GlassUIState;
@@ -36,10 +38,14 @@ public:
     MirovaneGlassApp(const QStringList& arguments, QObject* parent = nullptr);
     ~MirovaneGlassApp() override;
 
+    // The symbol of the tray icon.
+    static QIcon trayIcon();
+
     // Copies a library of the program's earlier name once, when Mirovane has none yet.
     static void bootstrapLibrary(const QString& storageFolder, const QString& legacyFolder);
 
     AppModel& model() { return *m_model; }
+    AudioOnlyRecorder& audioRecorder() { return *m_audio; }
     GlassUIState& ui();
     platform::Defaults& defaults() { return *m_defaults; }
 
@@ -67,6 +73,7 @@ private:
     std::unique_ptr<platform::Defaults> m_defaults;
     std::unique_ptr<WindowPlacement> m_placement;
     std::unique_ptr<AppModel> m_model;
+    std::unique_ptr<AudioOnlyRecorder> m_audio;
     std::unique_ptr<platform::FileChooser> m_movieChooser;
     std::shared_ptr<CameraController> m_camera;
     std::unique_ptr<InputMonitor> m_input;

@@ -11,11 +11,32 @@ QString filterFor(FileChooser::FileType type)
 {
     switch (type) {
     case FileChooser::FileType::plainText:
-        return QStringLiteral("Text (*.txt *.text *.md)");
+        return QStringLiteral("Text (*.txt *.text *.md *.markdown)");
     case FileChooser::FileType::richText:
         return QStringLiteral("RTF (*.rtf)");
+    case FileChooser::FileType::wavAudio:
+        return QStringLiteral("WAV (*.wav)");
+    case FileChooser::FileType::mp3Audio:
+        return QStringLiteral("MP3 (*.mp3)");
     case FileChooser::FileType::movie:
         return QStringLiteral("QuickTime-Film (*.mov)");
+    }
+    return {};
+}
+
+QString suffixFor(FileChooser::FileType type)
+{
+    switch (type) {
+    case FileChooser::FileType::plainText:
+        return QStringLiteral("txt");
+    case FileChooser::FileType::richText:
+        return QStringLiteral("rtf");
+    case FileChooser::FileType::wavAudio:
+        return QStringLiteral("wav");
+    case FileChooser::FileType::mp3Audio:
+        return QStringLiteral("mp3");
+    case FileChooser::FileType::movie:
+        return QStringLiteral("mov");
     }
     return {};
 }
@@ -44,9 +65,7 @@ QString DialogFileChooser::chooseSaveFile(FileType type, const QString& suggeste
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(filterFor(type));
-    dialog.setDefaultSuffix(type == FileType::richText ? QStringLiteral("rtf")
-            : type == FileType::movie                  ? QStringLiteral("mov")
-                                                       : QStringLiteral("txt"));
+    dialog.setDefaultSuffix(suffixFor(type));
     dialog.selectFile(suggestedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};

@@ -12,6 +12,8 @@ public:
     enum class FileType {
         plainText,
         richText,
+        wavAudio,
+        mp3Audio,
         movie, // QuickTime
     };
 

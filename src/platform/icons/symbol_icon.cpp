@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QSet>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -24,12 +25,13 @@ struct PixmapKey {
     QString name;
     int pixels;
     QRgb colour;
+    double ratio;
     bool operator==(const PixmapKey&) const = default;
 };
 
 size_t qHash(const PixmapKey& key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.name, key.pixels, key.colour);
+    return qHashMulti(seed, key.name, key.pixels, key.colour, key.ratio);
 }
 
 // Painting asks for the same few pixmaps many times a second; the renderers and the pixmaps
@@ -87,13 +89,10 @@ QPixmap symbolIcon(const QString& name, double points, const QColor& colour, dou
     if (!renderer)
         return {};
     const int pixels = std::clamp(int(std::lround(points * devicePixelRatio)), 1, 4096);
-    const PixmapKey key { name, pixels, colour.rgba() };
+    const PixmapKey key { name, pixels, colour.rgba(), devicePixelRatio };
     const auto found = symbols.pixmaps.constFind(key);
-    if (found != symbols.pixmaps.constEnd()) {
-        QPixmap pixmap = *found;
-        pixmap.setDevicePixelRatio(devicePixelRatio);
-        return pixmap;
-    }
+    if (found != symbols.pixmaps.constEnd())
+        return *found;
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -103,9 +102,9 @@ QPixmap symbolIcon(const QString& name, double points, const QColor& colour, dou
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(image.rect(), colour);
     painter.end();
-    QPixmap pixmap = QPixmap::fromImage(std::move(image));
+    image.setDevicePixelRatio(devicePixelRatio);
+    const QPixmap pixmap = QPixmap::fromImage(std::move(image));
     symbols.pixmaps.insert(key, pixmap);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
 }
 

@@ -171,6 +171,12 @@ void NotchSpeechCanvas::synchronize()
     }
 
     auto wordMiddle = [&] { return textLayout_ ? textLayout_->bounds(words_[first].range).center().x() : 0.0; };
+    // The bar is as high as its lines. With an odd count the reading line sits in the middle
+    // row; with an even count a centred line would leave half lines above and below, so it
+    // takes the upper of the two middle rows and every row shows a whole line.
+    const int rows = horizontal_ ? 1 : std::max(notch.lineCount, 1);
+    const double rowShift = rows % 2 == 0 ? (cachedSize_ * kLineHeightFactor + kLineSpacing) / 2 : 0.0;
+    const double lineMiddle = cachedSize_ * kHalfLine + rowShift;
     double anchor = 0;
     if (horizontal_ && !words_.isEmpty()) {
         anchor = wordMiddle();
@@ -181,7 +187,7 @@ void NotchSpeechCanvas::synchronize()
                 break;
             y = line.y;
         }
-        anchor = y + cachedSize_ * kHalfLine;
+        anchor = y + lineMiddle;
     }
 
     if (rebuilt || jump) {
@@ -195,7 +201,10 @@ void NotchSpeechCanvas::synchronize()
 
     if (manualUntil_ <= 0) {
         if (!model_.playing() || words_.isEmpty()) {
-            engine_.seekTarget.reset();
+            // Stopped, the text follows no further; a glide already under way still comes to
+            // rest on its line instead of stopping between two.
+            if (words_.isEmpty())
+                engine_.seekTarget.reset();
         } else {
             double target = anchor;
             if (horizontal_) {
@@ -204,7 +213,7 @@ void NotchSpeechCanvas::synchronize()
                 const std::optional<double> planned = SpeechScrollPlan::target(
                     lines_, words_, *spoken, settings.speechLeadWords, settings.speechScrollStart);
                 if (planned)
-                    target = *planned + cachedSize_ * kHalfLine;
+                    target = *planned + lineMiddle;
             }
             followTarget_ = target;
             const double threshold = 0.1 * (horizontal_ ? viewWidth : height());

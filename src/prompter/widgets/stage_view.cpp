@@ -4,6 +4,7 @@
 #include "app/glass_ui_state.h"
 #include "app/mirovane_theme.h"
 #include "prompter/font_points.h"
+#include "prompter/widgets/elided_label.h"
 #include "prompter/widgets/progress_strip.h"
 #include "prompter/widgets/prompter_canvas.h"
 #include "prompter/widgets/ring_light_editor.h"
@@ -115,10 +116,10 @@ StageView::StageView(AppModel& model, GlassUIState& ui, QWidget* parent, RichTex
     column->setSpacing(5);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    chapter_ = new QLabel(panel_);
+    // A long chapter name gives way and ends in "…"; the separator and the times stay beside it.
+    chapter_ = new ElidedLabel(panel_);
     chapter_->setFont(systemFont(12, QFont::Medium));
     chapter_->setStyleSheet(colored(Qt::white));
-    chapter_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* dot = new QLabel(QStringLiteral("·"), panel_);
     dot->setFont(systemFont(12, QFont::Medium));
     dot->setStyleSheet(colored(MirovaneTheme::muted()));
@@ -129,7 +130,7 @@ StageView::StageView(AppModel& model, GlassUIState& ui, QWidget* parent, RichTex
     remaining_->setFont(systemFont(12, QFont::Normal));
     remaining_->setStyleSheet(colored(MirovaneTheme::muted()));
     row->addStretch();
-    row->addWidget(chapter_, 1);
+    row->addWidget(chapter_);
     row->addWidget(dot);
     row->addWidget(elapsed_);
     row->addWidget(remaining_);
@@ -237,7 +238,7 @@ void StageView::refreshLabels()
 {
     overlay_->setVisible(visible_);
     panel_->setVisible(visible_);
-    chapter_->setText(chapterLabel(model_));
+    chapter_->setFullText(chapterLabel(model_));
     elapsed_->setText(AppModel::timeLabel(model_.elapsed()));
     remaining_->setText(localized("Rest ≈ ") + AppModel::timeLabel(model_.remainingEstimate()));
     remaining_->setToolTip(remainingHelp(pace_ ? pace_() : model_.pace().measured));

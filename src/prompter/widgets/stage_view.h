@@ -16,6 +16,7 @@ class QLabel;
 namespace mirovane {
 
 class AppModel;
+class ElidedLabel;
 class GlassUIState;
 class PrompterCanvas;
 class ProgressStrip;
@@ -63,7 +64,7 @@ private:
     QPointer<RingLightEditor> editor_;
     QWidget* overlay_ = nullptr;
     QWidget* panel_ = nullptr;
-    QLabel* chapter_ = nullptr;
+    ElidedLabel* chapter_ = nullptr;
     QLabel* elapsed_ = nullptr;
     QLabel* remaining_ = nullptr;
     ProgressStrip* strip_ = nullptr;

@@ -13,7 +13,7 @@ namespace mirovane {
 // and blur what lies behind it), so glass is the solid theme colour made translucent.
 struct GlassLook {
     // Opacity of the material stand-in over the stage.
-    static constexpr double materialOpacity = 0.58;
+    static constexpr double materialOpacity = 0.8;
     static constexpr double hairline = 0.7;
     // The opacity every glass piece takes while disabled.
     static constexpr double disabledOpacity = 0.45;

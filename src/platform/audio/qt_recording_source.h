@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/audio/recording_source.h"
+
+#include <memory>
+
+class QAudioSource;
+
+namespace mirovane::platform {
+
+// The recording microphone over Qt Multimedia (QMediaDevices, QAudioSource). Whole frames are
+// handed on: a partial frame at the end of a read waits for the rest.
+class QtRecordingSource final : public RecordingSource {
+public:
+    QtRecordingSource();
+    ~QtRecordingSource() override;
+
+    QList<AudioInputDevice> inputDevices() const override;
+    std::optional<AudioInputDevice> defaultInputDevice() const override;
+
+    StartResult start(const QString& deviceId, int sampleRate, int channels, BufferHandler onBuffer,
+        FailureHandler onFailure) override;
+    void stop() override;
+    bool isRunning() const override;
+
+private:
+    class Sink;
+
+    std::unique_ptr<QAudioSource> m_source;
+    std::unique_ptr<Sink> m_sink;
+    std::shared_ptr<bool> m_running; // false once stopped: a failure reported late is dropped
+};
+
+} // namespace mirovane::platform

@@ -1,0 +1,93 @@
+#include "app/app_model.h"
+#include "model/inbox_importer.h"
+#include "model/library_file.h"
+#include "support/test_environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace mirovane;
+using namespace std::chrono_literals;
+
+namespace {
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList titlesOnDisk(const QString& folder)
+{
+    QStringList titles;
+    for (const Script& script : LibraryFile { folder + QStringLiteral("/library.json") }.load().scripts)
+        titles.append(script.title);
+    return titles;
+}
+
+} // namespace
+
+TEST(AppModelInbox, AScriptIsOnDiskBeforeItsFileLeavesTheInbox)
+{
+    const QString folder = test::makeTempDir();
+    AppModel model(folder, AppModel::Timing { 10s, 20ms });
+    const QString dropped = folder + QStringLiteral("/Inbox/rede.md");
+    writeBytes(dropped, "# Rede\n\nGuten Abend.");
+    InboxImporter importer(nullptr, 30ms, 0ms);
+    importer.start(model.file().path, model.inboxTarget());
+
+    EXPECT_FALSE(QFileInfo::exists(dropped));
+    // Written at once, not after the debounce.
+    EXPECT_EQ(titlesOnDisk(folder), (QStringList { QStringLiteral("Willkommen"), QStringLiteral("Rede") }));
+    EXPECT_EQ(model.storageMessage(), QStringLiteral("Aus dem Ablagefach übernommen: Rede"));
+}
+
+TEST(AppModelInbox, AFileSavedButNotMovedBeforeACrashIsTakenOnceAtTheNextStart)
+{
+    const QString folder = test::makeTempDir();
+    const QString dropped = folder + QStringLiteral("/Inbox/rede.md");
+    const QString importedFolder = folder + QStringLiteral("/Inbox/Importiert");
+    writeBytes(dropped, "# Rede\n\nGuten Abend.");
+    {
+        // A run that saved the script and ended before the move: here the move cannot happen.
+        writeBytes(importedFolder, "no folder");
+        AppModel model(folder);
+        InboxImporter importer(nullptr, 30ms, 0ms);
+        importer.start(model.file().path, model.inboxTarget());
+        ASSERT_TRUE(QFileInfo::exists(dropped));
+        ASSERT_EQ(titlesOnDisk(folder), (QStringList { QStringLiteral("Willkommen"), QStringLiteral("Rede") }));
+    }
+    QFile::remove(importedFolder);
+
+    AppModel model(folder);
+    InboxImporter importer(nullptr, 30ms, 0ms);
+    importer.start(model.file().path, model.inboxTarget());
+    EXPECT_FALSE(QFileInfo::exists(dropped));
+    EXPECT_EQ(QDir(importedFolder).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(titlesOnDisk(folder), (QStringList { QStringLiteral("Willkommen"), QStringLiteral("Rede") }));
+    EXPECT_EQ(model.title(), QStringLiteral("Rede"));
+    EXPECT_EQ(model.text(), QStringLiteral("Guten Abend."));
+}
+
+TEST(AppModelInbox, AFailedSaveKeepsTheFileAndShowsTheFailure)
+{
+    // A plain file where the storage folder should be: no save can succeed.
+    const QString root = test::makeTempDir();
+    const QString folder = root + QStringLiteral("/Mirovane");
+    writeBytes(root + QStringLiteral("/elsewhere/Inbox/rede.md"), "# Rede\n\nText");
+    writeBytes(folder, "x");
+    AppModel model(folder);
+    const Library before = model.library();
+    InboxImporter importer(nullptr, 30ms, 0ms);
+    // The inbox of another folder, so that only the library's save fails.
+    importer.start(root + QStringLiteral("/elsewhere/library.json"), model.inboxTarget());
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/elsewhere/Inbox/rede.md")));
+    EXPECT_EQ(model.library(), before);
+    ASSERT_TRUE(model.error().has_value());
+    EXPECT_TRUE(model.error()->startsWith(QStringLiteral("Speichern fehlgeschlagen: ")));
+    EXPECT_TRUE(model.storageMessage().startsWith(QStringLiteral("Speichern fehlgeschlagen")));
+}

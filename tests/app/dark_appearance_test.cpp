@@ -1,0 +1,61 @@
+#include "app/widgets/dark_appearance.h"
+
+#include <QAction>
+#include <QImage>
+#include <QMenu>
+#include <QStyle>
+#include <QStyleFactory>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace mirovane {
+namespace {
+
+// The brightest lightness inside a rectangle of an image, 0…1.
+double brightest(const QImage& image, const QRect& area)
+{
+    double result = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            result = std::max(result, double(image.pixelColor(x, y).lightnessF()));
+    return result;
+}
+
+TEST(DarkAppearance, DisabledEntriesAreDimmerThanEnabledOnes)
+{
+    const QPalette palette = DarkAppearance::palette();
+    for (QPalette::ColorRole role : { QPalette::Text, QPalette::WindowText, QPalette::ButtonText }) {
+        SCOPED_TRACE(int(role));
+        const QColor enabled = palette.color(QPalette::Active, role);
+        const QColor disabled = palette.color(QPalette::Disabled, role);
+        EXPECT_LT(disabled.lightnessF(), enabled.lightnessF() - 0.2);
+        // Still readable on the window colour.
+        EXPECT_GT(disabled.lightnessF(), palette.color(QPalette::Disabled, QPalette::Window).lightnessF() + 0.2);
+        // No bright etching behind it.
+        EXPECT_LE(palette.color(QPalette::Disabled, QPalette::Light).lightnessF(), disabled.lightnessF());
+    }
+}
+
+TEST(DarkAppearance, ADisabledMenuItemIsDrawnDimmer)
+{
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    ASSERT_NE(fusion, nullptr);
+    QMenu menu;
+    menu.setStyle(fusion.get());
+    menu.setPalette(DarkAppearance::palette());
+    QAction* enabled = menu.addAction(QStringLiteral("Speichern"));
+    QAction* disabled = menu.addAction(QStringLiteral("Speichern"));
+    disabled->setEnabled(false);
+    menu.ensurePolished();
+    menu.adjustSize();
+    const QImage image = menu.grab().toImage();
+    const double on = brightest(image, menu.actionGeometry(enabled));
+    const double off = brightest(image, menu.actionGeometry(disabled));
+    EXPECT_GT(on, 0.8);
+    EXPECT_LT(off, on - 0.25);
+}
+
+} // namespace
+} // namespace mirovane
