@@ -531,8 +531,6 @@ std::optional<Error> GstCameraBackend::startRecording(const RecordingRequest& re
     }
     if (!mode || !m_source)
         return recordingError(5);
-    if (!microphonePresent(request.microphoneID))
-        return recordingError(1);
     const auto chosen = RecordingEncoders::choose(request.video, request.sound, mode->fps(), factoryExists);
     if (const Error* error = std::get_if<Error>(&chosen))
         return *error;
@@ -540,18 +538,22 @@ std::optional<Error> GstCameraBackend::startRecording(const RecordingRequest& re
     if (!factoryExists(QStringLiteral("qtmux")) || !factoryExists(QStringLiteral("filesink")))
         return recordingError(3);
 
-    // The sound server must answer before a file is made.
+    // The sound server must answer, and know the microphone, before a file is made.
     GstElement* microphone = make("pulsesrc");
     if (!microphone)
         return recordingError(2);
-    if (!request.microphoneID.isEmpty())
-        g_object_set(microphone, "device", request.microphoneID.toUtf8().constData(), nullptr);
     if (gst_element_set_state(microphone, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
         gst_element_set_state(microphone, GST_STATE_NULL);
         gst_object_unref(gst_object_ref_sink(microphone));
         return recordingError(2);
     }
     gst_element_set_state(microphone, GST_STATE_NULL);
+    if (!microphonePresent(request.microphoneID)) {
+        gst_object_unref(gst_object_ref_sink(microphone));
+        return recordingError(1);
+    }
+    if (!request.microphoneID.isEmpty())
+        g_object_set(microphone, "device", request.microphoneID.toUtf8().constData(), nullptr);
 
     auto recording = std::make_shared<Recording>();
     recording->backend = this;
