@@ -177,6 +177,19 @@ void preloadPlugins()
     }
 }
 
+bool acceptsCaps(const QString& factoryName, const QString& description)
+{
+    GstElementFactory* factory = gst_element_factory_find(factoryName.toUtf8().constData());
+    if (!factory)
+        return false;
+    GstCaps* caps = gst_caps_from_string(description.toUtf8().constData());
+    const bool accepted = caps && gst_element_factory_can_sink_any_caps(factory, caps);
+    if (caps)
+        gst_caps_unref(caps);
+    gst_object_unref(factory);
+    return accepted;
+}
+
 bool microphonePresent(const QString& id)
 {
     if (id.isEmpty())
@@ -537,6 +550,12 @@ std::optional<Error> GstCameraBackend::startRecording(const RecordingRequest& re
     const RecordingEncoders& encoders = std::get<RecordingEncoders>(chosen);
     if (!factoryExists(QStringLiteral("qtmux")) || !factoryExists(QStringLiteral("filesink")))
         return recordingError(3);
+    // Each encoder (or, for PCM, the muxer) must take the raw format fixed in front of it.
+    if (!acceptsCaps(encoders.video.first().factory, encoders.videoCaps))
+        return recordingError(6);
+    if (!acceptsCaps(
+            encoders.audio.isEmpty() ? QStringLiteral("qtmux") : encoders.audio.first().factory, encoders.audioCaps))
+        return recordingError(7);
 
     // The sound server must answer, and know the microphone, before a file is made.
     GstElement* microphone = make("pulsesrc");
