@@ -379,7 +379,11 @@ void ControlServer::checkIdle()
         return;
     Connection* oldest = nullptr;
     for (auto& [key, connection] : m_connections) {
-        if (connection->pending && (!oldest || connection->lastByteMs < oldest->lastByteMs))
+        if (!connection->pending)
+            continue;
+        // Equal times go by age, so the first accepted goes first.
+        if (!oldest || connection->lastByteMs < oldest->lastByteMs
+            || (connection->lastByteMs == oldest->lastByteMs && connection->id < oldest->id))
             oldest = connection.get();
     }
     if (!oldest)
@@ -548,6 +552,11 @@ QWidget* ControlServer::mainWindow() const
 void ControlServer::writeWindow(CompactJson& json)
 {
     QWidget* window = mainWindow();
+    platform::WidgetWindow::Chrome chrome;
+    if (window && m_objects.model) {
+        if (const auto wrapped = std::dynamic_pointer_cast<platform::WidgetWindow>(m_objects.model->mainWindow()))
+            chrome = wrapped->chrome();
+    }
     if (!window) {
         for (QWidget* candidate : topLevelWindows()) {
             if (candidate->windowTitle() == QLatin1String("Mirovane")) {
@@ -587,9 +596,9 @@ void ControlServer::writeWindow(CompactJson& json)
     json.integer(frame.height());
     json.endArray();
     json.key("fullSizeContentView");
-    json.boolean(false);
+    json.boolean(chrome.fullSizeContentView);
     json.key("level");
-    json.integer(flags.testFlag(Qt::WindowStaysOnTopHint) ? 3 : 0);
+    json.integer(chrome.level);
     json.key("preferredScreen");
     json.string(QStringView(preferred));
     json.key("present");
@@ -609,9 +618,9 @@ void ControlServer::writeWindow(CompactJson& json)
     json.key("title");
     json.string(QStringView(window->windowTitle()));
     json.key("titlebarTransparent");
-    json.boolean(false);
+    json.boolean(chrome.titlebarTransparent);
     json.key("titleVisible");
-    json.boolean(!frameless);
+    json.boolean(chrome.titleVisible && !frameless);
     json.key("toolbar");
     json.boolean(toolbar != nullptr);
     json.key("toolbarVisible");
