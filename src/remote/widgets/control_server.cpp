@@ -76,7 +76,6 @@ public:
     Connection(quint64 id, int fd)
         : id(id)
         , fd(fd)
-        , readable(std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read))
     {
     }
     ~Connection()
@@ -89,7 +88,7 @@ public:
 
     quint64 id;
     int fd;
-    std::unique_ptr<QSocketNotifier> readable;
+    std::unique_ptr<QSocketNotifier> readable; // only once the peer makes us wait
     std::unique_ptr<QSocketNotifier> writable; // only while a reply waits for room
     ControlRequestReader reader;
     Phase phase = Phase::reading;
@@ -218,11 +217,23 @@ void ControlServer::accept(qintptr descriptor)
     auto connection = std::make_unique<Connection>(++nextId, int(descriptor));
     Connection* c = connection.get();
     c->lastByteMs = m_options.clock->nowMs();
-    connect(c->readable.get(), &QSocketNotifier::activated, this, [this, c] { read(*c); });
     m_connections.emplace(c, std::move(connection));
     ++m_pendingCount;
-    // The request is often there already; reading now saves a turn of the event loop.
+    // The kernel hands the connection over with its first bytes: most requests are answered
+    // right here, without a notifier.
     read(*c);
+    if (m_connections.count(c) && c->phase == Connection::Phase::reading)
+        watchReadable(*c);
+}
+
+void ControlServer::watchReadable(Connection& c)
+{
+    if (!c.readable) {
+        c.readable = std::make_unique<QSocketNotifier>(c.fd, QSocketNotifier::Read);
+        Connection* self = &c;
+        connect(c.readable.get(), &QSocketNotifier::activated, this, [this, self] { read(*self); });
+    }
+    c.readable->setEnabled(true);
 }
 
 void ControlServer::read(Connection& c)
@@ -285,7 +296,8 @@ void ControlServer::respond(Connection& c, QByteArray reply)
     if (c.phase == Connection::Phase::reading) {
         leavePending(c);
         c.phase = Connection::Phase::writing;
-        c.readable->setEnabled(false);
+        if (c.readable)
+            c.readable->setEnabled(false);
         c.out = std::move(reply);
         c.sent = 0;
     }
@@ -314,8 +326,17 @@ void ControlServer::respond(Connection& c, QByteArray reply)
     c.out.clear();
     ::shutdown(c.fd, SHUT_WR);
     c.phase = Connection::Phase::draining;
+    // A peer that sent exactly one request and nothing after it can be closed now; one that may
+    // still be sending (a refused body) is read to its end first.
+    if (c.reader.kind() == ControlRequestReader::Kind::request) {
+        char probe;
+        if (::recv(c.fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            closeConnection(c);
+            return;
+        }
+    }
     c.drainUntilMs = m_options.clock->nowMs() + kDrainMs;
-    c.readable->setEnabled(true);
+    watchReadable(c);
     sweepDrained();
     read(c);
 }
@@ -366,7 +387,8 @@ void ControlServer::closeConnection(Connection& c)
     // The notifier that called may be on the stack: the object goes once control is back in the loop.
     std::shared_ptr<Connection> doomed(found->second.release());
     m_connections.erase(found);
-    doomed->readable->setEnabled(false);
+    if (doomed->readable)
+        doomed->readable->setEnabled(false);
     if (doomed->writable)
         doomed->writable->setEnabled(false);
     QMetaObject::invokeMethod(
