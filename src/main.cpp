@@ -1,12 +1,24 @@
 #include "app/widgets/dark_appearance.h"
 #include "app/widgets/mirovane_glass_app.h"
+#include "engines/asr_smoke_test.h"
 #include "platform/process/termination_signals.h"
+#include "platform/speech_toolkit/linux_speech_engines.h"
 #include "shell/glass/glass_gallery.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 int main(int argc, char** argv)
 {
+    // The speech self-test runs before any window can exist, so it needs no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (arguments.contains(QStringLiteral("--asr-smoke"))) {
+        QCoreApplication core(argc, argv);
+        mirovane::AsrSmokeTest::runIfRequested(arguments, mirovane::platform::linuxSpeechEngines());
+    }
+
     Q_INIT_RESOURCE(ui);
     // Qt ships two media backends; GStreamer is the one that fails cleanly without a sound card.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))

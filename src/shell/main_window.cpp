@@ -4,6 +4,8 @@
 #include "app/glass_lifecycle.h"
 #include "app/glass_ui_state.h"
 #include "app/window_placement.h"
+#include "capture/camera_controller.h"
+#include "capture/widgets/camera_preview.h"
 #include "engines/speech_backend_catalog.h"
 #include "model/inbox_importer.h"
 #include "platform/bluetooth/bluez_bluetooth_devices.h"
@@ -14,6 +16,9 @@
 #include "prompter/widgets/ring_light_editor.h"
 #include "prompter/widgets/stage_background.h"
 #include "prompter/widgets/stage_view.h"
+#include "shell/studio_bar_host.h"
+#include "shell/studio_bar_view.h"
+#include "shell/tour_anchors.h"
 #include "remote/idle_capture.h"
 #include "remote/remote_reconnector.h"
 #include "remote/widgets/control_server.h"
@@ -85,6 +90,28 @@ MainWindow::MainWindow(
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::setCaptureControllers(CameraController* camera, AudioOnlyRecorder* audio, TourAnchors* anchors)
+{
+    if (!m_studioBar)
+        m_studioBar = new StudioBarHost(centralWidget(), m_model, m_ui, m_defaults);
+    m_studioBar->setTourAnchors(anchors);
+    m_studioBar->setControllers(camera, dynamic_cast<VoiceController*>(m_model.voice()), audio);
+    const auto insets = [this] {
+        const StudioEdge edge = m_ui.studioEdge();
+        m_stage->setInsets(edge == StudioEdge::top ? 80 : 52, edge == StudioEdge::bottom ? 80 : 14);
+    };
+    insets();
+    connect(&m_ui, &GlassUIState::studioEdgeChanged, this, insets);
+}
+
+void MainWindow::setCamera(CameraController* camera)
+{
+    m_camera = camera;
+    m_background->setCamera(camera);
+    if (camera)
+        new CameraPreview(camera->frames(), *m_background);
+}
+
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -104,6 +131,8 @@ void MainWindow::firstAppearance()
             s.speechCloudEnabled = false;
         });
     }
+    if (m_camera)
+        m_camera->refresh();
     if (auto* voice = dynamic_cast<VoiceController*>(m_model.voice()))
         voice->refresh();
     m_model.configureVoice();
@@ -229,6 +258,8 @@ void MainWindow::applicationWillTerminate()
         return;
     m_terminated = true;
     m_model.save();
+    if (m_camera)
+        m_camera->setEnabled(false);
     if (m_model.voice())
         m_model.voice()->stop();
 }

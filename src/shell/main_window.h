@@ -6,6 +6,10 @@
 namespace mirovane {
 
 class AppModel;
+class AudioOnlyRecorder;
+class CameraController;
+class StudioBarHost;
+class TourAnchors;
 class GlassUIState;
 class StageBackground;
 class StageView;
@@ -26,8 +30,15 @@ public:
         QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // Puts the studio bar over the stage, driving these recorders.
+    void setCaptureControllers(CameraController* camera, AudioOnlyRecorder* audio, TourAnchors* anchors = nullptr);
+    StudioBarHost* studioBar() const { return m_studioBar; }
+
     // Saves at once, switches capture off; the application is about to end.
     void applicationWillTerminate();
+
+    // The camera whose picture the stage shows; its list is refreshed on the first appearance.
+    void setCamera(CameraController* camera);
 
 Q_SIGNALS:
     void openOnboardingRequested();
@@ -49,7 +60,9 @@ private:
     platform::Defaults& m_defaults;
     WindowPlacement& m_placement;
     StageBackground* m_background = nullptr;
+    CameraController* m_camera = nullptr;
     StageView* m_stage = nullptr;
+    StudioBarHost* m_studioBar = nullptr;
     std::unique_ptr<VoiceActivity> m_voiceActivity;
     bool m_appeared = false;
     bool m_terminated = false;

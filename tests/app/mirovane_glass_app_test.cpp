@@ -1,11 +1,15 @@
 #include "app/widgets/mirovane_glass_app.h"
 #include "support/test_environment.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPainter>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using mirovane::MirovaneGlassApp;
@@ -94,4 +98,40 @@ TEST(TrayIcon, StandsOutOnLightAndDarkPanels)
         }
         EXPECT_GT(covered, 22 * 22 / 3);
     }
+}
+
+namespace {
+
+QWidget* topLevel(const QString& name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name)
+            return widget;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(MirovaneGlassAppWindows, TheWelcomeCardOpensOverTheMiddleOfTheMainWindow)
+{
+    loadResources();
+    MirovaneGlassApp app(QStringList { QStringLiteral("mirovane") });
+    app.openMainWindow();
+    auto* main = qobject_cast<QMainWindow*>(topLevel(QStringLiteral("main")));
+    ASSERT_NE(main, nullptr);
+    main->move(40, 30);
+
+    QStringList menus;
+    for (QAction* menu : main->menuBar()->actions())
+        menus << menu->text();
+    EXPECT_EQ(menus, (QStringList { "Datei", "Bearbeiten", "Teleprompter", "Hilfe" }));
+
+    app.openOnboarding();
+    QWidget* card = topLevel(QStringLiteral("onboarding"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->windowHandle(), nullptr);
+    EXPECT_EQ(card->windowHandle()->transientParent(), main->windowHandle());
+    const QPoint offset = card->frameGeometry().center() - main->frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << ", " << offset.y();
 }

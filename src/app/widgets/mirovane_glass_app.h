@@ -15,6 +15,7 @@ namespace mirovane {
 
 class AppModel;
 class AudioOnlyRecorder;
+class CameraController;
 class GlassLifecycle;
 class GlassUIState;
 class InputMonitor;
@@ -25,7 +26,8 @@ class WindowPlacement;
 
 namespace platform {
 class Defaults;
-}
+class FileChooser;
+} // namespace platform
 
 // The application description: owns the long-lived objects, runs the start-up steps in order,
 // makes the windows, the tray menu and the menu-bar commands. Main thread.
@@ -72,6 +74,8 @@ private:
     std::unique_ptr<WindowPlacement> m_placement;
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<AudioOnlyRecorder> m_audio;
+    std::unique_ptr<platform::FileChooser> m_movieChooser;
+    std::shared_ptr<CameraController> m_camera;
     std::unique_ptr<InputMonitor> m_input;
     std::unique_ptr<GlassUIState> m_ui;
     std::unique_ptr<MainWindow> m_main;

@@ -64,6 +64,8 @@ std::unique_ptr<SphinxDecoder> SphinxDecoder::create(const SphinxModel& model, c
         "-cmn", "live" };
     if (limits.languageWeight > 0)
         arguments.insert(arguments.end(), { "-lw", QByteArray::number(limits.languageWeight) });
+    if (limits.dither)
+        arguments.insert(arguments.end(), { "-dither", "yes", "-seed", "1" });
     if (limits.postSpeechFrames > 0)
         arguments.insert(arguments.end(), { "-vad_postspeech", QByteArray::number(limits.postSpeechFrames) });
     std::vector<char*> argv;
@@ -195,6 +197,58 @@ QString SphinxDecoder::hypothesis() const
 {
     const char* text = ps_get_hyp(m_decoder, nullptr);
     return text ? QString::fromUtf8(text).simplified() : QString();
+}
+
+std::unique_ptr<SphinxDecoder> SphinxDecoder::createGeneral(
+    const SphinxModel& model, const Limits& limits, QString* error)
+{
+    const auto fail = [&](const QString& message) {
+        if (error)
+            *error = message;
+        return std::unique_ptr<SphinxDecoder>();
+    };
+    if (model.languageModelPath.isEmpty() || model.dictionaryPath.isEmpty())
+        return fail(QStringLiteral("Das Sprachmodell für %1 enthält kein allgemeines Sprachmodell.").arg(model.locale));
+    std::unique_ptr<SphinxDecoder> decoder(new SphinxDecoder);
+    decoder->m_limits = limits;
+    decoder->m_guessPronunciations = model.locale.startsWith(QStringLiteral("en"), Qt::CaseInsensitive);
+
+    // The whole dictionary costs memory and time for words nobody says; the background words,
+    // when the model has them, are the vocabulary.
+    QString folder;
+    QByteArray dictionaryPath = QFile::encodeName(model.dictionaryPath);
+    if (!model.background.isEmpty()) {
+        QStringList words;
+        for (const auto& word : model.background)
+            words.append(word.word);
+        folder = AppPaths::makePrivateTempFolder(QStringLiteral("mirovane-sphinx"));
+        const QString path = folder + QStringLiteral("/general.dict");
+        if (folder.isEmpty() || !writeFile(path, model.dictionary.subset(words, false))) {
+            QDir(folder).removeRecursively();
+            return fail(QStringLiteral("Das Sprachmodell konnte nicht vorbereitet werden."));
+        }
+        for (const QString& word : std::as_const(words))
+            decoder->m_known.insert(word);
+        dictionaryPath = QFile::encodeName(path);
+    }
+    std::vector<QByteArray> arguments { "-hmm", QFile::encodeName(model.acousticModel), "-dict", dictionaryPath, "-lm",
+        QFile::encodeName(model.languageModelPath), "-cmn", "live",
+        // Live decoding against a large vocabulary: one search pass with a narrower beam keeps
+        // each chunk well below real time.
+        "-fwdflat", "no", "-bestpath", "no", "-maxhmmpf", "3000", "-maxwpf", "10", "-pl_window", "5" };
+    std::vector<char*> argv;
+    for (QByteArray& argument : arguments)
+        argv.push_back(argument.data());
+    cmd_ln_t* config = cmd_ln_parse_r(nullptr, ps_args(), int(argv.size()), argv.data(), FALSE);
+    if (config) {
+        decoder->m_decoder = ps_init(config);
+        cmd_ln_free_r(config);
+    }
+    if (!folder.isEmpty())
+        QDir(folder).removeRecursively();
+    if (!decoder->m_decoder)
+        return fail(QStringLiteral("Das Sprachmodell für %1 konnte nicht geladen werden.").arg(model.locale));
+    return decoder;
 }
 
 } // namespace mirovane::platform

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "engines/alternative_speech_engine.h"
+#include "engines/streaming_speech_recognizer.h"
+#include "platform/speech_toolkit/speech_toolkit.h"
+
+#include <atomic>
+#include <memory>
+
+namespace mirovane {
+
+// The streaming adapters: each owns one recognizer of the toolkit and puts it behind
+// StreamingSpeechRecognizer.
+
+class NemotronMultilingualRecognizer final : public StreamingSpeechRecognizer, public VocabularyBiasing {
+public:
+    NemotronMultilingualRecognizer(platform::SpeechToolkit& toolkit, Partial partial);
+    platform::Status prepare(const QString& locale, int chunkMs) override;
+    platform::Status feed(const std::vector<float>& samples) override;
+    platform::Outcome<QString> finishSegment() override;
+    void resetSegment() override;
+    void setVocabulary(const QStringList& terms) override;
+
+private:
+    std::unique_ptr<platform::ToolkitStreamingRecognizer> m_manager;
+    Partial m_partial;
+};
+
+class NemotronEnglishRecognizer final : public StreamingSpeechRecognizer {
+public:
+    NemotronEnglishRecognizer(platform::SpeechToolkit& toolkit, int chunkMs, Partial partial);
+    // The model's chunk size for a chosen one: 560 and 2240 stay, anything else is 1120.
+    static int modelChunkMs(int chunkMs);
+    platform::Status prepare(const QString& locale, int chunkMs) override;
+    platform::Status feed(const std::vector<float>& samples) override;
+    platform::Outcome<QString> finishSegment() override;
+    void resetSegment() override;
+
+private:
+    std::unique_ptr<platform::ToolkitStreamingRecognizer> m_manager;
+    Partial m_partial;
+};
+
+class ParakeetEouRecognizer final : public StreamingSpeechRecognizer {
+public:
+    static constexpr int endOfUtteranceDebounceMs = 1280;
+    ParakeetEouRecognizer(platform::SpeechToolkit& toolkit, int chunkMs, Partial partial);
+    // 160 and 1280 stay, anything else is 320.
+    static int modelChunkMs(int chunkMs);
+    platform::Status prepare(const QString& locale, int chunkMs) override;
+    platform::Status feed(const std::vector<float>& samples) override;
+    platform::Outcome<QString> finishSegment() override;
+    void resetSegment() override;
+
+private:
+    std::unique_ptr<platform::ToolkitStreamingRecognizer> m_manager;
+    Partial m_partial;
+};
+
+class ParakeetUnifiedRecognizer final : public StreamingSpeechRecognizer {
+public:
+    ParakeetUnifiedRecognizer(platform::SpeechToolkit& toolkit, Partial partial);
+    platform::Status prepare(const QString& locale, int chunkMs) override;
+    platform::Status feed(const std::vector<float>& samples) override;
+    platform::Outcome<QString> finishSegment() override;
+    void resetSegment() override;
+
+private:
+    std::unique_ptr<platform::ToolkitStreamingRecognizer> m_manager;
+    Partial m_partial;
+};
+
+// Fed every chunk; the transcriber confirms text on its own, so a segment end asks it nothing.
+class SlidingWindowRecognizer final : public StreamingSpeechRecognizer {
+public:
+    SlidingWindowRecognizer(platform::SpeechToolkit& toolkit, platform::ParakeetModel version, Partial partial);
+    ~SlidingWindowRecognizer() override;
+    // The transcriber's settings for a locale; its first two letters become the language hint
+    // when the toolkit knows that language.
+    static platform::ToolkitSlidingWindow::Config config(const platform::SpeechToolkit& toolkit, const QString& locale);
+
+    bool feedsSilence() const override { return true; }
+    platform::Status prepare(const QString& locale, int chunkMs) override;
+    platform::Status feed(const std::vector<float>& samples) override;
+    platform::Outcome<QString> finishSegment() override;
+    void resetSegment() override;
+    void shutdown() override;
+
+private:
+    platform::SpeechToolkit& m_toolkit;
+    platform::ParakeetModel m_version;
+    std::unique_ptr<platform::ToolkitSlidingWindow> m_manager;
+    // Cleared by shutdown, so updates still on their way reach nobody.
+    std::shared_ptr<std::atomic<bool>> m_updates;
+    Partial m_partial;
+};
+
+} // namespace mirovane

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/recognizer/sphinx_model.h"
+#include "platform/speech_toolkit/speech_toolkit.h"
+
+#include <QHash>
+#include <memory>
+#include <mutex>
+
+namespace mirovane::platform {
+
+// The speech toolkit of this build. Voice activity: the Silero model run by the sherpa-onnx
+// library found in `folder` (both fetched by scripts/bootstrap and checked by SHA-256), else a
+// level gate of our own. Recognition: PocketSphinx for every family, since none of the named
+// neural models can be had here; each locale needs a PocketSphinx model. Nothing is downloaded.
+class LinuxSpeechToolkit final : public SpeechToolkit {
+public:
+    // SHA-256 of the one Silero model file this build loads.
+    static constexpr const char* sileroSha256 = "1a153a22f4509e292a94e67d6f9b85e8deb25b4988682b7e174c65279d8788e3";
+    static constexpr const char* sherpaVersion = "2.0.3";
+
+    // folder: where the detector's library and model lie (beside the binary); modelRoots: where
+    // PocketSphinx models are looked for, the user's first.
+    explicit LinuxSpeechToolkit(QString folder, QStringList modelRoots = SphinxModel::defaultRoots());
+    // The folder beside the running binary.
+    static QString defaultFolder();
+
+    Outcome<std::unique_ptr<ToolkitVoiceDetector>> makeDetector() override;
+    std::unique_ptr<ToolkitStreamingRecognizer> makeStreaming(
+        StreamingFamily family, const ToolkitStreamingRecognizer::Options& options) override;
+    std::unique_ptr<ToolkitSlidingWindow> makeSlidingWindow() override;
+    std::unique_ptr<ToolkitBatchRecognizer> makeBatch() override;
+    std::unique_ptr<ToolkitCohere> makeCohere() override;
+    bool knowsLanguage(const QString& code) const override;
+
+    // The model of a locale, read once and shared; checked against its SHA256SUMS when it lies
+    // in the user's folder.
+    Outcome<std::shared_ptr<const SphinxModel>> model(const QString& locale);
+
+private:
+    QString m_folder;
+    QStringList m_roots;
+    std::mutex m_mutex;
+    QHash<QString, std::shared_ptr<const SphinxModel>> m_models;
+};
+
+} // namespace mirovane::platform
