@@ -220,7 +220,8 @@ void MainWindow::startControlServer()
     // Idle stand-ins where a capture controller does not exist, so that the control state is complete.
     ControlServer::Objects objects;
     objects.model = &m_model;
-    objects.camera = GlassLifecycle::camera() ? GlassLifecycle::camera() : new IdleCameraController(this);
+    CameraController* camera = m_camera ? m_camera : GlassLifecycle::camera();
+    objects.camera = camera ? camera : new IdleCameraController(this);
     objects.audio = GlassLifecycle::audio() ? GlassLifecycle::audio() : new IdleAudioOnlyRecorder(this);
     objects.voice = dynamic_cast<VoiceController*>(m_model.voice());
     objects.ui = &m_ui;
