@@ -209,6 +209,8 @@ public:
     void jumpToChapter(int index);
     void navigateChapter(int delta);
     double remainingEstimate() const;
+    // Words per second for estimates: the measured pace, else the nominal 2.2.
+    static double readingRate(const SpeakingPace& pace);
     static QString durationLabel(double seconds);
     static QString timeLabel(double seconds);
 

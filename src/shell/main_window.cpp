@@ -4,6 +4,8 @@
 #include "app/glass_lifecycle.h"
 #include "app/glass_ui_state.h"
 #include "app/window_placement.h"
+#include "editor/inspector_view.h"
+#include "editor/scripts_column_view.h"
 #include "engines/speech_backend_catalog.h"
 #include "model/inbox_importer.h"
 #include "platform/defaults/defaults.h"
@@ -76,6 +78,10 @@ MainWindow::MainWindow(
     }
 
     connect(&m_model, &AppModel::errorChanged, this, &MainWindow::showError);
+    m_host = host;
+    host->installEventFilter(this);
+    connect(&m_model, &AppModel::libraryChanged, this, &MainWindow::showSidePanels);
+    showSidePanels();
 }
 
 MainWindow::~MainWindow() = default;
@@ -86,6 +92,47 @@ void MainWindow::showEvent(QShowEvent* event)
     if (!m_appeared) {
         m_appeared = true;
         firstAppearance();
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_host && event->type() == QEvent::Resize)
+        placeSidePanels();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::showSidePanels()
+{
+    const bool left = m_model.settings().leftPanelVisible;
+    const bool right = m_model.settings().rightPanelVisible;
+    if (left == bool(m_column) && right == bool(m_inspector))
+        return;
+    if (!left)
+        delete m_column;
+    else if (!m_column)
+        m_column = new ScriptsColumnView(m_model, m_ui, m_host);
+    if (!right)
+        delete m_inspector;
+    else if (!m_inspector)
+        m_inspector = new InspectorView(m_model, m_model.voice(), m_ui, m_host);
+    placeSidePanels();
+}
+
+void MainWindow::placeSidePanels()
+{
+    constexpr int kWidth = 320;
+    constexpr int kMargin = 14;
+    const QRect area = m_host->rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    if (m_column) {
+        m_column->setGeometry(area.left(), area.top(), kWidth, area.height());
+        m_column->show();
+        m_column->raise();
+    }
+    if (m_inspector) {
+        m_inspector->setGeometry(area.right() - kWidth + 1, area.top(), kWidth, area.height());
+        m_inspector->show();
+        m_inspector->raise();
     }
 }
 

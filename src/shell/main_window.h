@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 namespace mirovane {
 
 class AppModel;
 class GlassUIState;
+class InspectorView;
+class ScriptsColumnView;
 class StageBackground;
 class StageView;
 class VoiceActivity;
@@ -34,6 +37,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void firstAppearance();
@@ -42,6 +46,9 @@ private:
     void watchSpeechSettings();
     void setUpWindow();
     void showError();
+    // The library column and the inspector, made anew each time they are shown again.
+    void showSidePanels();
+    void placeSidePanels();
 
     AppModel& m_model;
     GlassUIState& m_ui;
@@ -49,6 +56,9 @@ private:
     WindowPlacement& m_placement;
     StageBackground* m_background = nullptr;
     StageView* m_stage = nullptr;
+    QWidget* m_host = nullptr;
+    QPointer<ScriptsColumnView> m_column;
+    QPointer<InspectorView> m_inspector;
     std::unique_ptr<VoiceActivity> m_voiceActivity;
     bool m_appeared = false;
     bool m_terminated = false;
