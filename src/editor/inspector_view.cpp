@@ -201,6 +201,10 @@ public:
             showOpenness(open ? 1.0 : 0.0);
             return;
         }
+        if (open) {
+            content->setMaximumHeight(int(std::ceil(content->sizeHint().height() * m_openness)));
+            content->show();
+        }
         m_animation.setStartValue(m_openness);
         m_animation.setEndValue(open ? 1.0 : 0.0);
         m_animation.start();
@@ -226,7 +230,7 @@ private:
     {
         m_openness = openness;
         header->setOpenness(openness, m_open);
-        if (openness <= 0.0) {
+        if (openness <= 0.0 && !m_open) {
             content->hide();
             content->setMaximumHeight(QWIDGETSIZE_MAX);
         } else {
@@ -678,6 +682,8 @@ QCheckBox* InspectorView::addSwitch(QVBoxLayout* layout, const QString& title,
     auto* toggle = new QCheckBox(title, layout->parentWidget());
     toggle->setObjectName(title);
     toggle->setFont(sized(toggle->font(), 12));
+    // A long title must not widen the column past its 320 points.
+    toggle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(
         toggle, &QCheckBox::toggled, this, [this, set](bool on) { write([&](PrompterSettings& s) { set(s, on); }); });
     m_refreshers.append([this, toggle, get] {

@@ -163,6 +163,19 @@ private:
     bool m_current = false;
 };
 
+// The list of script rows. Rows never change their height, so a changed row is only repainted:
+// the list view's own handling would lay out and repaint every row.
+class ScriptListView final : public QListView {
+public:
+    using QListView::QListView;
+
+protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override
+    {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    }
+};
+
 } // namespace
 
 // Draws the script rows; counts what it draws, so that a test can see which rows were repainted.
@@ -268,7 +281,7 @@ ScriptsColumnView::ScriptsColumnView(AppModel& model, GlassUIState& ui, QWidget*
 
     m_rows = new ScriptListModel(m_model, this);
     m_delegate = new ScriptRowDelegate(this);
-    m_list = new QListView(this);
+    m_list = new ScriptListView(this);
     m_list->setObjectName(QStringLiteral("scriptList"));
     m_list->setModel(m_rows);
     m_list->setItemDelegate(m_delegate);
@@ -435,7 +448,7 @@ void ScriptsColumnView::exportScript(const QUuid& id)
 void ScriptsColumnView::askToDelete(const QUuid& id)
 {
     m_model.select(id);
-    if (m_confirmation)
+    if (m_confirmation && m_confirmation->isVisible())
         return;
     auto* box = new QMessageBox(QMessageBox::Warning, tr("Diesen Text dauerhaft löschen?"),
         tr("Diesen Text dauerhaft löschen?"), QMessageBox::NoButton, this);
@@ -447,6 +460,7 @@ void ScriptsColumnView::askToDelete(const QUuid& id)
     // The selection may move while the dialog is open (an arriving inbox file selects its
     // script), so the confirmation keeps the script it was opened for.
     connect(box, &QMessageBox::finished, this, [this, box, remove, id] {
+        m_confirmation = nullptr;
         if (box->clickedButton() == remove)
             confirmDelete(id);
     });
@@ -468,7 +482,7 @@ void ScriptsColumnView::confirmDelete(const QUuid& id)
 
 void ScriptsColumnView::askForChapter()
 {
-    if (m_newChapter || !m_model.selectedIndex())
+    if ((m_newChapter && m_newChapter->isVisible()) || !m_model.selectedIndex())
         return;
     auto* dialog = new QInputDialog(this);
     dialog->setWindowTitle(tr("Kapitel hinzufügen"));
@@ -482,6 +496,7 @@ void ScriptsColumnView::askForChapter()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(
         dialog, &QInputDialog::textValueSelected, this, [this](const QString& title) { m_model.addChapter(title); });
+    connect(dialog, &QDialog::finished, this, [this] { m_newChapter = nullptr; });
     m_newChapter = dialog;
     dialog->open();
 }
