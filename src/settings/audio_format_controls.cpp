@@ -16,13 +16,6 @@ namespace mirovane {
 
 namespace {
 
-QComboBox* picker(QWidget* parent)
-{
-    auto* combo = new QComboBox(parent);
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    return combo;
-}
-
 QString kbits(int value)
 {
     return AudioFormatControls::tr("%1 kbit/s").arg(value);
@@ -43,7 +36,7 @@ AudioFormatControls::AudioFormatControls(CameraController* camera, AudioOnlyReco
     layout->setSpacing(12);
 
     if (showVideo) {
-        m_videoFormat = picker(this);
+        m_videoFormat = PanelParts::picker(this);
         m_videoFormat->addItem(tr("AAC · komprimiert"), QStringLiteral("aac"));
         m_videoFormat->addItem(tr("PCM · 16 Bit"), QStringLiteral("pcm"));
         m_videoFormat->addItem(tr("PCM · 24 Bit"), QStringLiteral("pcm24"));
@@ -54,7 +47,7 @@ AudioFormatControls::AudioFormatControls(CameraController* camera, AudioOnlyReco
         });
         layout->addWidget(PanelParts::labelledRow(tr("Video + Ton"), m_videoFormat, this));
 
-        m_aacBitrate = picker(this);
+        m_aacBitrate = PanelParts::picker(this);
         for (int value : { 64, 96, 128, 192, 256 })
             m_aacBitrate->addItem(kbits(value), value);
         connect(m_aacBitrate, &QComboBox::activated, this, [this](int index) {
@@ -66,7 +59,7 @@ AudioFormatControls::AudioFormatControls(CameraController* camera, AudioOnlyReco
     }
 
     if (showAudio) {
-        m_audioOnly = picker(this);
+        m_audioOnly = PanelParts::picker(this);
         m_audioOnly->addItem(tr("WAV · 16 Bit"), QStringLiteral("wav16"));
         m_audioOnly->addItem(tr("WAV · 24 Bit"), QStringLiteral("wav24"));
         m_audioOnly->addItem(tr("WAV · 32 Bit Float"), QStringLiteral("wav32"));
@@ -77,7 +70,7 @@ AudioFormatControls::AudioFormatControls(CameraController* camera, AudioOnlyReco
         });
         layout->addWidget(PanelParts::labelledRow(tr("Nur Ton"), m_audioOnly, this));
 
-        m_mp3Bitrate = picker(this);
+        m_mp3Bitrate = PanelParts::picker(this);
         for (int value : { 96, 128, 192, 256, 320 })
             m_mp3Bitrate->addItem(kbits(value), value);
         connect(m_mp3Bitrate, &QComboBox::activated, this, [this](int index) {
@@ -88,14 +81,14 @@ AudioFormatControls::AudioFormatControls(CameraController* camera, AudioOnlyReco
         layout->addWidget(m_mp3Row);
     }
 
-    m_rate = picker(this);
+    m_rate = PanelParts::picker(this);
     connect(m_rate, &QComboBox::activated, this, [this](int index) {
         if (m_camera && index >= 0)
             m_camera->setAudioSampleRate(m_rate->itemData(index).toInt());
     });
     layout->addWidget(PanelParts::labelledRow(tr("Abtastrate"), m_rate, this));
 
-    m_channels = picker(this);
+    m_channels = PanelParts::picker(this);
     m_channels->addItem(tr("Mono"), 1);
     m_channels->addItem(tr("Stereo"), 2);
     connect(m_channels, &QComboBox::activated, this, [this](int index) {

@@ -26,7 +26,7 @@ CameraOptionsView::CameraOptionsView(AppModel& model, CameraController* camera, 
     layout->setSpacing(14);
     layout->addWidget(PanelParts::title(tr("Kamera"), content));
 
-    m_quality = new QComboBox;
+    m_quality = PanelParts::picker();
     m_quality->addItem(tr("Automatisch · höchste Qualität"), QStringLiteral("high"));
     m_quality->addItem(tr("720p"), QStringLiteral("720"));
     m_quality->addItem(tr("1080p"), QStringLiteral("1080"));

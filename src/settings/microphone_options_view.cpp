@@ -46,28 +46,27 @@ MicrophoneOptionsView::MicrophoneOptionsView(AppModel& model, VoiceController* v
     auto* row = new QHBoxLayout(levelRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
+    // The number and its unit share one label, set on their common baseline.
     m_readout = new QLabel(levelRow);
+    m_readout->setTextFormat(Qt::RichText);
     QFont big = m_readout->font();
     big.setPixelSize(34);
     big.setWeight(QFont::DemiBold);
-    m_readout->setFont(big);
     const QFontMetrics bigMetrics(big);
-    m_readout->setFixedSize(bigMetrics.horizontalAdvance(QStringLiteral("−100")) + 4, bigMetrics.height());
-    m_readout->setAlignment(Qt::AlignRight | Qt::AlignBaseline);
-    auto* unit = new QLabel(QStringLiteral("dBFS"), levelRow);
-    QFont callout = unit->font();
+    m_readout->setFixedSize(bigMetrics.horizontalAdvance(QStringLiteral("−100 dBFS")) + 8, bigMetrics.height() + 8);
+    m_readout->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    QFont callout = m_readout->font();
     callout.setPixelSize(12);
-    unit->setFont(callout);
-    PanelParts::setColour(unit, MirovaneTheme::muted());
     m_verdict = new QLabel(levelRow);
     callout.setWeight(QFont::DemiBold);
     m_verdict->setFont(callout);
     const QFontMetrics calloutMetrics(callout);
+    // The bottom margin matches the readout's, so that both texts share their baseline.
+    m_verdict->setContentsMargins(0, 0, 0, 4);
     m_verdict->setFixedSize(
-        calloutMetrics.horizontalAdvance(QStringLiteral("Mikrofon aus")) + 24, calloutMetrics.height());
+        calloutMetrics.horizontalAdvance(QStringLiteral("Mikrofon aus")) + 24, calloutMetrics.height() + 4);
     m_verdict->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(m_readout, 0, Qt::AlignBaseline);
-    row->addWidget(unit, 0, Qt::AlignBottom);
+    row->addWidget(m_readout, 0, Qt::AlignBottom);
     row->addStretch(1);
     row->addWidget(m_verdict, 0, Qt::AlignBottom);
 
@@ -160,8 +159,12 @@ QString MicrophoneOptionsView::readout(bool monitoring, double peakHold)
 void MicrophoneOptionsView::showLevels(bool monitoring, double peak, double peakHold, bool clipping)
 {
     const QString text = readout(monitoring, peakHold);
-    if (m_readout->text() != text)
-        m_readout->setText(text);
+    if (m_shownReadout != text) {
+        m_shownReadout = text;
+        m_readout->setText(QStringLiteral("<span style=\"font-size:34px; font-weight:600\">%1</span>"
+                                          "<span style=\"font-size:12px; color:%2\">&nbsp;dBFS</span>")
+                               .arg(text, MirovaneTheme::muted().name()));
+    }
     const Verdict judged = verdict(monitoring, clipping, peakHold);
     if (!(judged == m_shownVerdict)) {
         m_shownVerdict = judged;

@@ -45,7 +45,9 @@ public:
     // Shows one level publication: readout, verdict and meter only.
     void showLevels(bool monitoring, double peak, double peakHold, bool clipping);
 
-    QLabel* readoutText() const { return m_readout; }
+    // The readout as shown, without its unit.
+    QString readoutText() const { return m_shownReadout; }
+    QLabel* readoutLabel() const { return m_readout; }
     QLabel* verdictText() const { return m_verdict; }
     QLabel* thresholdText() const { return m_threshold; }
     QLabel* statusText() const { return m_status; }
@@ -67,6 +69,7 @@ private:
     QLabel* m_threshold = nullptr;
     QLabel* m_status = nullptr;
     Verdict m_shownVerdict;
+    QString m_shownReadout;
 };
 
 } // namespace mirovane

@@ -159,6 +159,8 @@ NotchOptionsView::NotchOptionsView(AppModel& model, QWidget* parent)
                                       "berücksichtigt."),
                           this),
         0, Qt::AlignLeft);
+    // A taller host leaves the room below the rows.
+    layout->addStretch(1);
 
     showSettings();
     connect(&model_, &AppModel::libraryChanged, this, &NotchOptionsView::showSettings);

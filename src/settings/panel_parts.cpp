@@ -81,6 +81,15 @@ void PanelParts::setColour(QLabel* label, const QColor& colour)
     label->setPalette(palette);
 }
 
+QComboBox* PanelParts::picker(QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(6);
+    combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return combo;
+}
+
 QWidget* PanelParts::labelledRow(const QString& title, QWidget* control, QWidget* parent)
 {
     auto* row = new QWidget(parent);

@@ -30,6 +30,8 @@ QFrame* divider(QWidget* parent);
 
 void setColour(QLabel* label, const QColor& colour);
 
+// A picker that takes the width its row gives it, however long its rows are.
+QComboBox* picker(QWidget* parent = nullptr);
 // A picker's row: its title, then the control stretched over the rest of the width.
 QWidget* labelledRow(const QString& title, QWidget* control, QWidget* parent);
 // A box around `child`, so that a help hint, which hides itself when hints are off, can also be

@@ -1,5 +1,6 @@
 #include "settings/recording_options_view.h"
 
+#include "app/mirovane_theme.h"
 #include "capture/camera_controller.h"
 #include "model/recording_settings.h"
 #include "settings/panel_parts.h"
@@ -33,7 +34,8 @@ RecordingOptionsView::RecordingOptionsView(CameraController* camera, QWidget* pa
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_disclosure = new QToolButton(this);
-    m_disclosure->setText(tr("Aufnahmeformat & Bitrate"));
+    // A single "&" would mark a mnemonic.
+    m_disclosure->setText(tr("Aufnahmeformat & Bitrate").replace(QLatin1Char('&'), QStringLiteral("&&")));
     m_disclosure->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_disclosure->setAutoRaise(true);
     m_disclosure->setCheckable(true);
@@ -48,7 +50,7 @@ RecordingOptionsView::RecordingOptionsView(CameraController* camera, QWidget* pa
     body->setSpacing(10);
     layout->addWidget(m_content);
 
-    m_codec = new QComboBox;
+    m_codec = PanelParts::picker();
     for (Codec codec : RecordingSettings::kAllCodecs)
         m_codec->addItem(RecordingSettings::title(codec), int(codec));
     connect(m_codec, &QComboBox::activated, this, [this](int index) {
@@ -80,7 +82,7 @@ RecordingOptionsView::RecordingOptionsView(CameraController* camera, QWidget* pa
     connect(m_bitrateField, &QLineEdit::returnPressed, this, &RecordingOptionsView::submitBitrate);
     row->addWidget(m_bitrateField);
     auto* unit = new QLabel(tr("Mbit/s"), m_bitrateRow);
-    unit->setForegroundRole(QPalette::PlaceholderText);
+    PanelParts::setColour(unit, MirovaneTheme::muted());
     row->addWidget(unit);
     row->addStretch(1);
     body->addWidget(m_bitrateRow);
@@ -102,7 +104,7 @@ RecordingOptionsView::RecordingOptionsView(CameraController* camera, QWidget* pa
         m_content);
     body->addWidget(m_bitrateHint);
 
-    m_keyframe = new QComboBox;
+    m_keyframe = PanelParts::picker();
     m_keyframe->addItem(tr("0,5 Sekunden"), 0.5);
     m_keyframe->addItem(tr("1 Sekunde"), 1.0);
     m_keyframe->addItem(tr("2 Sekunden"), 2.0);

@@ -116,7 +116,7 @@ void SpeechOptionsView::build()
     medium.setWeight(QFont::Medium);
     heading->setFont(medium);
     block->addWidget(heading);
-    m_backend = new QComboBox(recognizer);
+    m_backend = PanelParts::picker(recognizer);
     m_backend->setAccessibleName(tr("Erkennung"));
     auto* items = new QStandardItemModel(m_backend);
     for (Kind kind : SpeechBackendCatalog::allKinds()) {
@@ -146,7 +146,7 @@ void SpeechOptionsView::build()
     auto* entry = new QVBoxLayout(m_entryBlock);
     entry->setContentsMargins(0, 0, 0, 0);
     entry->setSpacing(6);
-    m_tier = new QComboBox;
+    m_tier = PanelParts::picker();
     m_tier->setToolTip(tr("Latenz gegen Genauigkeit: kleinere Stufe reagiert schneller, größere erkennt besser."));
     connect(m_tier, &QComboBox::activated, this, [this](int index) {
         if (index < 0)
@@ -167,7 +167,7 @@ void SpeechOptionsView::build()
     layout->addWidget(recognizer);
 
     // Language.
-    m_locale = new QComboBox;
+    m_locale = PanelParts::picker();
     m_locale->addItem(tr("Deutsch"), QStringLiteral("de-DE"));
     m_locale->addItem(tr("English (US)"), QStringLiteral("en-US"));
     connect(m_locale, &QComboBox::activated, this, [this](int index) {

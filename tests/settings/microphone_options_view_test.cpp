@@ -82,15 +82,15 @@ TEST_F(MicrophonePanel, ShowsTheLevelTheThresholdAndTheFormat)
     MicrophoneOptionsView panel(model, voice, &camera, &audio, devices());
     EXPECT_EQ(panel.findChild<QScrollArea*>()->size(), QSize(420, 640));
     EXPECT_EQ(panel.thresholdText()->text(), QStringLiteral("Schwelle: −37 dBFS (Mittelwert)"));
-    EXPECT_EQ(panel.readoutText()->text(), "–"); // the monitor is off
+    EXPECT_EQ(panel.readoutText(), "–"); // the monitor is off
     EXPECT_EQ(panel.verdictText()->text(), "Mikrofon aus");
     EXPECT_FALSE(panel.meter()->look().lamp);
 
     panel.showLevels(true, -8, -6.4, false);
-    EXPECT_EQ(panel.readoutText()->text(), "−6");
+    EXPECT_EQ(panel.readoutText(), "−6");
     EXPECT_EQ(panel.verdictText()->text(), "gut");
     panel.showLevels(false, -8, -6.4, true);
-    EXPECT_EQ(panel.readoutText()->text(), "–");
+    EXPECT_EQ(panel.readoutText(), "–");
     EXPECT_EQ(panel.verdictText()->text(), "Mikrofon aus");
 
     // The slider writes the sensitivity and nothing else; the format block follows the microphone.
@@ -144,7 +144,7 @@ TEST_F(MicrophonePanel, WithoutHelpHintsOnlyTheSymbolsGo)
     for (HelpHint* hint : panel.findChildren<HelpHint*>())
         EXPECT_FALSE(hint->isVisible());
     EXPECT_TRUE(panel.thresholdText()->isVisible());
-    EXPECT_TRUE(panel.readoutText()->isVisible());
+    EXPECT_TRUE(panel.readoutLabel()->isVisible());
 }
 
 } // namespace
