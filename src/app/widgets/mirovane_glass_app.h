@@ -26,7 +26,8 @@ class WindowPlacement;
 
 namespace platform {
 class Defaults;
-}
+class Updater;
+} // namespace platform
 
 // The application description: owns the long-lived objects, runs the start-up steps in order,
 // makes the windows, the tray menu and the menu-bar commands. Main thread.
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<OnboardingWindow> m_onboarding;
     std::unique_ptr<SettingsWindow> m_settings;
+    std::unique_ptr<platform::Updater> m_updater;
     std::unique_ptr<QMenu> m_trayMenu;
     QSystemTrayIcon* m_tray = nullptr;
 };
