@@ -3,6 +3,7 @@
 #include "app/app_model.h"
 #include "app/input_binding.h"
 #include "app/widgets/input_monitor.h"
+#include "platform/defaults/defaults.h"
 #include "platform/icons/symbol_icon.h"
 #include "settings/remote_section.h"
 #include "shell/glass/help_hint.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -108,13 +110,18 @@ KeysTab::KeysTab(const SettingsOwners& owners, QWidget* parent)
     remote->addWidget(m_remote);
 
     QVBoxLayout* scope = addSection(tr("Geltungsbereich"));
-    scope->addWidget(
-        new HelpHint(tr("Die Kürzel gelten im aktiven Teleprompter-Fenster, auch ohne Klick in die Lesekarte. "
-                        "Tippen löst beim Drücken aus; hat dieselbe Taste eine Halte-Belegung, löst Tippen erst beim "
-                        "Loslassen aus und Halten nach einer halben Sekunde. Beim Schreiben in Textfeldern bleiben die "
-                        "Tasten normale Texteingaben. Escape bleibt für Vollbild und Abbrechen reserviert."),
-            m_owners.defaults),
-        0, Qt::AlignLeft);
+    auto* scopeHint = new HelpHint(
+        tr("Die Kürzel gelten im aktiven Teleprompter-Fenster, auch ohne Klick in die Lesekarte. "
+           "Tippen löst beim Drücken aus; hat dieselbe Taste eine Halte-Belegung, löst Tippen erst beim "
+           "Loslassen aus und Halten nach einer halben Sekunde. Beim Schreiben in Textfeldern bleiben die "
+           "Tasten normale Texteingaben. Escape bleibt für Vollbild und Abbrechen reserviert."),
+        m_owners.defaults);
+    scope->addWidget(scopeHint, 0, Qt::AlignLeft);
+    // The section's only row is the hint: without hints the header stands alone.
+    m_scopeGroup = scope->parentWidget();
+    if (m_owners.defaults)
+        m_hintObserver = m_owners.defaults->observe(HelpHint::key, [this] { showScopeGroup(); });
+    showScopeGroup();
     finish();
 
     showSettings();
@@ -123,6 +130,17 @@ KeysTab::KeysTab(const SettingsOwners& owners, QWidget* parent)
     connect(&model, &AppModel::recordingActionChanged, this, &KeysTab::showCells);
     connect(&model, &AppModel::recordingHoldChanged, this, &KeysTab::showCells);
     connect(&model, &AppModel::bindingMessageChanged, this, &KeysTab::showMessage);
+}
+
+KeysTab::~KeysTab()
+{
+    if (m_owners.defaults)
+        m_owners.defaults->unobserve(m_hintObserver);
+}
+
+void KeysTab::showScopeGroup()
+{
+    m_scopeGroup->setVisible(HelpHint::enabled(m_owners.defaults));
 }
 
 QWidget* KeysTab::makeCell(ControlAction action, bool hold)
@@ -146,7 +164,14 @@ QWidget* KeysTab::makeCell(ControlAction action, bool hold)
 
     auto* clear = new QToolButton(frame);
     clear->setObjectName(QStringLiteral("clear.") + suffix);
-    clear->setIcon(platform::symbolIcon(QStringLiteral("xmark.circle")));
+    // A white symbol greys poorly by itself: the disabled form is drawn faint on purpose.
+    QIcon symbol;
+    const double ratio = devicePixelRatioF();
+    symbol.addPixmap(platform::symbolIcon(QStringLiteral("xmark.circle"), 14, QColor(255, 255, 255, 220), ratio));
+    symbol.addPixmap(
+        platform::symbolIcon(QStringLiteral("xmark.circle"), 14, QColor(255, 255, 255, 60), ratio), QIcon::Disabled);
+    clear->setIcon(symbol);
+    clear->setIconSize(QSize(14, 14));
     clear->setAutoRaise(true);
     clear->setToolTip(tr("Belegung entfernen"));
     clear->setAccessibleName(tr("Belegung entfernen"));

@@ -38,6 +38,7 @@ public:
     static QString defaultMessage();
 
     explicit KeysTab(const SettingsOwners& owners, QWidget* parent = nullptr);
+    ~KeysTab() override;
 
     // The cell's buttons; their object names are "capture.<action>.tap|hold" and "clear.…".
     QPushButton* captureButton(ControlAction action, bool hold) const;
@@ -59,6 +60,7 @@ private:
     void showSettings();
     void showCells();
     void showMessage();
+    void showScopeGroup();
 
     SettingsOwners m_owners;
     QCheckBox* m_keybindings = nullptr;
@@ -66,6 +68,8 @@ private:
     std::array<std::array<CellButtons, 2>, kControlActionCount> m_cells {};
     QLabel* m_message = nullptr;
     RemoteSection* m_remote = nullptr;
+    QWidget* m_scopeGroup = nullptr;
+    int m_hintObserver = 0;
 };
 
 } // namespace mirovane

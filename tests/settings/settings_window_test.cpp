@@ -73,8 +73,13 @@ TEST_F(SettingsWindowTest, OneSwitchHidesEveryHelpHintAtOnce)
             EXPECT_FALSE(hint->isHidden());
     }
     defaults.set(HelpHint::key, false);
-    for (HelpHint* hint : window.findChildren<HelpHint*>())
+    for (HelpHint* hint : window.findChildren<HelpHint*>()) {
         EXPECT_TRUE(hint->isHidden()) << hint->text().toStdString();
+        // The keys tab's scope section holds nothing but its hint: its header stands alone.
+        if (hint->text().startsWith(QStringLiteral("Die Kürzel gelten"))) {
+            EXPECT_TRUE(hint->parentWidget()->isHidden());
+        }
+    }
     defaults.set(HelpHint::key, true);
     for (HelpHint* hint : window.findChildren<HelpHint*>())
         EXPECT_FALSE(hint->isHidden());
