@@ -669,6 +669,7 @@ void AppModel::restartSpeechAt(qsizetype character)
     setSpeechRange(std::nullopt);
     m_speechReadStart = character;
     m_follower.seek(character);
+    m_followGuard.reset(m_elapsed);
 }
 
 void AppModel::dropPaceAnchor()
@@ -729,11 +730,12 @@ void AppModel::receiveSpeech(const QString& transcript)
             kept = m_follower.words().at(m_follower.cursor() - 1).range.end();
         rebuildFollower();
         m_follower.seek(kept.value_or(m_requestedChapterStart));
+        m_followGuard.reset(m_elapsed);
         dropPaceAnchor();
         handOverVocabulary();
     }
 
-    const std::optional<TextRange> spoken = m_follower.follow(transcript);
+    const std::optional<TextRange> spoken = m_followGuard.follow(m_follower, transcript, m_elapsed);
     if (!spoken)
         return;
     setSpeechRange(spoken);
@@ -749,6 +751,7 @@ void AppModel::alignSpeech(qsizetype character)
     if (document().text != m_followerText)
         rebuildFollower();
     m_follower.seek(character);
+    m_followGuard.reset(m_elapsed);
     dropPaceAnchor();
 }
 
@@ -757,6 +760,7 @@ void AppModel::rebuildFollower()
     const ChapterDocument& current = document();
     m_followerText = current.text;
     m_follower = SpeechFollower(current.text, current.headingRanges, m_tolerantSpeechFollowing);
+    m_followGuard.reset(m_elapsed);
 }
 
 void AppModel::handOverVocabulary()
@@ -852,11 +856,16 @@ double AppModel::remainingEstimate() const
         if (std::isnan(read))
             read = 0.0;
     }
-    double rate = m_pace.measured.value_or(kNominalWordsPerSecond);
+    return std::max(total - read, 0.0) / readingRate(m_pace);
+}
+
+double AppModel::readingRate(const SpeakingPace& pace)
+{
+    const double rate = pace.measured.value_or(kNominalWordsPerSecond);
     // The pace can be written from outside; a rate that cannot divide falls back to the nominal one.
     if (!(rate > 0.0) || std::isinf(rate))
-        rate = kNominalWordsPerSecond;
-    return std::max(total - read, 0.0) / rate;
+        return kNominalWordsPerSecond;
+    return rate;
 }
 
 namespace {

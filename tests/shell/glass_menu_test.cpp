@@ -2,6 +2,7 @@
 
 #include "app/glass_ui_state.h"
 #include "shell/studio_bar_fixture.h"
+#include "support/event_loop.h"
 
 #include <QAction>
 
@@ -101,6 +102,28 @@ TEST_F(GlassMenuTest, RecorderItems)
     EXPECT_EQ(sound->text(), "Tonaufnahme stoppen");
     sound->trigger();
     EXPECT_EQ(audio.stops, 1);
+}
+
+} // namespace
+} // namespace mirovane::test
+
+namespace mirovane::test {
+namespace {
+
+// Shown on screen, the menu lists its fourteen items; a picture of it is kept when asked for.
+TEST_F(GlassMenuTest, PopsUpWithItsFourteenItems)
+{
+    camera.updateEnabled(true);
+    menu->popup(QPoint(40, 40));
+    ASSERT_TRUE(spinUntil([&] { return menu->isVisible(); }));
+    int items = 0;
+    for (QAction* action : menu->actions())
+        items += action->isVisible() && !action->isSeparator();
+    EXPECT_EQ(items, 14);
+    const QString folder = qEnvironmentVariable("MIROVANE_SCREENSHOTS");
+    if (!folder.isEmpty())
+        menu->grab().save(folder + QStringLiteral("/glass_menu.png"));
+    menu->hide();
 }
 
 } // namespace
