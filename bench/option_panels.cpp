@@ -5,11 +5,11 @@
 
 #include "app/app_model.h"
 #include "capture/audio_only_recorder.h"
+#include "capture/camera_controller.h"
 #include "platform/audio/qt_audio_capture.h"
 #include "platform/permissions/linux_media_permissions.h"
 #include "settings/microphone_options_view.h"
 #include "settings/notch_options_view.h"
-#include "shell/idle_camera_controller.h"
 #include "speech/voice_controller.h"
 
 #include <QApplication>
@@ -33,7 +33,7 @@ public:
 struct Owners {
     QTemporaryDir folder;
     AppModel model { folder.path() };
-    IdleCameraController camera;
+    CameraController camera; // no backend: no camera
     IdleAudioRecorder audio;
     std::unique_ptr<VoiceController> voice;
 
