@@ -473,6 +473,7 @@ struct Levers {
         levers.recognizer.limits.languageWeight = 0;
         levers.recognizer.limits.postSpeechFrames = 0;
         levers.recognizer.limits.dither = false;
+        levers.recognizer.upcomingEmphasis = 0;
         return levers;
     }
 
@@ -503,6 +504,10 @@ struct Levers {
             recognizer.limits.maxUtteranceSeconds = value.toDouble(&ok);
         else if (key == QLatin1String("dither"))
             recognizer.limits.dither = value.toInt(&ok) != 0;
+        else if (key == QLatin1String("emphasis"))
+            recognizer.upcomingEmphasis = value.toInt(&ok);
+        else if (key == QLatin1String("upcoming"))
+            recognizer.upcomingWords = value.toInt(&ok);
         else if (key == QLatin1String("step"))
             recognizer.limits.hypothesisStepSamples = value.toInt(&ok);
         else
@@ -651,6 +656,8 @@ Outcome runClip(const Clip& clip, const Levers& levers, bool trace)
                 qPrintable(text));
         if (after < before - 2)
             ++outcome.backJumps;
+        if (after != before && after < follower.words().size())
+            sphinx->setUpcomingText(clip.text.mid(follower.words().at(after).range.location));
         for (qsizetype i = before; i < after; ++i) {
             if (passed[size_t(i)] < 0)
                 passed[size_t(i)] = reportTime;
@@ -658,6 +665,7 @@ Outcome runClip(const Clip& clip, const Levers& levers, bool trace)
     });
     voice.setVocabulary(ScriptVocabulary::terms(clip.text, {}, 0, 300));
     voice.setScriptContext(clip.text);
+    sphinx->setUpcomingText(clip.text);
     voice.configure({}, 0.7, QStringLiteral("en-US"), QStringLiteral("apple"), false, 0);
     voice.setTracking(true);
     QElapsedTimer waited;
