@@ -573,6 +573,8 @@ std::optional<Error> GstCameraBackend::startRecording(const RecordingRequest& re
     }
     if (!request.microphoneID.isEmpty())
         g_object_set(microphone, "device", request.microphoneID.toUtf8().constData(), nullptr);
+    // A short buffer lets the sound reach the end of a take soon after the picture did.
+    g_object_set(microphone, "buffer-time", gint64(60000), "latency-time", gint64(10000), nullptr);
 
     auto recording = std::make_shared<Recording>();
     recording->backend = this;
