@@ -498,9 +498,10 @@ int GstCameraBackend::onSample(GstAppSink* sink, void* self)
         gst_sample_unref(sample);
         return GST_FLOW_OK;
     }
+    // The pipeline runs on the monotonic system clock, the steady clock's own.
     const GstClockTime pts = GST_BUFFER_PTS(buffer);
     const qint64 captured = GST_CLOCK_TIME_IS_VALID(pts) ? qint64(gst_element_get_base_time(backend->m_pipeline) + pts)
-                                                         : qint64(gst_clock_get_time(gst_system_clock_obtain()));
+                                                         : qint64(g_get_monotonic_time()) * 1000;
     struct Held {
         GstVideoFrame* frame;
         GstSample* sample;
@@ -865,19 +866,20 @@ void GstCameraBackend::onBusMessage(GstMessage* message)
             nullptr);
         return;
     }
-    auto* failure = new Error { QStringLiteral("Recording"), 0,
-        noSpace     ? cameraText("Auf dem Datenträger ist kein Platz mehr frei.")
-            : write ? cameraText("Die Datei konnte nicht geschrieben werden.")
-                    : cameraText("Die Aufnahme wurde unterbrochen.") };
+    // GStreamer's own text went to the log; the user reads German.
+    using Failure = std::pair<GstCameraBackend*, Error>;
+    auto* failure = new Failure(this,
+        Error { QStringLiteral("Recording"), 0,
+            noSpace     ? cameraText("Auf dem Datenträger ist kein Platz mehr frei.")
+                : write ? cameraText("Die Datei konnte nicht geschrieben werden.")
+                        : cameraText("Die Aufnahme wurde unterbrochen.") });
     gst_element_call_async(
         m_pipeline,
         [](GstElement*, gpointer data) {
-            auto* error = static_cast<std::pair<GstCameraBackend*, Error>*>(data);
-            error->first->finishRecording(error->second);
+            auto* failure = static_cast<Failure*>(data);
+            failure->first->finishRecording(failure->second);
         },
-        new std::pair<GstCameraBackend*, Error>(this, *failure),
-        [](gpointer data) { delete static_cast<std::pair<GstCameraBackend*, Error>*>(data); });
-    delete failure;
+        failure, [](gpointer data) { delete static_cast<Failure*>(data); });
 }
 
 } // namespace mirovane::platform
