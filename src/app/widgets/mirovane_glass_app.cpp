@@ -3,6 +3,7 @@
 #include "app/app_model.h"
 #include "app/glass_lifecycle.h"
 #include "app/glass_ui_state.h"
+#include "app/notification_center.h"
 #include "app/widgets/app_menus.h"
 #include "app/widgets/input_monitor.h"
 #include "app/window_placement.h"
@@ -24,6 +25,8 @@
 #include "platform/recognizer/pocketsphinx_recognizer.h"
 #include "platform/screen/qt_screen_layer.h"
 #include "platform/speech_toolkit/linux_speech_engines.h"
+#include "platform/updater/distribution_updater.h"
+#include "platform/workspace/file_manager.h"
 #include "prompter/notch_controller.h"
 #include "prompter/prompter_controller.h"
 #include "prompter/widgets/notch_panel.h"
@@ -31,6 +34,7 @@
 #include "settings/settings_window.h"
 #include "shell/glass/glass_environment.h"
 #include "shell/main_window.h"
+#include "shell/tour_anchors.h"
 #include "speech/voice_controller.h"
 
 #include <QAction>
@@ -119,6 +123,17 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList&, QObject* parent)
     m_model->applyScreenSharingPrivacy();
     m_model->setTolerantSpeechFollowing(true);
     m_model->setScriptVocabularyEnabled(true);
+    m_updater = std::make_unique<platform::DistributionUpdater>();
+
+    // The introduction and the tour are asked for by notification (settings, control server).
+    connect(&NotificationCenter::shared(), &NotificationCenter::posted, this, [this](const QString& name) {
+        if (name == NotificationCenter::openOnboarding()) {
+            openOnboarding();
+        } else if (name == NotificationCenter::startTour()) {
+            openMainWindow();
+            Q_EMIT startTourRequested();
+        }
+    });
 }
 
 MirovaneGlassApp::~MirovaneGlassApp()
@@ -141,6 +156,13 @@ void MirovaneGlassApp::bootstrapLibrary(const QString& storageFolder, const QStr
     QFile::copy(legacy, target);
 }
 
+TourAnchors& MirovaneGlassApp::tourAnchors()
+{
+    if (!m_anchors)
+        m_anchors = std::make_unique<TourAnchors>();
+    return *m_anchors;
+}
+
 GlassUIState& MirovaneGlassApp::ui()
 {
     if (!m_ui)
@@ -152,10 +174,10 @@ void MirovaneGlassApp::openMainWindow()
 {
     if (!m_main) {
         m_main = std::make_unique<MainWindow>(*m_model, ui(), *m_defaults, *m_placement);
-        m_main->setCamera(m_camera.get());
         m_input->setMainWindow(m_main.get());
         buildMenus(m_main->menuBar());
-        m_main->setCaptureControllers(m_camera.get(), m_audio.get());
+        m_main->setCaptureControllers(m_camera.get(), m_audio.get(), &tourAnchors());
+        connect(m_main.get(), &MainWindow::settingsRequested, this, &MirovaneGlassApp::openSettings);
         connect(m_main.get(), &MainWindow::openOnboardingRequested, this, &MirovaneGlassApp::openOnboarding);
         connect(this, &MirovaneGlassApp::willTerminate, m_main.get(), &MainWindow::applicationWillTerminate);
         buildTray();
@@ -185,8 +207,18 @@ void MirovaneGlassApp::openOnboarding()
 
 void MirovaneGlassApp::openSettings()
 {
-    if (!m_settings)
-        m_settings = std::make_unique<SettingsWindow>(*m_model);
+    if (!m_settings) {
+        SettingsOwners owners;
+        owners.model = m_model.get();
+        owners.ui = &ui();
+        owners.defaults = m_defaults.get();
+        owners.placement = m_placement.get();
+        owners.input = m_input.get();
+        owners.updater = m_updater.get();
+        owners.showFile = &platform::showInFileManager;
+        owners.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+        m_settings = std::make_unique<SettingsWindow>(owners);
+    }
     m_settings->show();
     m_settings->raise();
     m_settings->activateWindow();
