@@ -6,7 +6,7 @@
 #include "model/highlight_mode.h"
 #include "model/prompter_settings.h"
 #include "platform/icons/symbol_icon.h"
-#include "prompter/widgets/notch_options_view.h"
+#include "settings/notch_options_view.h"
 #include "shell/glass/continuous_shape.h"
 #include "shell/glass/glass_environment.h"
 #include "shell/glass/glass_segmented.h"

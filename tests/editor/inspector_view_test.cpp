@@ -4,7 +4,7 @@
 #include "fakes/fake_defaults.h"
 #include "model/library_file.h"
 #include "platform/accessibility/fixed_accessibility_settings.h"
-#include "prompter/widgets/notch_options_view.h"
+#include "settings/notch_options_view.h"
 #include "shell/glass/glass_environment.h"
 #include "shell/glass/glass_segmented.h"
 #include "shell/glass/setting_slider.h"
