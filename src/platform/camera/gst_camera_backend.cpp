@@ -249,6 +249,8 @@ GstCameraBackend::GstCameraBackend()
     GstElement* scale = make("videoscale", "preview-scale");
     m_previewCaps = make("capsfilter", "preview-size");
     GstElement* convert = make("videoconvert", "preview-convert");
+    // Eight-bit to eight-bit: dithering would only cost time.
+    setArg(convert, QStringLiteral("dither"), QStringLiteral("none"));
     GstElement* format = make("capsfilter", "preview-format");
     setCaps(format, QStringLiteral("video/x-raw,format=BGRx"));
     GstElement* sink = make("appsink", "preview-sink");
