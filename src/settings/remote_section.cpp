@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace mirovane {
@@ -90,9 +91,12 @@ QList<QCheckBox*> RemoteSection::deviceSwitches() const
 void RemoteSection::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // The list is asked for anew at every showing; it arrives later through devicesChanged.
-    if (m_source)
-        m_source->refreshDevices();
+    // The list is asked for anew at every showing, after the window has painted: a slow bus must
+    // not hold the opening. It arrives through devicesChanged.
+    QTimer::singleShot(0, this, [this] {
+        if (m_source && isVisible())
+            m_source->refreshDevices();
+    });
 }
 
 void RemoteSection::showEnabled()

@@ -1,6 +1,7 @@
 #include "fakes/fake_defaults.h"
 #include "fakes/fake_remote_source.h"
 #include "settings/remote_section.h"
+#include "support/event_loop.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -72,13 +73,14 @@ TEST_F(RemoteSectionTest, EveryShowingAsksForTheListWhichArrivesLater)
 {
     EXPECT_EQ(remote.refreshes, 0);
     section.show();
-    EXPECT_EQ(remote.refreshes, 1);
+    EXPECT_EQ(remote.refreshes, 0) << "asked for only after the showing";
+    ASSERT_TRUE(test::spinUntil([&] { return remote.refreshes == 1; }));
     EXPECT_TRUE(section.deviceSwitches().isEmpty()) << "the list is not waited for";
     remote.answer({ { QStringLiteral("aa:01"), QStringLiteral("Clicker"), true } });
     EXPECT_EQ(section.deviceSwitches().size(), 1);
     section.hide();
     section.show();
-    EXPECT_EQ(remote.refreshes, 2);
+    ASSERT_TRUE(test::spinUntil([&] { return remote.refreshes == 2; }));
     part<QPushButton>("remoteRefresh")->click();
     EXPECT_EQ(remote.refreshes, 3);
 }
