@@ -3,7 +3,7 @@
 #include "capture/audio_only_recorder.h"
 #include "platform/defaults/json_file_defaults.h"
 #include "shell/glass_menu.h"
-#include "shell/idle_camera_controller.h"
+#include "capture/camera_controller.h"
 #include "shell/studio_bar_view.h"
 
 #include <QPainter>
@@ -27,14 +27,16 @@ struct Studio {
     QTemporaryDir folder;
     std::unique_ptr<platform::JsonFileDefaults> defaults;
     std::unique_ptr<AppModel> model;
-    std::unique_ptr<IdleCameraController> camera;
+    std::unique_ptr<CameraController> camera;
     IdleRecorder audio;
 
     Studio()
     {
         defaults = std::make_unique<platform::JsonFileDefaults>(folder.path() + QStringLiteral("/defaults.json"));
         model = std::make_unique<AppModel>(folder.path());
-        camera = std::make_unique<IdleCameraController>(CameraController::Services { defaults.get() });
+        CameraController::Services services;
+        services.defaults = defaults.get();
+        camera = std::make_unique<CameraController>(services); // no backend: no cameras
     }
 };
 

@@ -212,6 +212,8 @@ public:
     // Asks the prompter to move by whole lines, past any registered override.
     void requestLineStep(int delta);
     double remainingEstimate() const;
+    // Words per second for estimates: the measured pace, else the nominal 2.2.
+    static double readingRate(const SpeakingPace& pace);
     static QString durationLabel(double seconds);
     static QString timeLabel(double seconds);
 

@@ -20,9 +20,9 @@ namespace platform {
 class Defaults;
 }
 
-// Keeps a studio bar over the stage at the edge the UI state names: a bar along the top or
-// bottom, a rail along the left or right, inset 14 from the window's edges. A change of edge
-// between the two forms makes a new bar.
+// Keeps the studio bar in the form the UI state's edge asks for: a bar along the top or bottom,
+// a rail along the left or right. A change between the two forms makes a new bar; the window
+// tells it where to stand.
 class StudioBarHost : public QObject {
     Q_OBJECT
 
@@ -33,11 +33,12 @@ public:
     void setTourAnchors(TourAnchors* anchors) { m_anchors = anchors; }
     StudioBarView* bar() const { return m_bar; }
 
-    // The bar's frame inside a stage of `size`.
-    static QRect frameFor(StudioEdge edge, const QSize& size);
+    // Where the bar stands in either form; the one of the current form is used.
+    void setFrames(const QRect& bar, const QRect& rail);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+Q_SIGNALS:
+    // A new bar exists, after a change of form.
+    void rebuilt();
 
 private:
     void rebuild();
@@ -52,6 +53,8 @@ private:
     QPointer<AudioOnlyRecorder> m_audio;
     QPointer<TourAnchors> m_anchors;
     QPointer<StudioBarView> m_bar;
+    QRect m_barFrame;
+    QRect m_railFrame;
 };
 
 } // namespace mirovane

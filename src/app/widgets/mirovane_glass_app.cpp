@@ -8,14 +8,15 @@
 #include "app/widgets/input_monitor.h"
 #include "app/window_placement.h"
 #include "capture/audio_only_capture_recorder.h"
+#include "capture/camera_controller.h"
 #include "shell/glass_menu.h"
-#include "shell/idle_camera_controller.h"
 #include "engines/asr_smoke_test.h"
 #include "engines/speech_backend_catalog.h"
 #include "onboarding/onboarding_window.h"
 #include "platform/accessibility/portal_accessibility_settings.h"
 #include "platform/audio/qt_audio_capture.h"
 #include "platform/audio/qt_recording_source.h"
+#include "platform/camera/gst_camera_backend.h"
 #include "platform/defaults/json_file_defaults.h"
 #include "platform/file_chooser/dialog_file_chooser.h"
 #include "platform/icons/symbol_icon.h"
@@ -33,6 +34,7 @@
 #include "settings/settings_window.h"
 #include "shell/glass/glass_environment.h"
 #include "shell/main_window.h"
+#include "shell/tour_anchors.h"
 #include "speech/voice_controller.h"
 
 #include <QAction>
@@ -69,6 +71,20 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList&, QObject* parent)
     GlassEnvironment::setDefaults(m_defaults.get());
     GlassEnvironment::setAccessibility(new platform::PortalAccessibilitySettings(this));
 
+    CameraController::Services camera;
+    camera.defaults = m_defaults.get();
+    camera.backend = std::make_shared<platform::GstCameraBackend>();
+    camera.permissions = std::make_shared<platform::LinuxMediaPermissions>();
+    m_movieChooser = std::make_unique<platform::DialogFileChooser>();
+    camera.chooser = m_movieChooser.get();
+    camera.moviesFolder = platform::AppPaths::moviesFolder();
+    camera.activate = [] {
+        if (QWidget* window = QApplication::activeWindow())
+            window->activateWindow();
+    };
+    m_camera = std::make_shared<CameraController>(std::move(camera));
+    GlassLifecycle::setCamera(m_camera.get());
+
     PrompterController::wheelScrollsDuringSpeech = true;
     PrompterController::clickToFollow = true;
 
@@ -76,6 +92,7 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList&, QObject* parent)
     bootstrapLibrary(storage, platform::AppPaths::legacyFolder());
     m_model = std::make_unique<AppModel>(storage);
     m_model->setFileChooser(std::make_unique<platform::DialogFileChooser>());
+    m_model->setCamera(m_camera);
     VoiceController::Services voice;
     voice.capture = std::make_shared<platform::QtAudioCapture>();
     voice.recognizer = std::make_shared<platform::PocketSphinxRecognizer>();
@@ -94,8 +111,6 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList&, QObject* parent)
     audio.files.makePrivateFolder = &platform::AppPaths::makePrivateTempFolder;
     m_audio = std::make_unique<AudioOnlyCaptureRecorder>(std::move(audio));
     GlassLifecycle::setAudio(m_audio.get());
-    m_camera = std::make_unique<IdleCameraController>(CameraController::Services { m_defaults.get() });
-    GlassLifecycle::setCamera(m_camera.get());
     auto notch = std::make_unique<NotchController>();
     notch->setScreenLayer(std::make_shared<platform::QtScreenLayer>());
     notch->setPanelFactory([] { return std::make_unique<NotchPanel>(); });
@@ -141,6 +156,13 @@ void MirovaneGlassApp::bootstrapLibrary(const QString& storageFolder, const QStr
     QFile::copy(legacy, target);
 }
 
+TourAnchors& MirovaneGlassApp::tourAnchors()
+{
+    if (!m_anchors)
+        m_anchors = std::make_unique<TourAnchors>();
+    return *m_anchors;
+}
+
 GlassUIState& MirovaneGlassApp::ui()
 {
     if (!m_ui)
@@ -154,7 +176,8 @@ void MirovaneGlassApp::openMainWindow()
         m_main = std::make_unique<MainWindow>(*m_model, ui(), *m_defaults, *m_placement);
         m_input->setMainWindow(m_main.get());
         buildMenus(m_main->menuBar());
-        m_main->setCaptureControllers(m_camera.get(), m_audio.get());
+        m_main->setCaptureControllers(m_camera.get(), m_audio.get(), &tourAnchors());
+        connect(m_main.get(), &MainWindow::settingsRequested, this, &MirovaneGlassApp::openSettings);
         connect(m_main.get(), &MainWindow::openOnboardingRequested, this, &MirovaneGlassApp::openOnboarding);
         connect(this, &MirovaneGlassApp::willTerminate, m_main.get(), &MainWindow::applicationWillTerminate);
         buildTray();

@@ -22,10 +22,12 @@ class InputMonitor;
 class MainWindow;
 class OnboardingWindow;
 class SettingsWindow;
+class TourAnchors;
 class WindowPlacement;
 
 namespace platform {
 class Defaults;
+class FileChooser;
 class Updater;
 } // namespace platform
 
@@ -47,6 +49,8 @@ public:
     AppModel& model() { return *m_model; }
     AudioOnlyRecorder& audioRecorder() { return *m_audio; }
     GlassUIState& ui();
+    // The widgets the guided tour points at.
+    TourAnchors& tourAnchors();
     platform::Defaults& defaults() { return *m_defaults; }
 
     // Opens (or brings forward) the single instance of each window.
@@ -74,9 +78,11 @@ private:
     std::unique_ptr<WindowPlacement> m_placement;
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<AudioOnlyRecorder> m_audio;
-    std::unique_ptr<CameraController> m_camera;
+    std::unique_ptr<platform::FileChooser> m_movieChooser;
+    std::shared_ptr<CameraController> m_camera;
     std::unique_ptr<InputMonitor> m_input;
     std::unique_ptr<GlassUIState> m_ui;
+    std::unique_ptr<TourAnchors> m_anchors;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<OnboardingWindow> m_onboarding;
     std::unique_ptr<SettingsWindow> m_settings;
