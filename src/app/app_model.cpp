@@ -852,11 +852,16 @@ double AppModel::remainingEstimate() const
         if (std::isnan(read))
             read = 0.0;
     }
-    double rate = m_pace.measured.value_or(kNominalWordsPerSecond);
+    return std::max(total - read, 0.0) / readingRate();
+}
+
+double AppModel::readingRate() const
+{
+    const double rate = m_pace.measured.value_or(kNominalWordsPerSecond);
     // The pace can be written from outside; a rate that cannot divide falls back to the nominal one.
     if (!(rate > 0.0) || std::isinf(rate))
-        rate = kNominalWordsPerSecond;
-    return std::max(total - read, 0.0) / rate;
+        return kNominalWordsPerSecond;
+    return rate;
 }
 
 namespace {

@@ -209,6 +209,10 @@ public:
     void jumpToChapter(int index);
     void navigateChapter(int delta);
     double remainingEstimate() const;
+    // The words of the selected script's reading text, headings left out.
+    const QList<SpeechFollower::Word>& readingWords() const;
+    // Words per second: the measured pace, else the nominal rate.
+    double readingRate() const;
     static QString durationLabel(double seconds);
     static QString timeLabel(double seconds);
 
@@ -250,7 +254,6 @@ private:
     void rebuildFollower();
     void handOverVocabulary();
     QString scriptContext() const;
-    const QList<SpeechFollower::Word>& readingWords() const;
     qsizetype wordCountWithHeadings() const;
     void requestSeek(double fraction);
     void requestLineStep(int delta);
