@@ -1,6 +1,7 @@
 #include "editor/editor_style.h"
 
 #include "model/prompter_font.h"
+#include "prompter/font_points.h"
 
 #include <QBrush>
 #include <QFontMetricsF>
@@ -11,7 +12,8 @@ namespace mirovane {
 
 QFont EditorStyle::baseFont(const PrompterSettings& settings)
 {
-    return PrompterFont::baseFont(settings.fontFamily, settings.fontFace, settings.fontSize);
+    // Settings count sizes in device-independent pixels, as the prompter draws them.
+    return PrompterFont::baseFont(settings.fontFamily, settings.fontFace, qtPointSize(settings.fontSize));
 }
 
 QTextBlockFormat EditorStyle::paragraph(const PrompterSettings& settings, double lineHeight)
@@ -66,7 +68,8 @@ QSizeF EditorStyle::textInset(const PrompterSettings& settings, double width, do
 
 AttributedText EditorStyle::storageCopy(const AttributedText& text, double fontSize)
 {
-    const double factor = storedBaseSize / std::max(fontSize, 1.0);
+    const double base = qtPointSize(std::max(fontSize, 1.0));
+    const double factor = storedBaseSize / base;
     AttributedText copy;
     text.forEachSpan([&](qsizetype start, qsizetype length, const QTextCharFormat& format) {
         if (format.properties().isEmpty()) {
@@ -74,7 +77,7 @@ AttributedText EditorStyle::storageCopy(const AttributedText& text, double fontS
             return;
         }
         QTextCharFormat stored = format;
-        const double size = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : fontSize;
+        const double size = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : base;
         stored.setFontPointSize(std::max(1.0, std::round(size * factor)));
         // The base font may be semibold; only the bold trait is bold to other readers of the RTF.
         if (format.hasProperty(QTextFormat::FontWeight))

@@ -32,7 +32,8 @@ double lineHeight(const QFont& font);
 // the column of a window `referenceWidth` wide (negative: none given, the editor's own width).
 QSizeF textInset(const PrompterSettings& settings, double width, double referenceWidth = -1);
 
-// A copy in which every run that names a size is scaled from `fontSize` to the stored base
+// A copy in which every run that names a size is scaled from the Qt size of `fontSize` (a size
+// of the settings, in device-independent pixels) to the stored base
 // (rounded to whole points, halves away from zero) and every run without one gets the base;
 // weights become bold or regular.
 AttributedText storageCopy(const AttributedText& text, double fontSize);

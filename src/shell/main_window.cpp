@@ -4,6 +4,7 @@
 #include "app/glass_lifecycle.h"
 #include "app/glass_ui_state.h"
 #include "app/window_placement.h"
+#include "editor/editor_view.h"
 #include "engines/speech_backend_catalog.h"
 #include "model/inbox_importer.h"
 #include "platform/defaults/defaults.h"
@@ -76,6 +77,20 @@ MainWindow::MainWindow(
     }
 
     connect(&m_model, &AppModel::errorChanged, this, &MainWindow::showError);
+
+    // While editing, the editing pane takes the stage's place; it exists only while editing.
+    auto showEditing = [this, host, layers] {
+        if (m_ui.editing() && !m_editor) {
+            m_editor = new EditorView(m_model, m_ui, host);
+            layers->addWidget(m_editor);
+            m_editor->raise();
+        } else if (!m_ui.editing() && m_editor) {
+            delete m_editor.data();
+        }
+        m_stage->setVisible(!m_ui.editing());
+    };
+    connect(&m_ui, &GlassUIState::editingChanged, this, showEditing);
+    showEditing();
 }
 
 MainWindow::~MainWindow() = default;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 namespace mirovane {
 
 class AppModel;
+class EditorView;
 class GlassUIState;
 class StageBackground;
 class StageView;
@@ -49,6 +51,7 @@ private:
     WindowPlacement& m_placement;
     StageBackground* m_background = nullptr;
     StageView* m_stage = nullptr;
+    QPointer<EditorView> m_editor;
     std::unique_ptr<VoiceActivity> m_voiceActivity;
     bool m_appeared = false;
     bool m_terminated = false;

@@ -163,12 +163,12 @@ TEST(ScriptStyler, RunsTakeTheBaseFontKeepingBoldAndItalicAndRoleLinesTheirRoleF
     const QFont base = styler.baseFont();
     EXPECT_EQ(text.formatAt(0).fontFamilies(),
         QVariant(base.families().isEmpty() ? QStringList { base.family() } : base.families()));
-    EXPECT_DOUBLE_EQ(text.formatAt(0).fontPointSize(), 30);
+    EXPECT_DOUBLE_EQ(text.formatAt(0).fontPointSize(), base.pointSizeF());
     EXPECT_GE(text.formatAt(0).fontWeight(), QFont::Bold);
     EXPECT_LT(text.formatAt(6).fontWeight(), QFont::Bold);
     // The heading: its role's size and traits over the user's italic.
     const int heading = int(text.text.indexOf(QStringLiteral("schräg")));
-    EXPECT_DOUBLE_EQ(text.formatAt(heading).fontPointSize(), 36);
+    EXPECT_DOUBLE_EQ(text.formatAt(heading).fontPointSize(), base.pointSizeF() * 1.2);
     EXPECT_GE(text.formatAt(heading).fontWeight(), QFont::Bold);
     EXPECT_FALSE(text.formatAt(heading).fontItalic());
     EXPECT_EQ(document.findBlockByNumber(1).blockFormat().topMargin(), 6);
