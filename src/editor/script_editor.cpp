@@ -129,6 +129,7 @@ void ScriptEditor::applySettings(const PrompterSettings& settings)
 
 void ScriptEditor::update()
 {
+    m_model.setScriptEditor(m_view);
     applySettings(m_model.settings());
     const std::optional<QUuid> selected = m_model.library().selectedID;
     const bool sameScript = m_loaded && m_scriptID == selected;

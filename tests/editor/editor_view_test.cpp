@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSlider>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -137,4 +138,23 @@ TEST_F(PaneFixture, ColourWellColoursTheSelection)
     well->pick(QColor(255, 0, 0));
     EXPECT_EQ(pane.editor().viewRichText().formatAt(1).foreground().color(), QColor(255, 0, 0));
     EXPECT_EQ(pane.editorColour(), QColor(255, 0, 0));
+}
+
+TEST_F(PaneFixture, TitleFieldRenamesTheSelectedScriptOnly)
+{
+    model.updateLibrary([](Library& library) { library.scripts.clear(); });
+    model.select(std::nullopt);
+    EditorView pane(model, ui);
+    auto* title = pane.findChild<QLineEdit*>();
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->placeholderText(), QStringLiteral("Kein Text"));
+    title->setText(QStringLiteral("x"));
+    Q_EMIT title->textEdited(QStringLiteral("x"));
+    EXPECT_TRUE(model.library().scripts.isEmpty());
+    EXPECT_EQ(pane.countText(), QStringLiteral("0 Wörter · ≈ 0 Sek"));
+
+    model.add(QStringLiteral("Alt"), QStringLiteral("Text"));
+    EXPECT_EQ(title->text(), QStringLiteral("Alt"));
+    Q_EMIT title->textEdited(QStringLiteral("Neu"));
+    EXPECT_EQ(model.title(), QStringLiteral("Neu"));
 }
