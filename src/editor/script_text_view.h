@@ -37,6 +37,8 @@ public:
 
     void undo();
     void redo();
+    // What a paste or a drop of that data does.
+    void insert(const QMimeData* source) { insertFromMimeData(source); }
 
     // The space between the view's edges and its text, on both sides alike.
     QMargins textInset() const { return viewportMargins(); }

@@ -158,3 +158,32 @@ TEST_F(PaneFixture, TitleFieldRenamesTheSelectedScriptOnly)
     Q_EMIT title->textEdited(QStringLiteral("Neu"));
     EXPECT_EQ(model.title(), QStringLiteral("Neu"));
 }
+
+TEST_F(PaneFixture, TextHintSwitchTurnsTheLineIntoAStageDirectionAndBack)
+{
+    model.add(QStringLiteral("S"), QStringLiteral("eins\nzwei"));
+    EditorView pane(model, ui);
+    QTextCursor cursor(pane.editor().view().document());
+    cursor.setPosition(6);
+    pane.editor().view().setTextCursor(cursor);
+    QToolButton* toggle = nullptr;
+    for (auto* button : pane.findChildren<QToolButton*>()) {
+        if (button->accessibleName() == QStringLiteral("Text ↔ Hinweis"))
+            toggle = button;
+    }
+    ASSERT_TRUE(toggle);
+    toggle->click();
+    EXPECT_EQ(model.text(), QStringLiteral("eins\n> zwei"));
+    toggle->click();
+    EXPECT_EQ(model.text(), QStringLiteral("eins\nzwei"));
+}
+
+TEST_F(PaneFixture, FontSizeLabelIsRounded)
+{
+    model.updateSettings([](PrompterSettings& s) { s.fontSize = 47.5; });
+    EditorView pane(model, ui);
+    bool found = false;
+    for (auto* label : pane.findChildren<QLabel*>())
+        found = found || label->text() == QStringLiteral("48 pt");
+    EXPECT_TRUE(found);
+}

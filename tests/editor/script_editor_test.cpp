@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QRandomGenerator>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -279,4 +280,32 @@ TEST_F(EditorFixture, IncrementalPassEqualsAFullPassAfterRandomEdits)
     QTextBlock a = view().document()->begin();
     for (QTextBlock b = fresh.begin(); b.isValid(); b = b.next(), a = a.next())
         EXPECT_EQ(a.blockFormat(), b.blockFormat()) << b.text().toStdString();
+}
+
+TEST_F(EditorFixture, PastedRichTextTakesTheBaseFontKeepsBoldAndLeavesPicturesOut)
+{
+    open(QStringLiteral("ab"));
+    caret(1);
+    QMimeData data;
+    data.setHtml(QStringLiteral("<span style=\"font-family:Serif; font-size:40pt; font-weight:700\">X</span>"
+                                "<img src=\"data:image/png;base64,iVBORw0KGgo=\">Y"));
+    view().insert(&data);
+    EXPECT_EQ(model.text(), QStringLiteral("aXYb"));
+    const QTextCharFormat pasted = editor->viewRichText().formatAt(1);
+    EXPECT_GE(pasted.fontWeight(), QFont::Bold);
+    EXPECT_DOUBLE_EQ(pasted.fontPointSize(), editor->styler().baseFont().pointSizeF());
+    EXPECT_EQ(editor->undoStack().count(), 1);
+}
+
+TEST_F(EditorFixture, HighlightToggledTwiceLeavesAClearBackground)
+{
+    open(QStringLiteral("abc"));
+    select(0, 3);
+    view().toggleHighlight(QColor(255, 200, 0));
+    EXPECT_NEAR(editor->viewRichText().formatAt(1).background().color().alphaF(), 0.3, 0.01);
+    select(0, 3);
+    view().toggleHighlight(QColor(255, 200, 0));
+    const QTextCharFormat format = editor->viewRichText().formatAt(1);
+    EXPECT_TRUE(format.hasProperty(QTextFormat::BackgroundBrush));
+    EXPECT_EQ(format.background().color().alpha(), 0);
 }
