@@ -17,7 +17,6 @@
 #include "platform/audio/audio_capture.h"
 #include "platform/permissions/linux_media_permissions.h"
 #include "platform/recognizer/pocketsphinx_recognizer.h"
-#include "platform/recognizer/stable_hypothesis_recognizer.h"
 #include "speech/follow_guard.h"
 #include "speech/script_vocabulary.h"
 #include "speech/speech_follower.h"
@@ -211,8 +210,10 @@ std::optional<std::vector<qint16>> readWav(const QString& path)
 
 bool runSox(const QStringList& arguments)
 {
+    // Repeatable: sox otherwise seeds the dither of its 16-bit output from the clock, and the
+    // same clip would differ from run to run.
     QProcess sox;
-    sox.start(QStringLiteral("sox"), arguments);
+    sox.start(QStringLiteral("sox"), QStringList { QStringLiteral("-R") } + arguments);
     return sox.waitForFinished(120000) && sox.exitStatus() == QProcess::NormalExit && sox.exitCode() == 0;
 }
 
@@ -407,7 +408,7 @@ bool makeVariant(Clip& clip, const QString& variant, const QString& folder, QStr
     if (variant.startsWith(QLatin1String("noise"))) {
         // Pink noise from sox (repeatable), mixed here at the exact ratio to the speech's level.
         const double seconds = double(clip.samples.size()) / sampleRate;
-        if (!runSox(QStringList { QStringLiteral("-R"), QStringLiteral("-n") } + rawFormat(sampleRate)
+        if (!runSox(QStringList { QStringLiteral("-n") } + rawFormat(sampleRate)
                 + QStringList {
                     out, QStringLiteral("synth"), QString::number(seconds, 'f', 3), QStringLiteral("pinknoise") })) {
             *error = QStringLiteral("sox cannot make noise");
@@ -460,17 +461,19 @@ std::optional<Clip> makeClip(const ClipSpec& spec, QString* error)
 
 // The levers, each switchable from the command line to measure it alone.
 struct Levers {
-    bool stable = true;
-    qsizetype guard = FollowGuard::defaultMaxStep;
+    bool stable = false;
+    FollowGuard::Rules guard;
     platform::PocketSphinxRecognizer::Options recognizer = platform::PocketSphinxRecognizer::defaultOptions();
 
     static Levers baseline()
     {
         Levers levers;
         levers.stable = false;
-        levers.guard = 0;
-        levers.recognizer = platform::PocketSphinxRecognizer::Options();
-        levers.recognizer.modelRoots = platform::PocketSphinxRecognizer::defaultOptions().modelRoots;
+        levers.guard.maxStep = 0;
+        levers.recognizer.limits.languageWeight = 0;
+        levers.recognizer.limits.postSpeechFrames = 0;
+        levers.recognizer.limits.dither = false;
+        levers.recognizer.upcomingEmphasis = 0;
         return levers;
     }
 
@@ -480,7 +483,15 @@ struct Levers {
         if (key == QLatin1String("stable"))
             stable = value.toInt(&ok) != 0;
         else if (key == QLatin1String("guard"))
-            guard = value.toInt(&ok);
+            guard.maxStep = value.toInt(&ok);
+        else if (key == QLatin1String("take"))
+            guard.takeRun = value.toInt(&ok);
+        else if (key == QLatin1String("rate"))
+            guard.wordsPerSecond = value.toDouble(&ok);
+        else if (key == QLatin1String("back"))
+            guard.holdBack = value.toInt(&ok) != 0;
+        else if (key == QLatin1String("plausible"))
+            guard.plausibleRun = value.toInt(&ok);
         else if (key == QLatin1String("lw"))
             recognizer.limits.languageWeight = value.toDouble(&ok);
         else if (key == QLatin1String("postspeech"))
@@ -489,12 +500,64 @@ struct Levers {
             recognizer.limits.discount = value.toDouble(&ok);
         else if (key == QLatin1String("bg"))
             recognizer.backgroundWeight = value.toDouble(&ok);
+        else if (key == QLatin1String("maxutt"))
+            recognizer.limits.maxUtteranceSeconds = value.toDouble(&ok);
+        else if (key == QLatin1String("dither"))
+            recognizer.limits.dither = value.toInt(&ok) != 0;
+        else if (key == QLatin1String("emphasis"))
+            recognizer.upcomingEmphasis = value.toInt(&ok);
+        else if (key == QLatin1String("upcoming"))
+            recognizer.upcomingWords = value.toInt(&ok);
         else if (key == QLatin1String("step"))
             recognizer.limits.hypothesisStepSamples = value.toInt(&ok);
         else
             return false;
         return ok;
     }
+};
+
+// A lever measured and not kept (the jump guard does its work with less lag): partial
+// hypotheses pass only with the words at their start that the previous one agrees on.
+class StableHypothesisRecognizer final : public platform::PlatformRecognizer {
+public:
+    explicit StableHypothesisRecognizer(std::shared_ptr<platform::PlatformRecognizer> inner)
+        : m_inner(std::move(inner))
+    {
+    }
+
+    bool supportsOnDevice(const QString& locale) override { return m_inner->supportsOnDevice(locale); }
+    void setScriptContext(const QString& readingText) override { m_inner->setScriptContext(readingText); }
+
+    Started start(const QString& locale, const QStringList& contextualStrings, Handler handler) override
+    {
+        struct Memory {
+            QStringList previous;
+            QString passed;
+        };
+        auto memory = std::make_shared<Memory>();
+        return m_inner->start(locale, contextualStrings,
+            [memory, handler = std::move(handler)](
+                std::optional<platform::RecognitionResult> result, std::optional<QString> error) {
+                if (!result || result->final) {
+                    handler(std::move(result), std::move(error));
+                    return;
+                }
+                const QStringList now = result->text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                qsizetype agreed = 0;
+                while (agreed < memory->previous.size() && agreed < now.size()
+                    && memory->previous.at(agreed) == now.at(agreed))
+                    ++agreed;
+                memory->previous = now;
+                const QString settled = now.mid(0, agreed).join(QLatin1Char(' '));
+                if (settled.isEmpty() || settled == memory->passed)
+                    return;
+                memory->passed = settled;
+                handler(platform::RecognitionResult { settled, false }, std::move(error));
+            });
+    }
+
+private:
+    std::shared_ptr<platform::PlatformRecognizer> m_inner;
 };
 
 // The microphone, fed by the benchmark on the audio queue.
@@ -555,7 +618,7 @@ Outcome runClip(const Clip& clip, const Levers& levers, bool trace)
     auto sphinx = std::make_shared<platform::PocketSphinxRecognizer>(levers.recognizer);
     std::shared_ptr<platform::PlatformRecognizer> recognizer = sphinx;
     if (levers.stable)
-        recognizer = std::make_shared<platform::StableHypothesisRecognizer>(sphinx);
+        recognizer = std::make_shared<StableHypothesisRecognizer>(sphinx);
     auto capture = std::make_shared<BenchCapture>();
     std::atomic<double> clock { 0.0 };
     VoiceController::Services services;
@@ -577,15 +640,24 @@ Outcome runClip(const Clip& clip, const Levers& levers, bool trace)
     std::vector<double> passed(size_t(follower.words().size()), -1.0);
     Outcome outcome;
     outcome.words = int(follower.words().size());
+    if (trace) {
+        for (qsizetype i = 0; i < follower.words().size(); ++i)
+            std::fprintf(stderr, "word %3lld %7.2f %s\n", qlonglong(i), clip.wordStarts[size_t(i)],
+                qPrintable(follower.words().at(i).value));
+    }
     voice.setOnTranscript([&](const QString& text) {
         const qsizetype before = follower.cursor();
-        guard.follow(follower, text);
+        // The guard's clock is the audio's, as the reading time is in the program; decisions then
+        // do not depend on how busy the machine is.
+        guard.follow(follower, text, clock.load());
         const qsizetype after = follower.cursor();
         if (trace)
             std::fprintf(stderr, "%7.2f  %3lld -> %3lld  %s\n", reportTime, qlonglong(before), qlonglong(after),
                 qPrintable(text));
         if (after < before - 2)
             ++outcome.backJumps;
+        if (after != before && after < follower.words().size())
+            sphinx->setUpcomingText(clip.text.mid(follower.words().at(after).range.location));
         for (qsizetype i = before; i < after; ++i) {
             if (passed[size_t(i)] < 0)
                 passed[size_t(i)] = reportTime;
@@ -593,6 +665,7 @@ Outcome runClip(const Clip& clip, const Levers& levers, bool trace)
     });
     voice.setVocabulary(ScriptVocabulary::terms(clip.text, {}, 0, 300));
     voice.setScriptContext(clip.text);
+    sphinx->setUpcomingText(clip.text);
     voice.configure({}, 0.7, QStringLiteral("en-US"), QStringLiteral("apple"), false, 0);
     voice.setTracking(true);
     QElapsedTimer waited;

@@ -669,6 +669,7 @@ void AppModel::restartSpeechAt(qsizetype character)
     setSpeechRange(std::nullopt);
     m_speechReadStart = character;
     m_follower.seek(character);
+    m_followGuard.reset(m_elapsed);
 }
 
 void AppModel::dropPaceAnchor()
@@ -729,14 +730,16 @@ void AppModel::receiveSpeech(const QString& transcript)
             kept = m_follower.words().at(m_follower.cursor() - 1).range.end();
         rebuildFollower();
         m_follower.seek(kept.value_or(m_requestedChapterStart));
+        m_followGuard.reset(m_elapsed);
         dropPaceAnchor();
         handOverVocabulary();
     }
 
-    const std::optional<TextRange> spoken = m_follower.follow(transcript);
+    const std::optional<TextRange> spoken = m_followGuard.follow(m_follower, transcript, m_elapsed);
     if (!spoken)
         return;
     setSpeechRange(spoken);
+    handOverUpcoming(spoken->end());
     SpeakingPace pace = m_pace;
     pace.note(m_follower.cursor(), m_elapsed);
     setPace(pace);
@@ -749,6 +752,8 @@ void AppModel::alignSpeech(qsizetype character)
     if (document().text != m_followerText)
         rebuildFollower();
     m_follower.seek(character);
+    m_followGuard.reset(m_elapsed);
+    handOverUpcoming(character);
     dropPaceAnchor();
 }
 
@@ -757,6 +762,7 @@ void AppModel::rebuildFollower()
     const ChapterDocument& current = document();
     m_followerText = current.text;
     m_follower = SpeechFollower(current.text, current.headingRanges, m_tolerantSpeechFollowing);
+    m_followGuard.reset(m_elapsed);
 }
 
 void AppModel::handOverVocabulary()
@@ -767,24 +773,37 @@ void AppModel::handOverVocabulary()
     m_voice->setVocabulary(
         ScriptVocabulary::terms(current.text, current.headingRanges, m_requestedChapterStart, kVocabularyLimit));
     m_voice->setScriptContext(scriptContext());
+    handOverUpcoming(m_requestedChapterStart);
 }
 
-QString AppModel::scriptContext() const
+QString AppModel::scriptContext(std::optional<qsizetype> from, qsizetype limit) const
 {
     // Heading titles are shown, not said: they become empty lines, as the follower skips them.
     const ChapterDocument& current = document();
-    const qsizetype start = std::clamp<qsizetype>(m_requestedChapterStart, 0, current.text.size());
+    qsizetype at = std::clamp<qsizetype>(from.value_or(m_requestedChapterStart), 0, current.text.size());
+    const qsizetype end = limit < 0 ? current.text.size() : std::min(current.text.size(), at + limit);
     QString context;
-    qsizetype from = start;
     for (const TextRange& heading : current.headingRanges) {
-        if (heading.end() <= from)
+        if (heading.end() <= at)
             continue;
-        const qsizetype cut = std::max(heading.location, from);
-        context += QStringView(current.text).mid(from, cut - from);
-        from = heading.end();
+        if (heading.location >= end)
+            break;
+        const qsizetype cut = std::max(heading.location, at);
+        context += QStringView(current.text).mid(at, cut - at);
+        at = heading.end();
     }
-    context += QStringView(current.text).mid(from);
+    if (at < end)
+        context += QStringView(current.text).mid(at, end - at);
     return context;
+}
+
+void AppModel::handOverUpcoming(qsizetype character)
+{
+    if (!m_scriptVocabularyEnabled || !m_voice)
+        return;
+    // The recognizer looks a few dozen words ahead; a page of text holds them.
+    constexpr qsizetype reach = 2000;
+    m_voice->setUpcomingText(scriptContext(character, reach));
 }
 
 void AppModel::requestSeek(double fraction)
@@ -852,12 +871,12 @@ double AppModel::remainingEstimate() const
         if (std::isnan(read))
             read = 0.0;
     }
-    return std::max(total - read, 0.0) / readingRate();
+    return std::max(total - read, 0.0) / readingRate(m_pace);
 }
 
-double AppModel::readingRate() const
+double AppModel::readingRate(const SpeakingPace& pace)
 {
-    const double rate = m_pace.measured.value_or(kNominalWordsPerSecond);
+    const double rate = pace.measured.value_or(kNominalWordsPerSecond);
     // The pace can be written from outside; a rate that cannot divide falls back to the nominal one.
     if (!(rate > 0.0) || std::isinf(rate))
         return kNominalWordsPerSecond;

@@ -11,6 +11,7 @@
 #include "model/library_file.h"
 #include "model/text_range.h"
 #include "platform/window/platform_window.h"
+#include "speech/follow_guard.h"
 #include "speech/speech_follower.h"
 #include "speech/voice_command_matcher.h"
 
@@ -208,11 +209,13 @@ public:
     void skip(double seconds);
     void jumpToChapter(int index);
     void navigateChapter(int delta);
+    // Asks the prompter to move by whole lines, past any registered override.
+    void requestLineStep(int delta);
     double remainingEstimate() const;
     // The words of the selected script's reading text, headings left out.
     const QList<SpeechFollower::Word>& readingWords() const;
-    // Words per second: the measured pace, else the nominal rate.
-    double readingRate() const;
+    // Words per second for estimates: the measured pace, else the nominal 2.2.
+    static double readingRate(const SpeakingPace& pace);
     static QString durationLabel(double seconds);
     static QString timeLabel(double seconds);
 
@@ -253,10 +256,11 @@ private:
     void dropPaceAnchor();
     void rebuildFollower();
     void handOverVocabulary();
-    QString scriptContext() const;
+    // The place the presenter reads from, for a recognizer that expects the words after it most.
+    void handOverUpcoming(qsizetype character);
+    QString scriptContext(std::optional<qsizetype> from = std::nullopt, qsizetype limit = -1) const;
     qsizetype wordCountWithHeadings() const;
     void requestSeek(double fraction);
-    void requestLineStep(int delta);
     void importFile(const QString& path);
     void exportTo(const QString& path, bool rich);
 
@@ -275,6 +279,8 @@ private:
     QUuid m_lineStepID = QUuid::createUuid();
     std::unique_ptr<VoiceControl> m_voice;
     SpeechFollower m_follower;
+    // Holds far forward jumps of the follower until the next transcript confirms them.
+    FollowGuard m_followGuard;
     bool m_tolerantSpeechFollowing = false;
     bool m_scriptVocabularyEnabled = false;
     VoiceCommandMatcher m_commandMatcher;

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 namespace mirovane {
 
@@ -17,15 +18,22 @@ public:
     static NotificationCenter& shared();
 
     void post(const QString& name, const QVariant& object = {});
+    // With user info, which only postedWithUserInfo() carries; posted() is sent as well.
+    void post(const QString& name, const QVariant& object, const QVariantMap& userInfo);
 
     // Opens a studio-bar popover; the object names it ("microphone", "recording").
     static QString openPopover() { return QStringLiteral("miroVaneOpenPopover"); }
+
+    // Opens the introduction window; starts the guided tour. Neither has an object.
+    static QString openOnboarding() { return QStringLiteral("design.hollend.mirovane.openOnboarding"); }
+    static QString startTour() { return QStringLiteral("design.hollend.mirovane.startTour"); }
 
     // A notification's object as text: a string as it is, anything else (none, a number) as "".
     static QString objectText(const QVariant& object);
 
 Q_SIGNALS:
     void posted(const QString& name, const QVariant& object);
+    void postedWithUserInfo(const QString& name, const QVariant& object, const QVariantMap& userInfo);
 };
 
 } // namespace mirovane

@@ -328,7 +328,7 @@ QString EditorView::countText() const
 
 void EditorView::refreshCount()
 {
-    m_count->setText(countLabel(m_model.readingWords().size(), m_model.readingRate()));
+    m_count->setText(countLabel(m_model.readingWords().size(), AppModel::readingRate(m_model.pace())));
 }
 
 void EditorView::refresh()

@@ -231,3 +231,18 @@ TEST_F(AudioOnlyFileWriterTest, NormalizesTheFormat)
     for (const char* other : { "wav", "MP3", "", "../../etc/x", "flac" })
         EXPECT_EQ(AudioOnlyFileWriter::normalizedFormat(QString::fromLatin1(other)), QStringLiteral("wav")) << other;
 }
+
+TEST_F(AudioOnlyFileWriterTest, AnEncoderThatCannotStartGivesTheSystemsReasonAndKeepsTheWav)
+{
+    const QString broken = tools_folder + QStringLiteral("/ffmpeg");
+    write(broken, "#!/nonexistent/interpreter\n", true);
+    tools.encoderPaths = { broken };
+    auto writer = make();
+    appendSecond(*writer);
+    const auto failure = writer->finish(targets + QStringLiteral("/take.mp3"), QStringLiteral("mp3"), 192);
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->domain, QStringLiteral("Mirovane.Audio"));
+    EXPECT_FALSE(failure->message.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(writer->workingURL()));
+    EXPECT_TRUE(entries(targets).isEmpty());
+}

@@ -1,0 +1,174 @@
+#include "app/app_model.h"
+#include "app/glass_ui_state.h"
+#include "editor/inspector_view.h"
+#include "editor/script_list_model.h"
+#include "editor/scripts_column_view.h"
+#include "platform/defaults/defaults.h"
+#include "platform/defaults/defaults_observers.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace mirovane;
+
+namespace {
+
+// User defaults that live in memory only.
+class MemoryDefaults final : public platform::Defaults {
+public:
+    platform::DefaultsValue value(const QString& key) const override { return m_values.value(key); }
+    void set(const QString& key, const platform::DefaultsValue& value) override { m_values.insert(key, value); }
+    void remove(const QString& key) override { m_values.remove(key); }
+    ObserverId observe(const QString& key, std::function<void()> changed) override
+    {
+        return m_observers.add(key, std::move(changed));
+    }
+    void unobserve(ObserverId id) override { m_observers.remove(id); }
+
+private:
+    QMap<QString, platform::DefaultsValue> m_values;
+    platform::DefaultsObservers m_observers;
+};
+
+// 1,000 scripts of 1,000 words each, drawn from a vocabulary of 3,000 made-up German-looking words,
+// with a chapter heading every 200 words.
+Library largeLibrary()
+{
+    QRandomGenerator random(17);
+    const QStringList syllables
+        = { QStringLiteral("ver"), QStringLiteral("sam"), QStringLiteral("lung"), QStringLiteral("ab"),
+              QStringLiteral("end"), QStringLiteral("grü"), QStringLiteral("ßen"), QStringLiteral("tag"),
+              QStringLiteral("haus"), QStringLiteral("über"), QStringLiteral("zu"), QStringLiteral("kunft"),
+              QStringLiteral("wei"), QStringLiteral("ter"), QStringLiteral("spre"), QStringLiteral("chen"),
+              QStringLiteral("mor"), QStringLiteral("gen"), QStringLiteral("licht"), QStringLiteral("feld") };
+    QStringList vocabulary;
+    for (int i = 0; i < 3000; ++i) {
+        QString word;
+        for (int s = 0; s < 3; ++s)
+            word += syllables.at(random.bounded(syllables.size()));
+        vocabulary.append(word);
+    }
+    Library library;
+    for (int i = 0; i < 1000; ++i) {
+        QString text;
+        for (int w = 0; w < 1000; ++w) {
+            if (w % 200 == 0)
+                text += QStringLiteral("## Teil %1\n").arg(w / 200 + 1);
+            text += vocabulary.at(random.bounded(vocabulary.size()));
+            text += (w % 12 == 11) ? QStringLiteral(".\n") : QStringLiteral(" ");
+        }
+        library.scripts.append({ QUuid::createUuid(), QStringLiteral("Skript %1").arg(i), text, {} });
+    }
+    library.selectedID = library.scripts.front().id;
+    return library;
+}
+
+struct Window {
+    Window()
+        : folder(QDir::tempPath() + QStringLiteral("/mirovane-bench-list-XXXXXX"))
+        , model(folder.path())
+        , ui(defaults)
+        , column(model, ui)
+        , inspector(model, nullptr, ui)
+    {
+        model.setLibrary(largeLibrary());
+        column.resize(320, 900);
+        inspector.resize(320, 900);
+        column.show();
+        inspector.show();
+        QApplication::processEvents();
+    }
+
+    QTemporaryDir folder;
+    MemoryDefaults defaults;
+    AppModel model;
+    GlassUIState ui;
+    ScriptsColumnView column;
+    InspectorView inspector;
+};
+
+Window& window()
+{
+    static Window made;
+    return made;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// Typing a word into the search field and deleting it again, one keystroke at a time; each
+// keystroke filters the library, updates the list model and lets the list repaint.
+void BM_SearchKeystroke(benchmark::State& state)
+{
+    Window& w = window();
+    const QString word = QStringLiteral("übersamlung");
+    QStringList steps;
+    for (int i = 1; i <= word.size(); ++i)
+        steps.append(word.left(i));
+    for (int i = word.size() - 1; i >= 0; --i)
+        steps.append(word.left(i));
+    std::vector<double> times;
+    qsizetype step = 0;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        clock.start();
+        w.column.searchField()->setText(steps.at(step));
+        QApplication::processEvents();
+        times.push_back(clock.nsecsElapsed() / 1e6);
+        step = (step + 1) % steps.size();
+    }
+    state.counters["median_ms"] = median(times);
+    state.counters["rows"] = w.column.listModel().rowCount();
+}
+BENCHMARK(BM_SearchKeystroke)->Iterations(220)->Unit(benchmark::kMillisecond);
+
+// One script's text changes, as a keystroke in the editor does: the library is published once and
+// the list repaints the one row that shows the script.
+void BM_OneScriptTextChange(benchmark::State& state)
+{
+    Window& w = window();
+    w.column.searchField()->clear();
+    QApplication::processEvents();
+    int painted = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const int before = w.column.paintedRows();
+        w.model.updateText(w.model.text() + QStringLiteral(" x%1").arg(++round));
+        QApplication::processEvents();
+        painted = w.column.paintedRows() - before;
+    }
+    state.counters["painted_rows"] = painted;
+}
+BENCHMARK(BM_OneScriptTextChange)->Unit(benchmark::kMicrosecond);
+
+// A slider step in the inspector: a settings-only change reaches the inspector and the list,
+// which touches no row.
+void BM_SettingsStep(benchmark::State& state)
+{
+    Window& w = window();
+    w.column.searchField()->clear();
+    QApplication::processEvents();
+    int step = 0;
+    int painted = 0;
+    for (auto _ : state) {
+        const int before = w.column.paintedRows();
+        w.model.updateSettings([&](PrompterSettings& s) { s.fontSize = 20 + (++step % 100); });
+        QApplication::processEvents();
+        painted = w.column.paintedRows() - before;
+    }
+    state.counters["painted_rows"] = painted;
+}
+BENCHMARK(BM_SettingsStep)->Unit(benchmark::kMicrosecond);
+
+} // namespace

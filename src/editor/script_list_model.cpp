@@ -1,0 +1,229 @@
+#include "editor/script_list_model.h"
+
+#include "app/app_model.h"
+#include "model/chapter_document.h"
+#include "speech/speech_follower.h"
+
+#include <QCoreApplication>
+#include <QStringMatcher>
+#include <algorithm>
+
+namespace mirovane {
+
+namespace {
+
+// Equal texts; a text still shared with the one it was copied from is equal without a look.
+bool sameText(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
+bool sameScript(const Script& a, const Script& b)
+{
+    return a.id == b.id && sameText(a.title, b.title) && sameText(a.text, b.text);
+}
+
+bool sameScripts(const QList<Script>& a, const QList<Script>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a.constData() == b.constData())
+        return true;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!sameScript(a.at(i), b.at(i)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ScriptListModel::ScriptListModel(AppModel& model, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_model(model)
+    , m_scripts(model.library().scripts)
+    , m_selected(model.library().selectedID)
+{
+    m_rows = filtered(std::nullopt);
+    connect(&m_model, &AppModel::libraryChanged, this, &ScriptListModel::follow);
+    connect(&m_model, &AppModel::paceChanged, this, [this] {
+        QList<int> all;
+        for (int row = 0; row < m_rows.size(); ++row)
+            all.append(row);
+        rowsChanged(all, { DetailRole });
+    });
+}
+
+int ScriptListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant ScriptListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= m_rows.size())
+        return {};
+    const Script& script = m_scripts.at(m_rows.at(index.row()));
+    switch (role) {
+    case IdRole:
+        return script.id;
+    case Qt::DisplayRole:
+    case TitleRole:
+        return shownTitle(script.title);
+    case DetailRole:
+        return detailLine(counts(script), m_model.pace());
+    case SelectedRole:
+        return m_selected == script.id;
+    case Qt::AccessibleTextRole:
+        return shownTitle(script.title) + QStringLiteral(", ") + detailLine(counts(script), m_model.pace());
+    default:
+        return {};
+    }
+}
+
+void ScriptListModel::setSearch(const QString& search)
+{
+    if (search == m_search)
+        return;
+    // A longer search can only keep scripts that the shorter one found.
+    const bool narrowing = !m_search.isEmpty() && search.startsWith(m_search);
+    m_search = search;
+    showRows(filtered(narrowing ? std::optional(m_rows) : std::nullopt));
+}
+
+std::optional<QUuid> ScriptListModel::idAt(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return std::nullopt;
+    return m_scripts.at(m_rows.at(row)).id;
+}
+
+int ScriptListModel::rowOf(const QUuid& id) const
+{
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (m_scripts.at(m_rows.at(row)).id == id)
+            return row;
+    }
+    return -1;
+}
+
+ScriptListModel::Counts ScriptListModel::counts(const Script& script) const
+{
+    auto found = m_counts.find(script.id);
+    if (found != m_counts.end() && sameText(found->text, script.text))
+        return found->counts;
+    ++m_countings;
+    const Counts made = countsOf(script.text);
+    m_counts.insert(script.id, { script.text, made });
+    return made;
+}
+
+bool ScriptListModel::matches(const Script& script, const QString& search)
+{
+    if (search.isEmpty())
+        return true;
+    const QStringMatcher matcher(search, Qt::CaseInsensitive);
+    return matcher.indexIn(script.title) >= 0 || matcher.indexIn(script.text) >= 0;
+}
+
+ScriptListModel::Counts ScriptListModel::countsOf(const QString& text)
+{
+    const ChapterDocument document(text);
+    return { document.chapters.size(), SpeechFollower::tokenize(document.text, document.headingRanges).size() };
+}
+
+QString ScriptListModel::shownTitle(const QString& title)
+{
+    return title.isEmpty() ? QCoreApplication::translate("Mirovane", "Ohne Titel") : title;
+}
+
+QString ScriptListModel::detailLine(const Counts& counts, const SpeakingPace& pace)
+{
+    const double seconds = double(counts.words) / AppModel::readingRate(pace);
+    return QCoreApplication::translate("Mirovane", "%1 Kapitel · %2 Wörter · ≈ %3")
+        .arg(QString::asprintf("%lld", static_cast<long long>(counts.chapters)),
+            QString::asprintf("%lld", static_cast<long long>(counts.words)), AppModel::durationLabel(seconds));
+}
+
+void ScriptListModel::follow()
+{
+    const Library& library = m_model.library();
+    const std::optional<QUuid> oldSelected = m_selected;
+    m_selected = library.selectedID;
+    if (!sameScripts(m_scripts, library.scripts)) {
+        const QList<Script> old = m_scripts;
+        m_scripts = library.scripts;
+        // Counts of scripts that are gone are dropped, so the cache stays the library's size.
+        for (auto it = m_counts.begin(); it != m_counts.end();) {
+            const bool kept = std::any_of(
+                m_scripts.cbegin(), m_scripts.cend(), [&](const Script& script) { return script.id == it.key(); });
+            it = kept ? std::next(it) : m_counts.erase(it);
+        }
+        QList<qsizetype> rows = filtered(std::nullopt);
+        bool sameRows = rows.size() == m_rows.size();
+        for (qsizetype i = 0; sameRows && i < rows.size(); ++i)
+            sameRows = old.at(m_rows.at(i)).id == m_scripts.at(rows.at(i)).id;
+        if (!sameRows) {
+            beginResetModel();
+            m_rows = std::move(rows);
+            endResetModel();
+            return;
+        }
+        QList<int> changed;
+        for (int row = 0; row < rows.size(); ++row) {
+            if (!sameScript(old.at(m_rows.at(row)), m_scripts.at(rows.at(row))))
+                changed.append(row);
+        }
+        m_rows = std::move(rows);
+        rowsChanged(changed, { Qt::DisplayRole, TitleRole, DetailRole, Qt::AccessibleTextRole });
+    }
+    if (oldSelected != m_selected) {
+        QList<int> rows;
+        for (const auto& id : { oldSelected, m_selected }) {
+            if (const int row = id ? rowOf(*id) : -1; row >= 0)
+                rows.append(row);
+        }
+        rowsChanged(rows, { SelectedRole });
+    }
+}
+
+void ScriptListModel::rowsChanged(const QList<int>& rows, const QList<int>& roles)
+{
+    for (const int row : rows)
+        Q_EMIT dataChanged(index(row), index(row), roles);
+}
+
+QList<qsizetype> ScriptListModel::filtered(const std::optional<QList<qsizetype>>& within) const
+{
+    QList<qsizetype> rows;
+    if (m_search.isEmpty()) {
+        for (qsizetype i = 0; i < m_scripts.size(); ++i)
+            rows.append(i);
+        return rows;
+    }
+    const QStringMatcher matcher(m_search, Qt::CaseInsensitive);
+    const auto test = [&](qsizetype i) {
+        const Script& script = m_scripts.at(i);
+        if (matcher.indexIn(script.title) >= 0 || matcher.indexIn(script.text) >= 0)
+            rows.append(i);
+    };
+    if (within) {
+        for (const qsizetype i : *within)
+            test(i);
+    } else {
+        for (qsizetype i = 0; i < m_scripts.size(); ++i)
+            test(i);
+    }
+    return rows;
+}
+
+void ScriptListModel::showRows(QList<qsizetype> rows)
+{
+    if (rows == m_rows)
+        return;
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+} // namespace mirovane
