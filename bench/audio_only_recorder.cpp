@@ -82,6 +82,8 @@ public:
     Status microphoneStatus() override { return Status::authorized; }
     void requestMicrophoneAccess(std::function<void(bool)> answer) override { answer(true); }
     void requestSpeechRecognitionAccess(std::function<void(bool)> answer) override { answer(true); }
+    Status cameraStatus() override { return Status::authorized; }
+    void requestCameraAccess(std::function<void(bool)> answer) override { answer(true); }
 };
 
 class FixedChooser final : public platform::FileChooser {

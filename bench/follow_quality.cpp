@@ -17,7 +17,6 @@
 #include "platform/audio/audio_capture.h"
 #include "platform/permissions/linux_media_permissions.h"
 #include "platform/recognizer/pocketsphinx_recognizer.h"
-#include "platform/recognizer/stable_hypothesis_recognizer.h"
 #include "speech/follow_guard.h"
 #include "speech/script_vocabulary.h"
 #include "speech/speech_follower.h"
@@ -460,17 +459,18 @@ std::optional<Clip> makeClip(const ClipSpec& spec, QString* error)
 
 // The levers, each switchable from the command line to measure it alone.
 struct Levers {
-    bool stable = true;
-    qsizetype guard = FollowGuard::defaultMaxStep;
+    bool stable = false;
+    FollowGuard::Rules guard;
     platform::PocketSphinxRecognizer::Options recognizer = platform::PocketSphinxRecognizer::defaultOptions();
 
     static Levers baseline()
     {
         Levers levers;
         levers.stable = false;
-        levers.guard = 0;
-        levers.recognizer = platform::PocketSphinxRecognizer::Options();
-        levers.recognizer.modelRoots = platform::PocketSphinxRecognizer::defaultOptions().modelRoots;
+        levers.guard.maxStep = 0;
+        levers.recognizer.limits.languageWeight = 0;
+        levers.recognizer.limits.postSpeechFrames = 0;
+        levers.recognizer.limits.dither = false;
         return levers;
     }
 
@@ -480,7 +480,15 @@ struct Levers {
         if (key == QLatin1String("stable"))
             stable = value.toInt(&ok) != 0;
         else if (key == QLatin1String("guard"))
-            guard = value.toInt(&ok);
+            guard.maxStep = value.toInt(&ok);
+        else if (key == QLatin1String("take"))
+            guard.takeRun = value.toInt(&ok);
+        else if (key == QLatin1String("rate"))
+            guard.wordsPerSecond = value.toDouble(&ok);
+        else if (key == QLatin1String("back"))
+            guard.holdBack = value.toInt(&ok) != 0;
+        else if (key == QLatin1String("plausible"))
+            guard.plausibleRun = value.toInt(&ok);
         else if (key == QLatin1String("lw"))
             recognizer.limits.languageWeight = value.toDouble(&ok);
         else if (key == QLatin1String("postspeech"))
@@ -489,12 +497,60 @@ struct Levers {
             recognizer.limits.discount = value.toDouble(&ok);
         else if (key == QLatin1String("bg"))
             recognizer.backgroundWeight = value.toDouble(&ok);
+        else if (key == QLatin1String("maxutt"))
+            recognizer.limits.maxUtteranceSeconds = value.toDouble(&ok);
+        else if (key == QLatin1String("dither"))
+            recognizer.limits.dither = value.toInt(&ok) != 0;
         else if (key == QLatin1String("step"))
             recognizer.limits.hypothesisStepSamples = value.toInt(&ok);
         else
             return false;
         return ok;
     }
+};
+
+// A lever measured and not kept (the jump guard does its work with less lag): partial
+// hypotheses pass only with the words at their start that the previous one agrees on.
+class StableHypothesisRecognizer final : public platform::PlatformRecognizer {
+public:
+    explicit StableHypothesisRecognizer(std::shared_ptr<platform::PlatformRecognizer> inner)
+        : m_inner(std::move(inner))
+    {
+    }
+
+    bool supportsOnDevice(const QString& locale) override { return m_inner->supportsOnDevice(locale); }
+    void setScriptContext(const QString& readingText) override { m_inner->setScriptContext(readingText); }
+
+    Started start(const QString& locale, const QStringList& contextualStrings, Handler handler) override
+    {
+        struct Memory {
+            QStringList previous;
+            QString passed;
+        };
+        auto memory = std::make_shared<Memory>();
+        return m_inner->start(locale, contextualStrings,
+            [memory, handler = std::move(handler)](
+                std::optional<platform::RecognitionResult> result, std::optional<QString> error) {
+                if (!result || result->final) {
+                    handler(std::move(result), std::move(error));
+                    return;
+                }
+                const QStringList now = result->text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                qsizetype agreed = 0;
+                while (agreed < memory->previous.size() && agreed < now.size()
+                    && memory->previous.at(agreed) == now.at(agreed))
+                    ++agreed;
+                memory->previous = now;
+                const QString settled = now.mid(0, agreed).join(QLatin1Char(' '));
+                if (settled.isEmpty() || settled == memory->passed)
+                    return;
+                memory->passed = settled;
+                handler(platform::RecognitionResult { settled, false }, std::move(error));
+            });
+    }
+
+private:
+    std::shared_ptr<platform::PlatformRecognizer> m_inner;
 };
 
 // The microphone, fed by the benchmark on the audio queue.
@@ -555,7 +611,7 @@ Outcome runClip(const Clip& clip, const Levers& levers, bool trace)
     auto sphinx = std::make_shared<platform::PocketSphinxRecognizer>(levers.recognizer);
     std::shared_ptr<platform::PlatformRecognizer> recognizer = sphinx;
     if (levers.stable)
-        recognizer = std::make_shared<platform::StableHypothesisRecognizer>(sphinx);
+        recognizer = std::make_shared<StableHypothesisRecognizer>(sphinx);
     auto capture = std::make_shared<BenchCapture>();
     std::atomic<double> clock { 0.0 };
     VoiceController::Services services;
@@ -577,9 +633,14 @@ Outcome runClip(const Clip& clip, const Levers& levers, bool trace)
     std::vector<double> passed(size_t(follower.words().size()), -1.0);
     Outcome outcome;
     outcome.words = int(follower.words().size());
+    if (trace) {
+        for (qsizetype i = 0; i < follower.words().size(); ++i)
+            std::fprintf(stderr, "word %3lld %7.2f %s\n", qlonglong(i), clip.wordStarts[size_t(i)],
+                qPrintable(follower.words().at(i).value));
+    }
     voice.setOnTranscript([&](const QString& text) {
         const qsizetype before = follower.cursor();
-        guard.follow(follower, text);
+        guard.follow(follower, text, reportTime);
         const qsizetype after = follower.cursor();
         if (trace)
             std::fprintf(stderr, "%7.2f  %3lld -> %3lld  %s\n", reportTime, qlonglong(before), qlonglong(after),

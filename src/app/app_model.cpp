@@ -669,6 +669,7 @@ void AppModel::restartSpeechAt(qsizetype character)
     setSpeechRange(std::nullopt);
     m_speechReadStart = character;
     m_follower.seek(character);
+    m_followGuard.reset(m_elapsed);
 }
 
 void AppModel::dropPaceAnchor()
@@ -729,11 +730,12 @@ void AppModel::receiveSpeech(const QString& transcript)
             kept = m_follower.words().at(m_follower.cursor() - 1).range.end();
         rebuildFollower();
         m_follower.seek(kept.value_or(m_requestedChapterStart));
+        m_followGuard.reset(m_elapsed);
         dropPaceAnchor();
         handOverVocabulary();
     }
 
-    const std::optional<TextRange> spoken = m_follower.follow(transcript);
+    const std::optional<TextRange> spoken = m_followGuard.follow(m_follower, transcript, m_elapsed);
     if (!spoken)
         return;
     setSpeechRange(spoken);
@@ -749,6 +751,7 @@ void AppModel::alignSpeech(qsizetype character)
     if (document().text != m_followerText)
         rebuildFollower();
     m_follower.seek(character);
+    m_followGuard.reset(m_elapsed);
     dropPaceAnchor();
 }
 
@@ -757,6 +760,7 @@ void AppModel::rebuildFollower()
     const ChapterDocument& current = document();
     m_followerText = current.text;
     m_follower = SpeechFollower(current.text, current.headingRanges, m_tolerantSpeechFollowing);
+    m_followGuard.reset(m_elapsed);
 }
 
 void AppModel::handOverVocabulary()

@@ -11,6 +11,7 @@
 #include "model/library_file.h"
 #include "model/text_range.h"
 #include "platform/window/platform_window.h"
+#include "speech/follow_guard.h"
 #include "speech/speech_follower.h"
 #include "speech/voice_command_matcher.h"
 
@@ -208,6 +209,8 @@ public:
     void skip(double seconds);
     void jumpToChapter(int index);
     void navigateChapter(int delta);
+    // Asks the prompter to move by whole lines, past any registered override.
+    void requestLineStep(int delta);
     double remainingEstimate() const;
     // Words per second for estimates: the measured pace, else the nominal 2.2.
     static double readingRate(const SpeakingPace& pace);
@@ -255,7 +258,6 @@ private:
     const QList<SpeechFollower::Word>& readingWords() const;
     qsizetype wordCountWithHeadings() const;
     void requestSeek(double fraction);
-    void requestLineStep(int delta);
     void importFile(const QString& path);
     void exportTo(const QString& path, bool rich);
 
@@ -274,6 +276,8 @@ private:
     QUuid m_lineStepID = QUuid::createUuid();
     std::unique_ptr<VoiceControl> m_voice;
     SpeechFollower m_follower;
+    // Holds far forward jumps of the follower until the next transcript confirms them.
+    FollowGuard m_followGuard;
     bool m_tolerantSpeechFollowing = false;
     bool m_scriptVocabularyEnabled = false;
     VoiceCommandMatcher m_commandMatcher;

@@ -10,7 +10,13 @@ NotificationCenter& NotificationCenter::shared()
 
 void NotificationCenter::post(const QString& name, const QVariant& object)
 {
+    post(name, object, {});
+}
+
+void NotificationCenter::post(const QString& name, const QVariant& object, const QVariantMap& userInfo)
+{
     Q_EMIT posted(name, object);
+    Q_EMIT postedWithUserInfo(name, object, userInfo);
 }
 
 QString NotificationCenter::objectText(const QVariant& object)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 namespace mirovane {
 
@@ -17,6 +18,8 @@ public:
     static NotificationCenter& shared();
 
     void post(const QString& name, const QVariant& object = {});
+    // With user info, which only postedWithUserInfo() carries; posted() is sent as well.
+    void post(const QString& name, const QVariant& object, const QVariantMap& userInfo);
 
     // Opens a studio-bar popover; the object names it ("microphone", "recording").
     static QString openPopover() { return QStringLiteral("miroVaneOpenPopover"); }
@@ -26,6 +29,7 @@ public:
 
 Q_SIGNALS:
     void posted(const QString& name, const QVariant& object);
+    void postedWithUserInfo(const QString& name, const QVariant& object, const QVariantMap& userInfo);
 };
 
 } // namespace mirovane

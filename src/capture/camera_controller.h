@@ -5,21 +5,34 @@
 #include "model/recording_settings.h"
 
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QUuid>
 #include <functional>
+#include <memory>
 #include <utility>
+
+class QThread;
+class QTimer;
 
 namespace mirovane {
 
+class CameraFrameSource;
+
 namespace platform {
+class CameraBackend;
 class Defaults;
-}
+class FileChooser;
+class MediaPermissions;
+struct RecordingRequest;
+} // namespace platform
 
 // The camera and its video recordings as the rest of the program sees them; the model reaches
 // it through CameraControl. Every published field changes on the main thread, and its signal is
-// sent only when the value really changed. Subclasses (test fakes) may replace the actions and
-// drive the fields through the protected update functions. Main thread.
+// sent only when the value really changed. Camera and recording work runs on the camera queue,
+// a worker thread of its own, and comes back to the main thread queued. Subclasses (test
+// fakes) may replace the actions and drive the fields through the protected update functions.
 class CameraController : public QObject, public CameraControl {
     Q_OBJECT
     Q_PROPERTY(QList<mirovane::CameraDevice> devices READ devices NOTIFY devicesChanged)
@@ -44,6 +57,16 @@ public:
     // What the controller works with. Without defaults the choices live in memory only.
     struct Services {
         platform::Defaults* defaults = nullptr;
+        // Without a backend no camera is ever found.
+        std::shared_ptr<platform::CameraBackend> backend;
+        // Without permissions every access counts as granted.
+        std::shared_ptr<platform::MediaPermissions> permissions;
+        // The save panel for recordings not started by voice; without it they do not start.
+        platform::FileChooser* chooser = nullptr;
+        // The user's movies folder; automatic recordings go into its folder "Mirovane".
+        QString moviesFolder;
+        // Brings the program to the front before a permission is asked for.
+        std::function<void()> activate;
     };
 
     // Reads the stored choices; starts nothing (the camera stays off until setEnabled(true)).
@@ -107,13 +130,16 @@ public:
 
     // Starts a recording with sound once ready and idle; `automatic` writes into the movies
     // folder without asking.
-    void record(const QString& microphoneID, bool automatic) override = 0;
+    void record(const QString& microphoneID, bool automatic) override;
     // Ends a running recording; the file is finished later and then reported.
-    void stopRecording() override = 0;
+    void stopRecording() override;
     // Drops a recording that is still being prepared; does nothing while one runs.
-    void cancelRecordingPreparation() override = 0;
+    void cancelRecordingPreparation() override;
     // Pauses or resumes a running recording.
-    void pauseRecording() override = 0;
+    void pauseRecording() override;
+
+    // The pictures for the preview; lives as long as the controller.
+    CameraFrameSource& frames() const { return *m_frames; }
 
     // Called once, on the main thread, when the current recording has ended (file written or
     // recording failed), then forgotten. Replaces an earlier one.
@@ -173,6 +199,18 @@ protected:
     platform::Defaults* defaults() const { return m_services.defaults; }
 
 private:
+    struct Attempt;
+
+    void start(qint64 request);
+    void enqueue(std::function<void()> job);
+    void setUp(std::shared_ptr<Attempt> attempt, platform::RecordingRequest request);
+    void failAttempt(const std::shared_ptr<Attempt>& attempt, const QString& text);
+    void writingStarted(const std::shared_ptr<Attempt>& attempt);
+    void writingFinished(
+        const std::shared_ptr<Attempt>& attempt, bool saved, const QString& text, const QString& note, double seconds);
+    bool current(const Attempt& attempt) const;
+    std::shared_ptr<Attempt> liveAttempt(bool take);
+
     template <typename T> void update(T& field, const T& value, void (CameraController::*changed)())
     {
         if (field == value)
@@ -203,6 +241,17 @@ private:
     QString m_recordedURL;
     bool m_startedBySelection = false;
     std::function<void()> m_recordingFinished;
+
+    qint64 m_generation = 0;
+    QString m_activeRecordingSummary;
+    QThread* m_queue = nullptr;
+    QObject* m_worker = nullptr;
+    CameraFrameSource* m_frames = nullptr;
+    QTimer* m_recordingTimer = nullptr;
+    // Shared with the camera queue and the streaming threads.
+    mutable QMutex m_requestMutex;
+    QUuid m_recordingRequest;
+    std::shared_ptr<Attempt> m_live; // the attempt the backend writes or is about to write
 };
 
 } // namespace mirovane

@@ -3,6 +3,7 @@
 #include "app/app_model.h"
 #include "app/glass_ui_state.h"
 #include "app/mirovane_theme.h"
+#include "editor/font_pickers.h"
 #include "model/highlight_mode.h"
 #include "model/prompter_settings.h"
 #include "platform/icons/symbol_icon.h"
@@ -286,6 +287,7 @@ InspectorView::InspectorView(AppModel& model, VoiceControl* voice, GlassUIState&
     , m_voice(voice)
     , m_ui(ui)
     , m_horizontal(model.settings().layout.horizontal)
+    , m_columnShown(model.settings().rightPanelVisible)
 {
     setObjectName(QStringLiteral("inspector"));
     auto* frame = new QVBoxLayout(this);
@@ -329,6 +331,7 @@ InspectorView::InspectorView(AppModel& model, VoiceControl* voice, GlassUIState&
     connect(&m_ui, &GlassUIState::inspectorTabChanged, this, &InspectorView::showTab);
     connect(&m_model, &AppModel::libraryChanged, this, [this] {
         followTicker();
+        followColumn();
         refresh();
     });
     for (auto signal : { &GlassUIState::ringLightChanged, &GlassUIState::ringLightRoundChanged,
@@ -434,13 +437,19 @@ void InspectorView::fillTypography(QVBoxLayout* layout)
         [](const PrompterSettings& s) { return s.headingStyle.scale; },
         [](PrompterSettings& s, double v) { s.headingStyle.scale = v; });
     m_refreshers.append([this, scale] { scale->setEnabled(m_model.settings().showChapterHeadings); });
-    // The family and face pickers come with the editor's font pickers.
-    auto* fonts = new QLabel(tr("Schriftart und Schriftschnitt: Auswahl folgt"), layout->parentWidget());
-    fonts->setObjectName(QStringLiteral("fontPickersPlaceholder"));
-    fonts->setFont(sized(fonts->font(), 12));
-    fonts->setWordWrap(true);
-    setTextColour(fonts, MirovaneTheme::muted());
-    layout->addWidget(fonts);
+    QWidget* parent = layout->parentWidget();
+    auto* family = new FontFamilyPicker(m_model, parent);
+    family->setObjectName(tr("Schriftart"));
+    auto* face = new FontFacePicker(m_model, tr("Schriftschnitt"), parent);
+    face->setObjectName(tr("Schriftschnitt"));
+    for (QComboBox* picker : { static_cast<QComboBox*>(family), static_cast<QComboBox*>(face) }) {
+        // Long family names must not widen the column.
+        picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        picker->setMinimumContentsLength(10);
+        picker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    titledRow(layout, tr("Schriftart"), parent)->addWidget(family, 1);
+    titledRow(layout, tr("Schriftschnitt"), parent)->addWidget(face, 1);
     addSlider(
         layout, tr("Zeilenabstand"), tr("Zeilenabstand"), -50, 50, QStringLiteral("pt"), false,
         [](const PrompterSettings& s) { return s.lineSpacing; },
@@ -801,6 +810,27 @@ void InspectorView::refresh()
 {
     for (const auto& refresher : std::as_const(m_refreshers))
         refresher();
+}
+
+void InspectorView::followColumn()
+{
+    const bool shown = m_model.settings().rightPanelVisible;
+    if (shown == m_columnShown)
+        return;
+    m_columnShown = shown;
+    if (shown)
+        return;
+    // A hidden column ends this view's state: it comes back as a new inspector would.
+    for (const auto& [section, made] : m_sections) {
+        const bool open = section == Section::typography;
+        if (open)
+            m_expanded.insert(section);
+        else
+            m_expanded.erase(section);
+        made->setOpen(open, false);
+    }
+    if (m_ui.inspectorTab() != InspectorTab::text)
+        showTab();
 }
 
 void InspectorView::followTicker()

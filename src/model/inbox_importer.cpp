@@ -319,7 +319,8 @@ void InboxImporter::importPending()
             waiting = true;
             continue;
         }
-        bool tooLarge = entry.size() > maximumFileSize;
+        const qint64 size = entry.size();
+        bool tooLarge = size > maximumFileSize;
         const std::optional<QString> source = tooLarge ? std::nullopt : readUtf8(path, tooLarge);
         if (tooLarge) {
             problems.append(tr("%1 ist größer als %2 MB und bleibt im Ablagefach")
@@ -328,7 +329,7 @@ void InboxImporter::importPending()
             continue;
         }
         if (source)
-            ready.append({ entry, ScriptImport::split(*source, entry.completeBaseName()) });
+            ready.append({ entry, size, candidate.modified, ScriptImport::split(*source, entry.completeBaseName()) });
     }
     if (waiting)
         m_recheck.start();
@@ -368,17 +369,23 @@ void InboxImporter::importPending()
         const QString stamp = m_now().toString(kStampFormat);
         for (const Ready& file : taken) {
             const QString source = file.entry.absoluteFilePath();
+            titles.append(file.split.title);
+            // Written to again since it was listed: it stays, and its newest text is taken later.
+            const QFileInfo now(source);
+            if (now.exists() && (now.size() != file.size || now.lastModified() != file.modified)) {
+                m_recheck.start();
+                continue;
+            }
             const QString destination = imported.filePath(stampedName(stamp, file.entry.fileName()));
             QFile::remove(destination);
             // A file that went away meanwhile has nothing left to apply again.
             if (!QFile::rename(source, destination) && QFileInfo::exists(source)) {
                 // Its script is kept; taking the file again would undo later edits of it.
-                m_stuck.insert(source, { file.entry.size(), file.entry.lastModified(), m_clock.elapsed() });
+                m_stuck.insert(source, { file.size, file.modified, m_clock.elapsed() });
                 problems.append(tr("%1 ließ sich nicht nach „Importiert“ verschieben und wird erst nach einer "
                                    "Änderung wieder übernommen")
                                     .arg(quoted(file.entry.fileName())));
             }
-            titles.append(file.split.title);
         }
     }
     if (!targetAvailable())

@@ -55,8 +55,9 @@ public:
     static QString readmeText();
 
     // Larger script files stay in the inbox: far below what the library file may hold, and far
-    // above any script read aloud.
-    static constexpr qint64 maximumFileSize = qint64(16) * 1024 * 1024;
+    // above any script read aloud (some 600 000 words). Showing a script costs about half a second
+    // per MiB on the main thread, so the limit also bounds that wait.
+    static constexpr qint64 maximumFileSize = qint64(4) * 1024 * 1024;
 
     // `quiet`: how long a file's size and modification time must have stood still before it is
     // taken, so that a file still being written is not imported half-way.
@@ -94,6 +95,9 @@ private:
     // A file read and split, ready to become a script.
     struct Ready {
         QFileInfo entry;
+        // As listed, before the file was read.
+        qint64 size = 0;
+        QDateTime modified;
         ScriptImport::Result split;
     };
     bool settled(const QFileInfo& entry);

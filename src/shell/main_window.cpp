@@ -4,25 +4,41 @@
 #include "app/glass_lifecycle.h"
 #include "app/glass_ui_state.h"
 #include "app/window_placement.h"
-#include "editor/inspector_view.h"
-#include "editor/scripts_column_view.h"
+#include "capture/audio_only_recorder.h"
+#include "capture/camera_controller.h"
+#include "capture/widgets/camera_preview.h"
 #include "engines/speech_backend_catalog.h"
 #include "model/inbox_importer.h"
+#include "platform/accessibility/accessibility_settings.h"
+#include "platform/bluetooth/bluez_bluetooth_devices.h"
 #include "platform/defaults/defaults.h"
+#include "platform/window/widget_window.h"
 #include "prompter/notch_control.h"
 #include "prompter/voice_activity.h"
 #include "prompter/widgets/prompter_canvas.h"
 #include "prompter/widgets/ring_light_editor.h"
 #include "prompter/widgets/stage_background.h"
 #include "prompter/widgets/stage_view.h"
+#include "remote/idle_capture.h"
+#include "remote/remote_reconnector.h"
+#include "remote/widgets/control_server.h"
+#include "shell/glass/glass_environment.h"
+#include "shell/glass/glass_panel.h"
+#include "shell/studio_bar_host.h"
+#include "shell/studio_bar_view.h"
+#include "shell/top_bar.h"
+#include "shell/tour_anchors.h"
 #include "speech/voice_controller.h"
 
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
-#include <QPointer>
+#include <QPainter>
+#include <QPropertyAnimation>
 #include <QShowEvent>
-#include <QStackedLayout>
 #include <QTimer>
-#include <tuple>
+#include <QVBoxLayout>
 
 namespace mirovane {
 
@@ -42,8 +58,63 @@ private:
     QPointer<const VoiceController> m_voice;
 };
 
+// Darkens the stage along the edge that holds the bar, so that its controls read over any text.
+class EdgeFade final : public QWidget {
+public:
+    explicit EdgeFade(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setBands(const QRect& top, const QRect& bottom)
+    {
+        if (top == m_top && bottom == m_bottom)
+            return;
+        m_top = top;
+        m_bottom = bottom;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        if (!m_top.isEmpty()) {
+            QLinearGradient shade(m_top.topLeft(), m_top.bottomLeft());
+            shade.setColorAt(0, QColor(0, 0, 0, 128));
+            shade.setColorAt(1, QColor(0, 0, 0, 0));
+            painter.fillRect(m_top, shade);
+        }
+        if (!m_bottom.isEmpty()) {
+            QLinearGradient shade(m_bottom.topLeft(), m_bottom.bottomLeft());
+            shade.setColorAt(0, QColor(0, 0, 0, 0));
+            shade.setColorAt(1, QColor(0, 0, 0, 128));
+            painter.fillRect(m_bottom, shade);
+        }
+    }
+
+private:
+    QRect m_top;
+    QRect m_bottom;
+};
+
+// Stands in for a panel whose view this build does not make.
+QWidget* placeholderPanel(const QString& title, QWidget* parent)
+{
+    auto* panel = new GlassPanel(20, parent);
+    auto* layout = new QVBoxLayout(panel);
+    auto* label = new QLabel(title, panel);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7); font-weight: 600;"));
+    layout->addWidget(label);
+    return panel;
+}
+
 const QString kOnboardingEnabled = QStringLiteral("onboardingEnabled");
 const QString kOnboardingShown = QStringLiteral("onboardingShownV1");
+const QString kRecordingMode = QStringLiteral("recordingMode");
+constexpr int kSpringMs = 280;
+
 } // namespace
 
 MainWindow::MainWindow(
@@ -58,169 +129,455 @@ MainWindow::MainWindow(
     setWindowTitle(QStringLiteral("Mirovane"));
     setMinimumSize(1180, 740);
     resize(1536, 960);
-    auto* host = new QWidget(this);
-    auto* layers = new QStackedLayout(host);
-    layers->setStackingMode(QStackedLayout::StackAll);
-    m_background = new StageBackground(m_model, host);
-    m_stage = new StageView(m_model, m_ui, host);
-    layers->addWidget(m_stage);
-    layers->addWidget(m_background);
-    m_stage->raise();
-    setCentralWidget(host);
-    m_stage->setTextVisible(m_ui.prompterVisible());
-    connect(&m_ui, &GlassUIState::prompterVisibleChanged, this,
-        [this] { m_stage->setTextVisible(m_ui.prompterVisible()); });
+    // The window, not the stage, is what full screen and screen-sharing privacy act on: it
+    // outlives the stage, which goes while editing.
+    m_platformWindow = std::make_shared<platform::WidgetWindow>(this);
+    m_model.setMainWindow(m_platformWindow);
+
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("content"));
+    m_content->installEventFilter(this);
+    setCentralWidget(m_content);
+    m_background = new StageBackground(m_model, m_content);
+    m_fade = new EdgeFade(m_content);
+    m_overlaySlot = new QWidget(m_content);
+    m_overlaySlot->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_overlaySlot->setObjectName(QStringLiteral("tourSlot"));
+    m_topBar = new TopBar(m_model, m_ui, m_content);
+    connect(m_topBar, &TopBar::fullScreenRequested, this, [this] {
+        if (const auto window = m_model.mainWindow())
+            window->toggleFullScreen();
+    });
+    connect(m_topBar, &TopBar::settingsRequested, this, &MainWindow::settingsRequested);
+
+    m_background->setDim(m_ui.prompterVisible());
     m_background->setStageImage(m_ui.stageImage());
     connect(&m_ui, &GlassUIState::stageImageChanged, this, [this] { m_background->setStageImage(m_ui.stageImage()); });
-    if (const auto* voice = dynamic_cast<const VoiceController*>(m_model.voice())) {
+    if (const auto* voice = dynamic_cast<const VoiceController*>(m_model.voice()))
         m_voiceActivity = std::make_unique<ControllerVoiceActivity>(voice);
-        m_stage->canvas().setVoiceActivity(m_voiceActivity.get());
-    }
 
+    syncStage();
     connect(&m_model, &AppModel::errorChanged, this, &MainWindow::showError);
-    m_host = host;
-    host->installEventFilter(this);
-    connect(&m_model, &AppModel::libraryChanged, this, &MainWindow::showSidePanels);
-    showSidePanels();
+    connect(&m_ui, &GlassUIState::prompterVisibleChanged, this, [this] {
+        m_background->setDim(m_ui.prompterVisible());
+        if (m_stage)
+            m_stage->setTextVisible(m_ui.prompterVisible());
+    });
+    connect(&m_ui, &GlassUIState::editingChanged, this, [this] {
+        syncStage();
+        syncEditor();
+        relayout(true);
+    });
+    connect(&m_ui, &GlassUIState::studioEdgeChanged, this, [this] { relayout(true); });
+    auto lastColumns = std::make_shared<std::pair<bool, bool>>(
+        m_model.settings().leftPanelVisible, m_model.settings().rightPanelVisible);
+    connect(&m_model, &AppModel::libraryChanged, this, [this, lastColumns] {
+        const std::pair<bool, bool> columns { m_model.settings().leftPanelVisible, m_model.settings().rightPanelVisible };
+        if (columns != *lastColumns) {
+            *lastColumns = columns;
+            relayout(true);
+        }
+        // Nothing to edit without a script.
+        if (m_ui.editing() && !m_model.selectedIndex())
+            m_ui.setEditing(false);
+    });
+    watchChanges();
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::showEvent(QShowEvent* event)
+StageView* MainWindow::stage() const
 {
-    QMainWindow::showEvent(event);
-    if (!m_appeared) {
-        m_appeared = true;
-        firstAppearance();
+    return m_stage;
+}
+
+void MainWindow::setCaptureControllers(CameraController* camera, AudioOnlyRecorder* audio, TourAnchors* anchors)
+{
+    m_camera = camera;
+    m_audio = audio;
+    m_background->setCamera(camera);
+    m_background->setAudioRecorder(audio);
+    if (camera)
+        new CameraPreview(camera->frames(), *m_background);
+    if (!m_studioBar) {
+        m_studioBar = new StudioBarHost(m_content, m_model, m_ui, m_defaults);
+        connect(m_studioBar, &StudioBarHost::rebuilt, this, [this] {
+            m_overlaySlot->raise();
+            m_topBar->raise();
+        });
     }
+    m_anchors = anchors;
+    m_studioBar->setTourAnchors(anchors);
+    m_studioBar->setControllers(camera, voice(), audio);
+    if (m_anchors && m_stage)
+        m_anchors->registerAnchor(QStringLiteral("stage"), m_stage);
+    watchRecorders();
+    relayout(false);
+}
+
+void MainWindow::setPanels(Panels panels)
+{
+    m_panels = std::move(panels);
+    delete m_scripts.data();
+    delete m_inspector.data();
+    m_scripts = m_panels.scripts ? m_panels.scripts(m_content) : placeholderPanel(tr("Skripte"), m_content);
+    m_inspector = m_panels.inspector ? m_panels.inspector(m_content) : placeholderPanel(tr("Inspector"), m_content);
+    m_scripts->setObjectName(QStringLiteral("scripts"));
+    m_inspector->setObjectName(QStringLiteral("inspector"));
+    if (m_anchors) {
+        m_anchors->registerAnchor(QStringLiteral("scripts"), m_scripts);
+        m_anchors->registerAnchor(QStringLiteral("inspector"), m_inspector);
+    }
+    syncEditor();
+    relayout(false);
+}
+
+VoiceController* MainWindow::voice() const
+{
+    return dynamic_cast<VoiceController*>(m_model.voice());
+}
+
+bool MainWindow::reduceMotion() const
+{
+    return GlassEnvironment::accessibility().reduceMotion();
+}
+
+// The stage exists only while not editing; leaving the editor makes a new one.
+void MainWindow::syncStage()
+{
+    if (m_ui.editing()) {
+        delete m_stage.data();
+        return;
+    }
+    if (m_stage)
+        return;
+    m_stage = new StageView(m_model, m_ui, m_content);
+    m_stage->setObjectName(QStringLiteral("stage"));
+    m_stage->setTextVisible(m_ui.prompterVisible());
+    if (m_voiceActivity)
+        m_stage->canvas().setVoiceActivity(m_voiceActivity.get());
+    m_stage->stackUnder(m_fade);
+    m_stage->setGeometry(m_content->rect());
+    m_stage->setInsets(m_geometry.stageTopInset, m_geometry.stageBottomInset);
+    if (m_anchors)
+        m_anchors->registerAnchor(QStringLiteral("stage"), m_stage);
+    if (isVisible())
+        m_stage->show();
+}
+
+void MainWindow::syncEditor()
+{
+    if (!m_ui.editing()) {
+        delete m_editor.data();
+        return;
+    }
+    if (m_editor)
+        return;
+    m_editor = m_panels.editor ? m_panels.editor(m_content) : placeholderPanel(tr("Editor"), m_content);
+    m_editor->setObjectName(QStringLiteral("editor"));
+    m_editor->stackUnder(m_scripts ? m_scripts.data() : m_overlaySlot);
+    m_editor->show();
+}
+
+void MainWindow::placePanel(QWidget* panel, const QRect& target, bool animated, int hiddenDirection)
+{
+    if (!panel)
+        return;
+    auto* previous = panel->findChild<QPropertyAnimation*>(QStringLiteral("slide"), Qt::FindDirectChildrenOnly);
+    delete previous;
+    const bool shown = !target.isEmpty();
+    if (!animated || reduceMotion() || !isVisible()) {
+        panel->setVisible(shown);
+        if (shown)
+            panel->setGeometry(target);
+        return;
+    }
+    // Columns slide in from and out to their own edge; sizes stay, so contents keep their layout.
+    QRect from = panel->geometry();
+    QRect to = target;
+    if (shown && panel->isHidden()) {
+        from = target.translated(hiddenDirection * (target.width() + 28), 0);
+        panel->setGeometry(from);
+        panel->show();
+    } else if (!shown) {
+        if (panel->isHidden())
+            return;
+        to = from.translated(hiddenDirection * (from.width() + 28), 0);
+    } else if (from.size() != target.size()) {
+        panel->setGeometry(target);
+        return;
+    }
+    auto* slide = new QPropertyAnimation(panel, "pos", panel);
+    slide->setObjectName(QStringLiteral("slide"));
+    slide->setDuration(kSpringMs);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    slide->setStartValue(from.topLeft());
+    slide->setEndValue(to.topLeft());
+    if (!shown)
+        connect(slide, &QPropertyAnimation::finished, panel, &QWidget::hide);
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MainWindow::relayout(bool animated)
+{
+    const PrompterSettings& settings = m_model.settings();
+    m_geometry = MainWindowGeometry::compute(
+        { m_ui.studioEdge(), settings.leftPanelVisible, settings.rightPanelVisible, m_ui.editing(), m_content->size() });
+    const QRect all = m_content->rect();
+    m_background->setGeometry(all);
+    if (m_stage) {
+        m_stage->setGeometry(all);
+        m_stage->setInsets(m_geometry.stageTopInset, m_geometry.stageBottomInset);
+    }
+    m_fade->setGeometry(all);
+    static_cast<EdgeFade*>(m_fade)->setBands(m_geometry.topFade, m_geometry.bottomFade);
+    placePanel(m_scripts, m_geometry.scripts, animated, -1);
+    placePanel(m_inspector, m_geometry.inspector, animated, 1);
+    if (m_editor) {
+        m_editor->setGeometry(m_geometry.editor);
+        if (m_panels.editorReferenceWidth)
+            m_panels.editorReferenceWidth(m_editor, m_geometry.editorReferenceWidth);
+    }
+    if (m_studioBar)
+        m_studioBar->setFrames(m_geometry.bar, m_geometry.rail);
+    m_overlaySlot->setGeometry(all);
+    m_topBar->setGeometry(m_geometry.topBar);
+    m_overlaySlot->raise();
+    m_topBar->raise();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_host && event->type() == QEvent::Resize)
-        placeSidePanels();
+    if (watched == m_content && event->type() == QEvent::Resize)
+        relayout(false);
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::showSidePanels()
+void MainWindow::showEvent(QShowEvent* event)
 {
-    const bool left = m_model.settings().leftPanelVisible;
-    const bool right = m_model.settings().rightPanelVisible;
-    if (left == bool(m_column) && right == bool(m_inspector))
-        return;
-    if (!left)
-        delete m_column;
-    else if (!m_column)
-        m_column = new ScriptsColumnView(m_model, m_ui, m_host);
-    if (!right)
-        delete m_inspector;
-    else if (!m_inspector)
-        m_inspector = new InspectorView(m_model, m_model.voice(), m_ui, m_host);
-    placeSidePanels();
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        appear();
 }
 
-void MainWindow::placeSidePanels()
+// Runs on every show; what must start once per process guards itself.
+void MainWindow::appear()
 {
-    constexpr int kWidth = 320;
-    constexpr int kMargin = 14;
-    const QRect area = m_host->rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
-    if (m_column) {
-        m_column->setGeometry(area.left(), area.top(), kWidth, area.height());
-        m_column->show();
-        m_column->raise();
-    }
-    if (m_inspector) {
-        m_inspector->setGeometry(area.right() - kWidth + 1, area.top(), kWidth, area.height());
-        m_inspector->show();
-        m_inspector->raise();
-    }
-}
-
-void MainWindow::firstAppearance()
-{
-    // The cloud speech service is never on at start, whatever was stored.
-    if (!SpeechBackendCatalog::entry(m_model.settings().speechBackend) || m_model.settings().speechCloudEnabled) {
-        m_model.updateSettings([](PrompterSettings& s) {
-            if (!SpeechBackendCatalog::entry(s.speechBackend))
-                s.speechBackend = QStringLiteral("apple");
-            s.speechCloudEnabled = false;
-        });
-    }
-    if (auto* voice = dynamic_cast<VoiceController*>(m_model.voice()))
-        voice->refresh();
-    m_model.configureVoice();
+    if (!m_scripts)
+        setPanels(m_panels);
+    // 1, 2: a backend the catalog does not list becomes "apple"; the cloud opt-in is always off.
+    m_model.updateSettings([](PrompterSettings& s) {
+        if (!SpeechBackendCatalog::entry(s.speechBackend))
+            s.speechBackend = QStringLiteral("apple");
+        s.speechCloudEnabled = false;
+    });
+    m_model.scheduleSave();
+    if (m_camera)
+        m_camera->refresh();
+    if (VoiceController* controller = voice())
+        controller->refresh();
+    configureVoice();
     m_model.configureSpeechListening();
-    watchSpeechSettings();
+    GlassLifecycle::setCamera(m_camera);
+    GlassLifecycle::setAudio(m_audio);
     if (m_model.notch())
         m_model.notch()->setEnabled(m_model.settings().notchEnabled, m_model);
     registerActionOverrides();
     startInbox();
+    startControlServer();
     QTimer::singleShot(0, this, &MainWindow::setUpWindow);
     // Set while the model was made, before this window listened: a library that failed to load.
-    // Opened once the window is up and raised, so that the alert lies above it.
     if (m_model.error())
         QTimer::singleShot(0, this, &MainWindow::showError);
 
-    const bool onboardingEnabled = m_defaults.value(kOnboardingEnabled).toBool().value_or(true);
+    const platform::DefaultsValue enabled = m_defaults.value(kOnboardingEnabled);
+    const bool onboardingEnabled = enabled.toBool().value_or(true);
     const bool onboardingShown = m_defaults.value(kOnboardingShown).toBool().value_or(false);
     if (onboardingEnabled && !onboardingShown) {
-        QPointer<MainWindow> self(this);
-        QTimer::singleShot(800, this, [self] {
-            if (self)
-                Q_EMIT self->openOnboardingRequested();
-        });
+        if (!m_onboardingTimer) {
+            m_onboardingTimer = new QTimer(this);
+            m_onboardingTimer->setSingleShot(true);
+            m_onboardingTimer->setInterval(800);
+            connect(m_onboardingTimer, &QTimer::timeout, this, &MainWindow::openOnboardingRequested);
+        }
+        m_onboardingTimer->start();
     }
+}
+
+// The cloud opt-in never reaches the voice controller from here.
+void MainWindow::configureVoice()
+{
+    VoiceController* controller = voice();
+    if (!controller)
+        return;
+    const PrompterSettings& s = m_model.settings();
+    controller->configure(s.microphoneID, s.speechSensitivity, s.speechLocale, s.speechBackend, false, s.speechChunkMs);
 }
 
 void MainWindow::registerActionOverrides()
 {
+    QPointer<GlassUIState> ui(&m_ui);
     QPointer<MainWindow> self(this);
+    QPointer<CameraController> camera(m_camera);
+    QPointer<AudioOnlyRecorder> audio(m_audio);
+    platform::Defaults* defaults = &m_defaults;
     AppModel::ActionOverrides overrides;
-    overrides[ControlAction::togglePrompter] = [self] {
-        if (self)
-            self->m_ui.setPrompterVisible(!self->m_ui.prompterVisible());
-    };
-    overrides[ControlAction::toggleRingLight] = [self] {
-        if (self)
-            self->m_ui.setRingLight(!self->m_ui.ringLight());
+    overrides[ControlAction::togglePrompter] = [ui] {
+        if (ui)
+            ui->setPrompterVisible(!ui->prompterVisible());
     };
     overrides[ControlAction::toggleSpeech] = [self] {
         if (!self)
             return;
         self->m_model.setPlaying(false);
         self->m_model.updateSettings([](PrompterSettings& s) { s.speechTracking = !s.speechTracking; });
+        self->m_model.scheduleSave();
+    };
+    overrides[ControlAction::toggleRingLight] = [ui] {
+        if (ui)
+            ui->setRingLight(!ui->ringLight());
+    };
+    overrides[ControlAction::toggleRecording] = [self, camera, audio, defaults] {
+        if (!self || !camera || !audio)
+            return;
+        const bool audioPath = !camera->recordingBusy()
+            && (!camera->enabled() || audio->busy()
+                || defaults->value(kRecordingMode).toString() == QStringLiteral("audio"));
+        if (audioPath) {
+            if (audio->busy())
+                audio->stop();
+            else
+                audio->start(self->m_model.settings().microphoneID, camera->audioSampleRate(), camera->audioChannels());
+            return;
+        }
+        if (camera->recording())
+            camera->stopRecording();
+        else if (camera->recordingBusy())
+            camera->cancelRecordingPreparation();
+        else if (camera->ready())
+            camera->record(self->m_model.settings().microphoneID, false);
+    };
+    overrides[ControlAction::toggleRecordingPause] = [camera, audio] {
+        if (camera && camera->recording())
+            camera->pauseRecording();
+        else if (audio && audio->recording())
+            audio->togglePause();
     };
     m_model.setActionOverrides(std::move(overrides));
 }
 
-void MainWindow::watchSpeechSettings()
+// Each handler runs only when its own value changed, in this order.
+void MainWindow::watchChanges()
 {
-    // The voice follows its settings; listening follows tracking and the start word.
-    const auto voiceKey = [](const PrompterSettings& s) {
-        return std::make_tuple(s.microphoneID, s.speechSensitivity, s.speechLocale, s.speechBackend, s.speechChunkMs,
-            s.speechCloudEnabled);
+    struct Last {
+        bool speechTracking;
+        QString startWord, microphoneID, speechBackend, speechLocale;
+        int speechChunkMs;
+        bool speechCloudEnabled;
+        double speechSensitivity;
     };
-    const auto listenKey
-        = [](const PrompterSettings& s) { return std::make_tuple(s.speechTracking, s.voiceCommands.startWord); };
-    auto lastVoice = std::make_shared<decltype(voiceKey(m_model.settings()))>(voiceKey(m_model.settings()));
-    auto lastListen = std::make_shared<decltype(listenKey(m_model.settings()))>(listenKey(m_model.settings()));
-    connect(&m_model, &AppModel::libraryChanged, this, [this, voiceKey, listenKey, lastVoice, lastListen] {
-        const auto voice = voiceKey(m_model.settings());
-        if (voice != *lastVoice) {
-            *lastVoice = voice;
-            m_model.configureVoice();
-        }
-        const auto listen = listenKey(m_model.settings());
-        if (listen != *lastListen) {
-            *lastListen = listen;
+    const auto read = [](const PrompterSettings& s) {
+        return Last { s.speechTracking, s.voiceCommands.startWord, s.microphoneID, s.speechBackend, s.speechLocale,
+            s.speechChunkMs, s.speechCloudEnabled, s.speechSensitivity };
+    };
+    auto last = std::make_shared<Last>(read(m_model.settings()));
+    connect(&m_model, &AppModel::libraryChanged, this, [this, read, last] {
+        const Last now = read(m_model.settings());
+        const Last before = std::exchange(*last, now);
+        if (now.speechTracking != before.speechTracking)
             m_model.configureSpeechListening();
+        if (now.startWord != before.startWord)
+            m_model.configureSpeechListening();
+        bool voiceChanged = now.microphoneID != before.microphoneID;
+        voiceChanged |= now.speechBackend != before.speechBackend;
+        voiceChanged |= now.speechChunkMs != before.speechChunkMs;
+        voiceChanged |= now.speechCloudEnabled != before.speechCloudEnabled;
+        voiceChanged |= now.speechLocale != before.speechLocale;
+        voiceChanged |= now.speechSensitivity != before.speechSensitivity;
+        if (voiceChanged)
+            configureVoice();
+    });
+
+    // The voice-paced monitor: playback with pacing and without following wants the microphone.
+    connect(&m_model, &AppModel::playingChanged, this, [this] {
+        VoiceController* controller = voice();
+        const PrompterSettings& s = m_model.settings();
+        if (controller && m_model.playing() && s.voicePacedScrolling && !s.speechTracking
+            && !controller->wantedMonitor()) {
+            controller->setWantedMonitor(true);
+            controller->activate();
         }
     });
 }
 
+// The microphone is shared: a recording keeps the monitor on, and its end switches it off again
+// only when it was off before and nothing else still needs it.
+void MainWindow::watchRecorders()
+{
+    const auto startMonitor = [this] {
+        VoiceController* controller = voice();
+        if (controller && !controller->wantedMonitor()) {
+            controller->setWantedMonitor(true);
+            controller->activate();
+        }
+    };
+    const auto stopMonitor = [this] {
+        VoiceController* controller = voice();
+        if (!controller || !controller->wantedMonitor())
+            return;
+        controller->setWantedMonitor(false);
+        controller->setWantedTracking(false);
+        controller->stop();
+    };
+    if (m_audio) {
+        connect(m_audio, &AudioOnlyRecorder::recordingChanged, this, [this, startMonitor, stopMonitor] {
+            VoiceController* controller = voice();
+            if (m_audio->recording()) {
+                m_audioWasMonitoring = controller && controller->monitoring();
+                startMonitor();
+            } else if (!m_audioWasMonitoring && !(m_camera && m_camera->recording())
+                && !m_model.settings().speechTracking) {
+                stopMonitor();
+            }
+        });
+    }
+    if (m_camera) {
+        connect(m_camera, &CameraController::recordingChanged, this, [this, startMonitor, stopMonitor] {
+            VoiceController* controller = voice();
+            if (m_camera->recording()) {
+                m_microphoneWasMonitoring = controller && controller->monitoring();
+                startMonitor();
+            } else if (!m_microphoneWasMonitoring && !m_model.playing() && !m_model.settings().speechTracking) {
+                stopMonitor();
+            }
+        });
+    }
+}
+
 void MainWindow::startInbox()
 {
-    InboxImporter::shared().start(m_model.file().path, m_model.inboxTarget());
+    if (!InboxImporter::shared().isWatching())
+        InboxImporter::shared().start(m_model.file().path, m_model.inboxTarget());
+}
+
+void MainWindow::startControlServer()
+{
+    ControlServer& server = ControlServer::shared();
+    if (server.isListening())
+        return;
+    RemoteReconnector::configureShared(m_defaults, std::make_shared<platform::BluezBluetoothDevices>());
+    // Idle stand-ins where a capture controller does not exist, so that the control state is complete.
+    ControlServer::Objects objects;
+    objects.model = &m_model;
+    objects.camera = m_camera ? m_camera.data() : new IdleCameraController(this);
+    objects.audio = m_audio ? m_audio.data() : new IdleAudioOnlyRecorder(this);
+    objects.voice = voice();
+    objects.ui = &m_ui;
+    objects.defaults = &m_defaults;
+    objects.placement = &m_placement;
+    server.setObjects(objects);
+    server.setDiscoveryPath(QFileInfo(m_model.file().path).absolutePath() + QStringLiteral("/control.json"));
+    server.listen(0);
 }
 
 void MainWindow::setUpWindow()
@@ -229,19 +586,27 @@ void MainWindow::setUpWindow()
         m_placement.attach(handle);
 }
 
+// One alert: a new error replaces its text; dismissing it in any way clears the error.
 void MainWindow::showError()
 {
     const auto error = m_model.error();
-    if (!error)
+    if (!error) {
+        if (m_alert)
+            m_alert->close();
         return;
-    auto* box = new QMessageBox(QMessageBox::Information, tr("Hinweis"), *error, QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    if (m_alert) {
+        m_alert->setText(*error);
+        return;
+    }
+    m_alert = new QMessageBox(QMessageBox::Information, tr("Hinweis"), *error, QMessageBox::Ok, this);
+    m_alert->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<MainWindow> self(this);
-    connect(box, &QMessageBox::finished, this, [self] {
+    connect(m_alert, &QMessageBox::finished, this, [self] {
         if (self)
             self->m_model.setError(std::nullopt);
     });
-    box->open();
+    m_alert->open();
 }
 
 void MainWindow::applicationWillTerminate()
@@ -250,6 +615,8 @@ void MainWindow::applicationWillTerminate()
         return;
     m_terminated = true;
     m_model.save();
+    if (m_camera)
+        m_camera->setEnabled(false);
     if (m_model.voice())
         m_model.voice()->stop();
 }

@@ -1,66 +1,129 @@
 #pragma once
 
+#include "shell/main_window_geometry.h"
+
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
+#include <functional>
 #include <memory>
+
+
+class QTimer;
 
 namespace mirovane {
 
 class AppModel;
+class AudioOnlyRecorder;
+class CameraController;
 class GlassUIState;
-class InspectorView;
-class ScriptsColumnView;
 class StageBackground;
 class StageView;
+class StudioBarHost;
+class TopBar;
+class TourAnchors;
 class VoiceActivity;
+class VoiceController;
 class WindowPlacement;
 
 namespace platform {
 class Defaults;
+class WidgetWindow;
 } // namespace platform
 
-// The main window "main". It hosts the stage and, on its first appearance, starts the parts of
-// the program that need a window: voice configuration, the notch bar, the action overrides, the
-// inbox watcher and the window placement.
+// The main window "main": the stage over the whole window, the script column, the editor and
+// the inspector, the studio bar on one of four edges and the top bar. Each time it is shown it
+// starts what needs a window (speech settings, devices, voice, notch, overrides, inbox, control
+// server, placement, onboarding); it ties recordings, playback and speech together while it lives.
 class MainWindow : public QMainWindow {
     Q_OBJECT
+
 public:
+    using PanelFactory = std::function<QWidget*(QWidget* parent)>;
+    struct Panels {
+        PanelFactory scripts;
+        PanelFactory inspector;
+        PanelFactory editor;
+        // Tells the editor the width its text measures against.
+        std::function<void(QWidget* editor, int referenceWidth)> editorReferenceWidth;
+    };
+
     MainWindow(AppModel& model, GlassUIState& ui, platform::Defaults& defaults, WindowPlacement& placement,
         QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // The recorders the bar, the overrides and the hand-over drive; the stage shows the camera.
+    void setCaptureControllers(CameraController* camera, AudioOnlyRecorder* audio, TourAnchors* anchors = nullptr);
+    void setPanels(Panels panels);
+
     // Saves at once, switches capture off; the application is about to end.
     void applicationWillTerminate();
 
+    const MainWindowGeometry& layoutGeometry() const { return m_geometry; }
+    StudioBarHost* studioBar() const { return m_studioBar; }
+    TopBar* topBar() const { return m_topBar; }
+    StageView* stage() const;
+    QWidget* scriptsColumn() const { return m_scripts; }
+    QWidget* inspector() const { return m_inspector; }
+    QWidget* editor() const { return m_editor; }
+    // The widget the guided tour lays its overlay into, above the columns and below the top bar.
+    QWidget* overlaySlot() const { return m_overlaySlot; }
+    QMessageBox* alert() const { return m_alert; }
+    bool microphoneWasMonitoring() const { return m_microphoneWasMonitoring; }
+    bool audioWasMonitoring() const { return m_audioWasMonitoring; }
+
 Q_SIGNALS:
     void openOnboardingRequested();
+    void settingsRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void firstAppearance();
+    void appear();
+    void configureVoice();
     void registerActionOverrides();
+    void watchChanges();
+    void watchRecorders();
     void startInbox();
-    void watchSpeechSettings();
+    void startControlServer();
     void setUpWindow();
     void showError();
-    // The library column and the inspector, made anew each time they are shown again.
-    void showSidePanels();
-    void placeSidePanels();
+    void relayout(bool animated);
+    void syncStage();
+    void syncEditor();
+    void placePanel(QWidget* panel, const QRect& target, bool animated, int hiddenDirection);
+    VoiceController* voice() const;
+    bool reduceMotion() const;
 
     AppModel& m_model;
     GlassUIState& m_ui;
     platform::Defaults& m_defaults;
     WindowPlacement& m_placement;
+    Panels m_panels;
+    QPointer<CameraController> m_camera;
+    QPointer<AudioOnlyRecorder> m_audio;
+    QPointer<TourAnchors> m_anchors;
+    std::shared_ptr<platform::WidgetWindow> m_platformWindow;
+
+    QWidget* m_content = nullptr;
     StageBackground* m_background = nullptr;
-    StageView* m_stage = nullptr;
-    QWidget* m_host = nullptr;
-    QPointer<ScriptsColumnView> m_column;
-    QPointer<InspectorView> m_inspector;
+    QPointer<StageView> m_stage;
+    QWidget* m_fade = nullptr;
+    QPointer<QWidget> m_scripts;
+    QPointer<QWidget> m_inspector;
+    QPointer<QWidget> m_editor;
+    StudioBarHost* m_studioBar = nullptr;
+    QWidget* m_overlaySlot = nullptr;
+    TopBar* m_topBar = nullptr;
+    QPointer<QMessageBox> m_alert;
+    QTimer* m_onboardingTimer = nullptr;
     std::unique_ptr<VoiceActivity> m_voiceActivity;
-    bool m_appeared = false;
+    MainWindowGeometry m_geometry;
+
+    bool m_microphoneWasMonitoring = false;
+    bool m_audioWasMonitoring = false;
     bool m_terminated = false;
 };
 

@@ -8,30 +8,53 @@
 
 namespace mirovane {
 
-// Stands between the follower and the reading position: a forward jump of more than a few words
-// is taken only when the next transcript that moves the follower confirms it by going on from
-// there. Short common word pairs ("to the", "an ill") are misheard often and stand many times in a
-// script; a presenter who really skips a passage goes on matching at the new place, a misheard
-// pair does not. An unconfirmed jump leaves the follower exactly as it was before it.
+// Stands between the follower and the reading position. Short common word pairs ("to the", "an
+// ill") are misheard often and stand many times in a script, and the follower takes such a pair
+// anywhere in its window. So a jump of more than a few words ahead, and any jump back, is held
+// until a transcript ends in a long run of the script's words up to the new place; a presenter
+// who really skipped or started again goes on reading there and soon gives that run. A held jump
+// leaves the follower exactly as it was before it.
 class FollowGuard {
 public:
-    // Steps of at most maxStep words pass at once; 0 lets every step pass.
-    explicit FollowGuard(qsizetype maxStep = defaultMaxStep);
+    struct Rules {
+        // Steps of at most this many words ahead pass at once; 0 lets every step pass.
+        qsizetype maxStep = 4;
+        // Words in a row, up to the new place, that take a held jump.
+        qsizetype takeRun = 4;
+        // A stalled follower falls behind a speaker who reads on: a jump no longer than a reader
+        // gets in the time since the follower last moved, at this many words a second, needs
+        // only a run of plausibleRun words. 0 words a second: never.
+        double wordsPerSecond = 2.5;
+        qsizetype plausibleRun = 2;
+        // Jumps back (the follower's restart detection) are held like far jumps ahead.
+        bool holdBack = true;
+    };
 
-    static constexpr qsizetype defaultMaxStep = 4;
+    FollowGuard();
+    explicit FollowGuard(Rules rules);
 
-    // The follower's follow(), with far forward jumps held until confirmed.
-    std::optional<TextRange> follow(SpeechFollower& follower, const QString& transcript);
+    // The follower's follow(), with far jumps held; seconds is the time of the transcript on a
+    // clock that runs while the speaker reads.
+    std::optional<TextRange> follow(SpeechFollower& follower, const QString& transcript, double seconds = 0);
 
-    // Forgets a held jump; after the follower was moved by other means or rebuilt.
-    void reset() { m_held.reset(); }
+    // Forgets a held jump and restarts the stall time; after the follower was moved by other
+    // means or rebuilt.
+    void reset(double seconds = 0)
+    {
+        m_held.reset();
+        m_lastMove = seconds;
+    }
 
-    // The cursor a held jump would reach, while one is held.
+    // The cursor the last held jump would have reached, until the follower moves.
     std::optional<qsizetype> held() const { return m_held; }
 
+    // How many of the transcript's last words equal the script's words just before the cursor.
+    static qsizetype run(const SpeechFollower& follower, const QString& transcript);
+
 private:
-    qsizetype m_maxStep;
+    Rules m_rules;
     std::optional<qsizetype> m_held;
+    double m_lastMove = 0;
 };
 
 } // namespace mirovane

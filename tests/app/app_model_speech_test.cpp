@@ -261,6 +261,53 @@ TEST_F(AppModelSpeech, TheSpokenRangeMovesOnlyAsTheFollowerSays)
     EXPECT_EQ(rangeChanges, 2);
 }
 
+TEST_F(AppModelSpeech, AFarJumpWaitsForALongerRunOfScriptWords)
+{
+    listen();
+    model.setElapsed(4.0);
+    say(QStringLiteral("wir"));
+    say(QStringLiteral("wir beginnen"));
+    // "nach vorne" stands fourteen words ahead: perhaps misheard, so the text stays.
+    say(QStringLiteral("wir beginnen nach vorne"));
+    EXPECT_EQ(model.speechRange(), rangeOf(QStringLiteral("beginnen")));
+    EXPECT_EQ(model.follower().cursor(), 2);
+    say(QStringLiteral("wir beginnen nach vorne und planen"));
+    EXPECT_EQ(model.speechRange(), rangeOf(QStringLiteral("planen")));
+    EXPECT_EQ(model.follower().cursor(), wordIndex(QStringLiteral("planen")) + 1);
+}
+
+TEST_F(AppModelSpeech, AFollowerStalledForLongCatchesUpWithAShortRun)
+{
+    listen();
+    model.setElapsed(4.0);
+    say(QStringLiteral("wir"));
+    say(QStringLiteral("wir beginnen"));
+    model.setElapsed(5.0);
+    say(QStringLiteral("wir beginnen nach vorne"));
+    EXPECT_EQ(model.follower().cursor(), 2);
+    // Six seconds of reading time later the speaker may well be fourteen words on.
+    model.setElapsed(10.0);
+    say(QStringLiteral("nach vorne"));
+    EXPECT_EQ(model.speechRange(), rangeOf(QStringLiteral("vorne")));
+}
+
+TEST_F(AppModelSpeech, AnUnconfirmedFarJumpIsDroppedForTheSpokenWord)
+{
+    listen();
+    say(QStringLiteral("wir"));
+    say(QStringLiteral("wir beginnen"));
+    say(QStringLiteral("wir beginnen nach vorne"));
+    say(QStringLiteral("wir beginnen heute"));
+    EXPECT_EQ(model.speechRange(), rangeOf(QStringLiteral("heute")));
+    EXPECT_EQ(model.follower().cursor(), 3);
+    // An alignment forgets the held jump: what went on from it before no longer confirms it.
+    // An alignment restarts the stall time.
+    model.setElapsed(20.0);
+    model.alignSpeech(rangeOf(QStringLiteral("heute")).end());
+    say(QStringLiteral("wir beginnen heute nach vorne"));
+    EXPECT_EQ(model.follower().cursor(), 3);
+}
+
 TEST_F(AppModelSpeech, TheFollowerIsBuiltFromTheReadingTextWhenNextNeeded)
 {
     model.setTolerantSpeechFollowing(true);

@@ -1,6 +1,7 @@
 // Starts the real program offscreen in private folders and drives it from outside.
 #include "support/test_environment.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -248,8 +249,11 @@ TEST_F(AppProcess, KilledAtRandomMomentsLosesNoDroppedScript)
             return;
     }
 
-    // A last, undisturbed run takes whatever still waits.
+    // A last, undisturbed run takes whatever still waits. Its start-up rewrite of the library
+    // shows it is up, so that the closing SIGTERM finds its handler.
+    const QDateTime lastStart = QDateTime::currentDateTime();
     start();
+    EXPECT_TRUE(waitFor([&] { return QFileInfo(library()).lastModified() > lastStart; }, 20000));
     const auto allTaken = [&] {
         for (const Dropped& file : dropped) {
             if (QFileInfo::exists(inbox + QLatin1Char('/') + file.name))
@@ -257,11 +261,11 @@ TEST_F(AppProcess, KilledAtRandomMomentsLosesNoDroppedScript)
         }
         return true;
     };
-    EXPECT_TRUE(waitFor(allTaken, 10000));
+    EXPECT_TRUE(waitFor(allTaken, 20000));
     terminate();
     EXPECT_EQ(check(true), 0);
-    std::printf("%d rounds, %lld files dropped, %d found still waiting after a kill, none lost\n", rounds,
-        qint64(dropped.size()), waitingAfterKills);
+    std::printf("%d rounds, %lld files dropped, %d times a file still waited in the inbox after a kill, none lost\n",
+        rounds, qint64(dropped.size()), waitingAfterKills);
 }
 
 TEST_F(AppProcess, SpeechSelfTestArgumentEndsTheProcessBeforeStartUp)

@@ -12,7 +12,7 @@ namespace mirovane::test {
 class FakeCameraController final : public CameraController {
 public:
     explicit FakeCameraController(platform::Defaults* defaults = nullptr)
-        : CameraController(Services { defaults })
+        : CameraController(withDefaults(defaults))
     {
     }
 
@@ -73,6 +73,13 @@ public:
         updateRecordingPaused(false);
         updateRecordingBusy(false);
         reportRecordingFinished();
+    }
+
+    static Services withDefaults(platform::Defaults* defaults)
+    {
+        Services services;
+        services.defaults = defaults;
+        return services;
     }
 
     // Reports at once from within stopRecording(), as a failing recording may.

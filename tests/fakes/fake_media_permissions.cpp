@@ -27,6 +27,18 @@ void FakeMediaPermissions::requestSpeechRecognitionAccess(std::function<void(boo
     answer(granted);
 }
 
+void FakeMediaPermissions::requestCameraAccess(std::function<void(bool granted)> answer)
+{
+    const bool granted = grantCamera;
+    QMutexLocker lock(&m_mutex);
+    if (deferAnswers) {
+        m_deferred.push_back([answer, granted] { answer(granted); });
+        return;
+    }
+    lock.unlock();
+    answer(granted);
+}
+
 int FakeMediaPermissions::speechRequests() const
 {
     QMutexLocker lock(&m_mutex);

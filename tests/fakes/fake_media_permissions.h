@@ -13,11 +13,15 @@ public:
     Status microphone = Status::authorized;
     bool grantMicrophone = true;
     bool grantSpeech = true;
+    Status camera = Status::authorized;
+    bool grantCamera = true;
     bool deferAnswers = false;
 
     Status microphoneStatus() override { return microphone; }
     void requestMicrophoneAccess(std::function<void(bool granted)> answer) override;
     void requestSpeechRecognitionAccess(std::function<void(bool granted)> answer) override;
+    Status cameraStatus() override { return camera; }
+    void requestCameraAccess(std::function<void(bool granted)> answer) override;
 
     int speechRequests() const;
     // Gives every deferred answer, oldest first.

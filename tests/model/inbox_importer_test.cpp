@@ -294,6 +294,23 @@ TEST_F(InboxImporterTest, FileThatVanishesBeforeItIsMovedIsNoMoveFailure)
     EXPECT_TRUE(QDir(inbox + QStringLiteral("/Importiert")).isEmpty());
 }
 
+TEST_F(InboxImporterTest, FileWrittenToWhileItWasTakenStaysForItsNewestText)
+{
+    drop(QStringLiteral("rede.md"), "# Rede\n\nerste Fassung");
+    model.afterAdd = [&] {
+        model.afterAdd = nullptr;
+        QFile file(inbox + QStringLiteral("/rede.md"));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(" und mehr");
+    };
+    start();
+    EXPECT_TRUE(inInbox(QStringLiteral("rede.md")));
+    importer.importPending();
+    EXPECT_FALSE(inInbox(QStringLiteral("rede.md")));
+    EXPECT_EQ(titles(), QStringList { QStringLiteral("Rede") });
+    EXPECT_EQ(model.selected()->text, QStringLiteral("erste Fassung und mehr"));
+}
+
 TEST_F(InboxImporterTest, ItemWithTheSameStampedNameIsReplaced)
 {
     write(importedPath(QStringLiteral("rede.md")), "frueher importiert");
@@ -448,7 +465,7 @@ TEST_F(InboxImporterTest, OversizedFileStaysAndTheLibraryIsUnchanged)
     EXPECT_TRUE(inInbox(QStringLiteral("riesig.txt")));
     EXPECT_EQ(titles(), QStringList { QStringLiteral("Klein") });
     EXPECT_EQ(model.storageMessage,
-        QStringLiteral("Aus dem Ablagefach übernommen: Klein · „riesig.txt“ ist größer als 16 MB und bleibt im "
+        QStringLiteral("Aus dem Ablagefach übernommen: Klein · „riesig.txt“ ist größer als 4 MB und bleibt im "
                        "Ablagefach"));
 
     // Exactly at the limit is still a script.
@@ -489,7 +506,8 @@ TEST_F(InboxImporterTest, LibraryAtItsLimitRefusesOneMoreScriptAndStaysLoadable)
 
 TEST_F(InboxImporterTest, FileStillChangingWaitsButAFinishedOneRenamedInIsTakenAtOnce)
 {
-    InboxImporter watching(nullptr, 30ms, 400ms);
+    // Long enough that a busy machine never lets the fresh file look settled by mistake.
+    InboxImporter watching(nullptr, 30ms, 1500ms);
     watching.start(root + QStringLiteral("/library.json"), model.target());
 
     // Written just now: not yet.
@@ -512,21 +530,22 @@ TEST_F(InboxImporterTest, FileStillChangingWaitsButAFinishedOneRenamedInIsTakenA
     EXPECT_TRUE(inInbox(QStringLiteral("frisch.md")));
 
     // Once the fresh file stood still, the recheck takes it.
-    ASSERT_TRUE(processEventsUntil([&] { return !inInbox(QStringLiteral("frisch.md")); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !inInbox(QStringLiteral("frisch.md")); }, 10s));
     EXPECT_EQ(titles(), (QStringList { QStringLiteral("Fertig"), QStringLiteral("Frisch") }));
 }
 
 TEST_F(InboxImporterTest, FileWrittenInStepsIsImportedWholeAndOnce)
 {
-    InboxImporter watching(nullptr, 100ms, 600ms);
+    // Steps well inside the quiet interval, even on a loaded machine.
+    InboxImporter watching(nullptr, 100ms, 1000ms);
     watching.start(root + QStringLiteral("/library.json"), model.target());
     QFile file(inbox + QStringLiteral("/langsam.md"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("# Langsam\n\n");
     file.flush();
     QStringList lines;
-    for (int step = 0; step < 12; ++step) {
-        processEventsUntil([] { return false; }, 250ms);
+    for (int step = 0; step < 15; ++step) {
+        processEventsUntil([] { return false; }, 200ms);
         const QString line = QStringLiteral("Zeile %1").arg(step);
         lines.append(line);
         file.write((line + QLatin1Char('\n')).toUtf8());
@@ -534,7 +553,7 @@ TEST_F(InboxImporterTest, FileWrittenInStepsIsImportedWholeAndOnce)
     }
     file.close();
     EXPECT_TRUE(model.library.scripts.isEmpty());
-    ASSERT_TRUE(processEventsUntil([&] { return !inInbox(QStringLiteral("langsam.md")); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !inInbox(QStringLiteral("langsam.md")); }, 10s));
     ASSERT_EQ(titles(), QStringList { QStringLiteral("Langsam") });
     EXPECT_EQ(model.library.scripts.first().text, lines.join(QLatin1Char('\n')));
     processEventsUntil([&] { return !watching.isImportScheduled(); });

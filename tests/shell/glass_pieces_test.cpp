@@ -110,6 +110,35 @@ TEST_F(GlassPieces, ReduceTransparencyMakesInactiveChipsAndPanelsSolidWhileActiv
     EXPECT_EQ(GlassChip::fill(true, true), GlassChip::fill(true, false));
 }
 
+TEST_F(GlassPieces, AChangeOfTheSettingsRepaintsTheWindows)
+{
+    test::FakeAccessibilitySettings settings;
+    GlassEnvironment::setAccessibility(&settings);
+    QWidget window;
+    window.resize(120, 60);
+    auto* chip = new GlassChip(&window);
+    chip->setGeometry(10, 10, 80, 28);
+    window.show();
+    test::spin(20);
+    int paints = 0;
+    struct Counter : QObject {
+        int* paints;
+        explicit Counter(int* count)
+            : paints(count)
+        {
+        }
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++*paints;
+            return false;
+        }
+    } counter(&paints);
+    chip->installEventFilter(&counter);
+    settings.setReduceTransparency(true);
+    EXPECT_TRUE(test::spinUntil([&] { return paints > 0; }, 2000));
+}
+
 TEST_F(GlassPieces, OwnSettingsOfATreeOutrankTheProcessWide)
 {
     test::FakeAccessibilitySettings global;

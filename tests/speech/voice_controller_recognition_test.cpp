@@ -1,4 +1,8 @@
+#include "speech/follow_guard.h"
+#include "speech/speech_follower.h"
 #include "speech/voice_controller_fixture.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -244,4 +248,36 @@ TEST_F(VoiceRecognitionTest, SameVocabularyTwiceIsHandedOverOnce)
     voice->setVocabulary(terms(3));
     settle();
     EXPECT_EQ(engines.engine(0)->vocabularies, std::vector<QStringList> { terms(3) });
+}
+
+TEST_F(VoiceRecognitionTest, WaveringHypothesesDoNotCarryTheGuardedFollowerPastTheSpokenWord)
+{
+    const QString passage = QStringLiteral(
+        "And mister John Dashwood had then leisure to consider how much there might be prudently in his power to "
+        "do for them. He was not an ill disposed young man.");
+    // The model's part, as it follows every transcript.
+    SpeechFollower follower(passage, {}, true);
+    FollowGuard guard;
+    QList<qsizetype> cursors;
+    voice->setOnTranscript([&](const QString& text) {
+        guard.follow(follower, text);
+        cursors.append(follower.cursor());
+    });
+    configure();
+    switchOn(true);
+    deliver(tone(-20));
+    const qsizetype leisure = 6;
+    const QStringList hypotheses { QStringLiteral("and"), QStringLiteral("and mister"),
+        QStringLiteral("and mister john"), QStringLiteral("and mister john dashwood"),
+        QStringLiteral("and mister john dashwood had"), QStringLiteral("and mister john dashwood had then"),
+        QStringLiteral("and mister john dashwood had then an ill"),
+        QStringLiteral("and mister john dashwood had then only"),
+        QStringLiteral("and mister john dashwood had then an leisure") };
+    for (const QString& hypothesis : hypotheses) {
+        recognizer->answer(0, Result { hypothesis, false });
+        settle();
+    }
+    ASSERT_EQ(cursors.size(), hypotheses.size());
+    EXPECT_LE(*std::max_element(cursors.cbegin(), cursors.cend()), leisure + 1);
+    EXPECT_EQ(cursors.last(), leisure + 1);
 }

@@ -7,11 +7,17 @@
 #include "app/widgets/input_monitor.h"
 #include "app/window_placement.h"
 #include "capture/audio_only_capture_recorder.h"
+#include "capture/camera_controller.h"
+#include "editor/inspector_view.h"
+#include "editor/scripts_column_view.h"
+#include "shell/glass_menu.h"
 #include "engines/asr_smoke_test.h"
 #include "engines/speech_backend_catalog.h"
 #include "onboarding/onboarding_window.h"
+#include "platform/accessibility/portal_accessibility_settings.h"
 #include "platform/audio/qt_audio_capture.h"
 #include "platform/audio/qt_recording_source.h"
+#include "platform/camera/gst_camera_backend.h"
 #include "platform/defaults/json_file_defaults.h"
 #include "platform/file_chooser/dialog_file_chooser.h"
 #include "platform/icons/symbol_icon.h"
@@ -25,7 +31,9 @@
 #include "prompter/widgets/notch_panel.h"
 #include "prompter/widgets/notch_text_view.h"
 #include "settings/settings_window.h"
+#include "shell/glass/glass_environment.h"
 #include "shell/main_window.h"
+#include "shell/tour_anchors.h"
 #include "speech/voice_controller.h"
 
 #include <QAction>
@@ -58,6 +66,23 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList&, QObject* parent)
 
     m_defaults = std::make_unique<platform::JsonFileDefaults>(platform::JsonFileDefaults::standardPath());
     m_placement = std::make_unique<WindowPlacement>(*m_defaults);
+    // What every glass piece reads when it draws.
+    GlassEnvironment::setDefaults(m_defaults.get());
+    GlassEnvironment::setAccessibility(new platform::PortalAccessibilitySettings(this));
+
+    CameraController::Services camera;
+    camera.defaults = m_defaults.get();
+    camera.backend = std::make_shared<platform::GstCameraBackend>();
+    camera.permissions = std::make_shared<platform::LinuxMediaPermissions>();
+    m_movieChooser = std::make_unique<platform::DialogFileChooser>();
+    camera.chooser = m_movieChooser.get();
+    camera.moviesFolder = platform::AppPaths::moviesFolder();
+    camera.activate = [] {
+        if (QWidget* window = QApplication::activeWindow())
+            window->activateWindow();
+    };
+    m_camera = std::make_shared<CameraController>(std::move(camera));
+    GlassLifecycle::setCamera(m_camera.get());
 
     PrompterController::wheelScrollsDuringSpeech = true;
     PrompterController::clickToFollow = true;
@@ -66,6 +91,7 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList&, QObject* parent)
     bootstrapLibrary(storage, platform::AppPaths::legacyFolder());
     m_model = std::make_unique<AppModel>(storage);
     m_model->setFileChooser(std::make_unique<platform::DialogFileChooser>());
+    m_model->setCamera(m_camera);
     VoiceController::Services voice;
     voice.capture = std::make_shared<platform::QtAudioCapture>();
     voice.recognizer = std::make_shared<platform::PocketSphinxRecognizer>();
@@ -105,6 +131,7 @@ MirovaneGlassApp::~MirovaneGlassApp()
     m_settings.reset();
     m_main.reset();
     delete m_tray;
+    GlassEnvironment::setDefaults(nullptr);
 }
 
 void MirovaneGlassApp::bootstrapLibrary(const QString& storageFolder, const QString& legacyFolder)
@@ -115,6 +142,13 @@ void MirovaneGlassApp::bootstrapLibrary(const QString& storageFolder, const QStr
         return;
     QDir().mkpath(storageFolder);
     QFile::copy(legacy, target);
+}
+
+TourAnchors& MirovaneGlassApp::tourAnchors()
+{
+    if (!m_anchors)
+        m_anchors = std::make_unique<TourAnchors>();
+    return *m_anchors;
 }
 
 GlassUIState& MirovaneGlassApp::ui()
@@ -128,8 +162,15 @@ void MirovaneGlassApp::openMainWindow()
 {
     if (!m_main) {
         m_main = std::make_unique<MainWindow>(*m_model, ui(), *m_defaults, *m_placement);
+        MainWindow::Panels panels;
+        panels.scripts = [this](QWidget* parent) -> QWidget* { return new ScriptsColumnView(*m_model, ui(), parent); };
+        panels.inspector
+            = [this](QWidget* parent) -> QWidget* { return new InspectorView(*m_model, m_model->voice(), ui(), parent); };
+        m_main->setPanels(std::move(panels));
         m_input->setMainWindow(m_main.get());
         buildMenus(m_main->menuBar());
+        m_main->setCaptureControllers(m_camera.get(), m_audio.get(), &tourAnchors());
+        connect(m_main.get(), &MainWindow::settingsRequested, this, &MirovaneGlassApp::openSettings);
         connect(m_main.get(), &MainWindow::openOnboardingRequested, this, &MirovaneGlassApp::openOnboarding);
         connect(this, &MirovaneGlassApp::willTerminate, m_main.get(), &MainWindow::applicationWillTerminate);
         buildTray();
@@ -190,29 +231,11 @@ void MirovaneGlassApp::buildTray()
 {
     if (m_tray || !QSystemTrayIcon::isSystemTrayAvailable())
         return;
-    AppModel& model = *m_model;
-    m_trayMenu = std::make_unique<QMenu>();
-    QAction* start = m_trayMenu->addAction(QString(), this, [&model] { model.perform(ControlAction::togglePlayback); });
-    m_trayMenu->addAction(tr("Stoppen"), this, [&model] { model.perform(ControlAction::stop); });
-    m_trayMenu->addAction(tr("Zum Textanfang"), this, [&model] { model.perform(ControlAction::reset); });
-    m_trayMenu->addSeparator();
-    QAction* notch = m_trayMenu->addAction(tr("Notch-Leiste"));
-    notch->setCheckable(true);
-    connect(notch, &QAction::triggered, this, [&model](bool on) {
-        if (model.notch())
-            model.notch()->setEnabled(on, model);
-    });
-    m_trayMenu->addSeparator();
-    m_trayMenu->addAction(tr("Mirovane öffnen"), this, &MirovaneGlassApp::openMainWindow);
-    m_trayMenu->addAction(tr("Einstellungen …"), this, &MirovaneGlassApp::openSettings);
-    m_trayMenu->addAction(tr("Mirovane beenden"), this, &MirovaneGlassApp::requestQuit);
-    const auto refresh = [=, &model] {
-        start->setText(model.playing() ? tr("Pause") : tr("Start"));
-        notch->setChecked(model.settings().notchEnabled);
-    };
-    refresh();
-    connect(&model, &AppModel::playingChanged, m_trayMenu.get(), refresh);
-    connect(&model, &AppModel::libraryChanged, m_trayMenu.get(), refresh);
+    GlassMenu::Commands commands;
+    commands.openMainWindow = [this] { openMainWindow(); };
+    commands.openSettings = [this] { openSettings(); };
+    commands.quit = [this] { requestQuit(); };
+    m_trayMenu = std::make_unique<GlassMenu>(*m_model, m_camera.get(), m_audio.get(), ui(), std::move(commands));
 
     m_tray = new QSystemTrayIcon(trayIcon());
     m_tray->setToolTip(QStringLiteral("Mirovane"));

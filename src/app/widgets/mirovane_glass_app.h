@@ -15,17 +15,20 @@ namespace mirovane {
 
 class AppModel;
 class AudioOnlyRecorder;
+class CameraController;
 class GlassLifecycle;
 class GlassUIState;
 class InputMonitor;
 class MainWindow;
 class OnboardingWindow;
 class SettingsWindow;
+class TourAnchors;
 class WindowPlacement;
 
 namespace platform {
 class Defaults;
-}
+class FileChooser;
+} // namespace platform
 
 // The application description: owns the long-lived objects, runs the start-up steps in order,
 // makes the windows, the tray menu and the menu-bar commands. Main thread.
@@ -45,6 +48,8 @@ public:
     AppModel& model() { return *m_model; }
     AudioOnlyRecorder& audioRecorder() { return *m_audio; }
     GlassUIState& ui();
+    // The widgets the guided tour points at.
+    TourAnchors& tourAnchors();
     platform::Defaults& defaults() { return *m_defaults; }
 
     // Opens (or brings forward) the single instance of each window.
@@ -72,8 +77,11 @@ private:
     std::unique_ptr<WindowPlacement> m_placement;
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<AudioOnlyRecorder> m_audio;
+    std::unique_ptr<platform::FileChooser> m_movieChooser;
+    std::shared_ptr<CameraController> m_camera;
     std::unique_ptr<InputMonitor> m_input;
     std::unique_ptr<GlassUIState> m_ui;
+    std::unique_ptr<TourAnchors> m_anchors;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<OnboardingWindow> m_onboarding;
     std::unique_ptr<SettingsWindow> m_settings;

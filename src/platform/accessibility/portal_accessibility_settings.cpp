@@ -62,8 +62,11 @@ PortalAccessibilitySettings::PortalAccessibilitySettings(const QDBusConnection& 
 {
     if (!m_bus.isConnected())
         return;
-    m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-        SLOT(settingChanged(QString, QString, QDBusVariant)));
+    // The slot is found by its signature's type names; QDBusVariant's must be known by then.
+    qRegisterMetaType<QDBusVariant>();
+    if (!m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
+            SLOT(settingChanged(QString, QString, QDBusVariant))))
+        qWarning("mirovane: desktop settings changes cannot be followed");
     ask(kGnomeInterface, kEnableAnimations);
     ask(kKdeGlobals, kAnimationFactor);
     ask(kAppearance, kContrast);

@@ -18,6 +18,8 @@ QString filterFor(FileChooser::FileType type)
         return QStringLiteral("WAV (*.wav)");
     case FileChooser::FileType::mp3Audio:
         return QStringLiteral("MP3 (*.mp3)");
+    case FileChooser::FileType::movie:
+        return QStringLiteral("QuickTime-Film (*.mov)");
     }
     return {};
 }
@@ -33,6 +35,8 @@ QString suffixFor(FileChooser::FileType type)
         return QStringLiteral("wav");
     case FileChooser::FileType::mp3Audio:
         return QStringLiteral("mp3");
+    case FileChooser::FileType::movie:
+        return QStringLiteral("mov");
     }
     return {};
 }

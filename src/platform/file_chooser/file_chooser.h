@@ -9,7 +9,13 @@ namespace mirovane::platform {
 // The open and save panels, so that tests can answer them.
 class FileChooser {
 public:
-    enum class FileType { plainText, richText, wavAudio, mp3Audio };
+    enum class FileType {
+        plainText,
+        richText,
+        wavAudio,
+        mp3Audio,
+        movie, // QuickTime
+    };
 
     virtual ~FileChooser() = default;
 

@@ -17,4 +17,14 @@ void LinuxMediaPermissions::requestSpeechRecognitionAccess(std::function<void(bo
     answer(true);
 }
 
+MediaPermissions::Status LinuxMediaPermissions::cameraStatus()
+{
+    return Status::authorized;
+}
+
+void LinuxMediaPermissions::requestCameraAccess(std::function<void(bool granted)> answer)
+{
+    answer(true);
+}
+
 } // namespace mirovane::platform

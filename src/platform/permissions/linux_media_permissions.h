@@ -11,6 +11,8 @@ public:
     Status microphoneStatus() override;
     void requestMicrophoneAccess(std::function<void(bool granted)> answer) override;
     void requestSpeechRecognitionAccess(std::function<void(bool granted)> answer) override;
+    Status cameraStatus() override;
+    void requestCameraAccess(std::function<void(bool granted)> answer) override;
 };
 
 } // namespace mirovane::platform

@@ -64,6 +64,8 @@ std::unique_ptr<SphinxDecoder> SphinxDecoder::create(const SphinxModel& model, c
         "-cmn", "live" };
     if (limits.languageWeight > 0)
         arguments.insert(arguments.end(), { "-lw", QByteArray::number(limits.languageWeight) });
+    if (limits.dither)
+        arguments.insert(arguments.end(), { "-dither", "yes", "-seed", "1" });
     if (limits.postSpeechFrames > 0)
         arguments.insert(arguments.end(), { "-vad_postspeech", QByteArray::number(limits.postSpeechFrames) });
     std::vector<char*> argv;

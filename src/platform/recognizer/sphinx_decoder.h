@@ -20,12 +20,17 @@ public:
         double maxUtteranceSeconds = 20;
         // Audio between two looks at the best hypothesis; finer gives earlier words, coarser less work.
         int hypothesisStepSamples = 800;
-        // Weight of the language model against the acoustic model; 0 keeps PocketSphinx's own.
-        double languageWeight = 0;
-        // Silence, in 10 ms frames, that ends an utterance; 0 keeps PocketSphinx's own (50).
-        int postSpeechFrames = 0;
+        // Weight of the language model against the acoustic model (PocketSphinx's own is 6.5, 0
+        // keeps it): the script's word order counts for more than a doubtful sound.
+        double languageWeight = 10;
+        // Silence, in 10 ms frames, that ends an utterance (PocketSphinx's own is 50, 0 keeps it):
+        // the pause between two sentences ends one, so hypotheses stay short.
+        int postSpeechFrames = 25;
         // Taken from every seen n-gram count of the script's language model.
         double discount = 0.5;
+        // Adds noise below one sample step before the features are taken: a stretch of exact zeros
+        // (a muted or gated microphone) otherwise throws the running cepstral mean far off.
+        bool dither = true;
     };
 
     // What one call of process() ended with.

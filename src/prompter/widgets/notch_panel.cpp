@@ -1,6 +1,8 @@
 #include "prompter/widgets/notch_panel.h"
 
+#include "platform/accessibility/accessibility_settings.h"
 #include "prompter/widgets/notch_text_view.h"
+#include "shell/glass/glass_environment.h"
 
 #include <cmath>
 
@@ -33,6 +35,11 @@ void NotchPanel::setContent(AppModel& model, NotchController& controller, QSizeF
         view_->deleteLater();
     }
     view_ = new NotchTextView(model, controller, this);
+    // The desktop's wish for less motion, followed while the view lives.
+    platform::AccessibilitySettings& accessibility = GlassEnvironment::accessibility();
+    view_->setReduceMotion(accessibility.reduceMotion());
+    connect(&accessibility, &platform::AccessibilitySettings::changed, view_,
+        [view = view_, &accessibility] { view->setReduceMotion(accessibility.reduceMotion()); });
     view_->setGeometry(0, 0, int(std::ceil(size.width())), int(std::ceil(size.height())));
     view_->show();
 }

@@ -1,8 +1,10 @@
 #include "shell/glass/glass_icon_button.h"
 
+#include "app/mirovane_theme.h"
 #include "platform/icons/symbol_icon.h"
 #include "shell/glass/glass_look.h"
 
+#include <QFocusEvent>
 #include <QHash>
 #include <QPainter>
 #include <cmath>
@@ -114,7 +116,7 @@ void GlassIconButton::paintEvent(QPaintEvent*)
 {
     const double ratio = devicePixelRatioF();
     const QColor icon = iconColour(m_surface.prominent, m_iconTint, m_surface.ring);
-    const quint64 key = qHashMulti(0, width(), height(), ratio, isDown());
+    const quint64 key = qHashMulti(0, width(), height(), ratio, isDown(), m_keyboardFocus);
     // Surface and icon are drawn once per look into one pixmap; pressing darkens it.
     if (m_face.isNull() || key != m_faceKey) {
         QPixmap face(QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))));
@@ -131,6 +133,11 @@ void GlassIconButton::paintEvent(QPaintEvent*)
             const QPointF centre = QRectF(circle.center() - QPointF(frame.width(), frame.height()) / 2, frame).center();
             painter.drawPixmap(QPointF(centre.x() - points / 2, centre.y() - points / 2), symbol);
         }
+        if (m_keyboardFocus) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(MirovaneTheme::blue(), 2));
+            painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
+        }
         if (isDown()) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(0, 0, 0, 60));
@@ -144,6 +151,22 @@ void GlassIconButton::paintEvent(QPaintEvent*)
     if (!isEnabled())
         painter.setOpacity(GlassLook::disabledOpacity);
     painter.drawPixmap(0, 0, m_face);
+}
+
+void GlassIconButton::focusInEvent(QFocusEvent* event)
+{
+    // Only a focus reached by the keyboard is shown; a click focuses without a ring.
+    const Qt::FocusReason reason = event->reason();
+    m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
+    changed();
+}
+
+void GlassIconButton::focusOutEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = false;
+    QAbstractButton::focusOutEvent(event);
+    changed();
 }
 
 bool GlassIconButton::hitButton(const QPoint& pos) const

@@ -52,6 +52,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void changed();
@@ -61,6 +63,7 @@ private:
     double m_diameter;
     GlassButtonSurface m_surface;
     QColor m_iconTint;
+    bool m_keyboardFocus = false;
     QPixmap m_face;
     quint64 m_faceKey = 0;
 };

@@ -63,24 +63,28 @@ void GlassPanel::paintEvent(QPaintEvent*)
     const bool reduce = GlassEnvironment::reduceTransparency(this);
     const double ratio = devicePixelRatioF();
     // The glass only changes with size and look; over a stage that repaints at 120 Hz it is
-    // drawn from a kept pixmap.
+    // drawn from a kept image.
     const quint64 key = qHashMulti(
         0, width(), height(), m_radius, m_tint.isValid() ? m_tint.rgba() : 0u, m_tint.isValid(), reduce, ratio);
     if (m_glass.isNull() || key != m_glassKey) {
-        QPixmap glass(QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))));
-        glass.setDevicePixelRatio(ratio);
+        QImage glass(
+            int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)), QImage::Format_ARGB32_Premultiplied);
         glass.fill(Qt::transparent);
         QPainter painter(&glass);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(ratio, ratio);
         paintGlass(painter, QRectF(rect()), m_radius, m_tint, reduce);
         painter.end();
+        glass.setDevicePixelRatio(ratio);
         m_glass = glass;
         m_glassKey = key;
     }
     QPainter painter(this);
     if (!isEnabled())
         painter.setOpacity(GlassLook::disabledOpacity);
-    painter.drawPixmap(0, 0, m_glass);
+    // One blend of the kept image: measured faster than filling the inside with a translucent
+    // colour, which the raster engine does per pixel.
+    painter.drawImage(QPointF(0, 0), m_glass);
 }
 
 bool GlassPanel::event(QEvent* event)

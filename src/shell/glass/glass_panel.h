@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QColor>
-#include <QPixmap>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -46,7 +46,7 @@ private:
     double m_radius;
     QColor m_tint;
     QPointer<GlassPanelShadow> m_shadow;
-    QPixmap m_glass;
+    QImage m_glass;
     quint64 m_glassKey = 0;
 };
 

@@ -67,55 +67,92 @@ QImage GlassPanelShadow::render(const QSizeF& shapeSize, double radius, double r
     return image;
 }
 
+QImage GlassPanelShadow::fromSlices(const QSizeF& shapeSize, double ratio) const
+{
+    const QMargins margins = GlassLook::shadowMargins();
+    const QSizeF full(
+        shapeSize.width() + margins.left() + margins.right(), shapeSize.height() + margins.top() + margins.bottom());
+    QImage image(int(std::ceil(full.width() * ratio)), int(std::ceil(full.height() * ratio)),
+        QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QImage& source = m_slices.image;
+    // In device pixels: corners copied, edges stretched from the uniform middle of the source.
+    const int edge = int(std::floor(sliceExtent(m_radius) * ratio));
+    const int sw = source.width(), sh = source.height();
+    const int w = image.width(), h = image.height();
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    auto piece = [&](int x, int y, int width, int height, int sx, int sy, int sWidth, int sHeight) {
+        if (width > 0 && height > 0)
+            painter.drawImage(QRect(x, y, width, height), source, QRect(sx, sy, sWidth, sHeight));
+    };
+    piece(0, 0, edge, edge, 0, 0, edge, edge);
+    piece(w - edge, 0, edge, edge, sw - edge, 0, edge, edge);
+    piece(0, h - edge, edge, edge, 0, sh - edge, edge, edge);
+    piece(w - edge, h - edge, edge, edge, sw - edge, sh - edge, edge, edge);
+    piece(edge, 0, w - 2 * edge, edge, edge, 0, sw - 2 * edge, edge);
+    piece(edge, h - edge, w - 2 * edge, edge, edge, sh - edge, sw - 2 * edge, edge);
+    piece(0, edge, edge, h - 2 * edge, 0, edge, edge, sh - 2 * edge);
+    piece(w - edge, edge, edge, h - 2 * edge, sw - edge, edge, edge, sh - 2 * edge);
+    return image;
+}
+
+const QImage& GlassPanelShadow::shadowFor(const QSizeF& shapeSize, double ratio)
+{
+    if (m_full.radius == m_radius && m_full.ratio == ratio && m_full.shapeSize == shapeSize)
+        return m_full.image;
+    const QMargins margins = GlassLook::shadowMargins();
+    const double minimum = sliceExtent(m_radius) * 2 + kMiddle;
+    const bool nineSlice = shapeSize.width() + margins.left() + margins.right() >= minimum
+        && shapeSize.height() + margins.top() + margins.bottom() >= minimum;
+    if (!nineSlice) {
+        m_full.image = render(shapeSize, m_radius, ratio);
+    } else {
+        if (m_slices.radius != m_radius || m_slices.ratio != ratio) {
+            const QSizeF sliceShape(
+                minimum - margins.left() - margins.right(), minimum - margins.top() - margins.bottom());
+            m_slices.image = render(sliceShape, m_radius, ratio);
+            m_slices.radius = m_radius;
+            m_slices.ratio = ratio;
+        }
+        m_full.image = fromSlices(shapeSize, ratio);
+    }
+    m_full.image.setDevicePixelRatio(ratio);
+    m_full.radius = m_radius;
+    m_full.ratio = ratio;
+    m_full.shapeSize = shapeSize;
+    return m_full.image;
+}
+
 void GlassPanelShadow::paintShadow(
     QPainter& painter, const QPointF& shapeTopLeft, const QSizeF& shapeSize, double ratio)
 {
-    const QMargins margins = GlassLook::shadowMargins();
-    const QPointF origin = shapeTopLeft - QPointF(margins.left(), margins.top());
-    const double extent = sliceExtent(m_radius);
-    const double minimum = extent * 2 + kMiddle;
-    const QSizeF full(
-        shapeSize.width() + margins.left() + margins.right(), shapeSize.height() + margins.top() + margins.bottom());
-    const bool nineSlice = full.width() >= minimum && full.height() >= minimum;
-
-    const QSizeF wantedShape = nineSlice
-        ? QSizeF(minimum - margins.left() - margins.right(), minimum - margins.top() - margins.bottom())
-        : shapeSize;
-    if (m_slices.radius != m_radius || m_slices.ratio != ratio
-        || m_slices.shapeSize != (nineSlice ? QSizeF() : shapeSize)) {
-        m_slices.image = render(wantedShape, m_radius, ratio);
-        m_slices.radius = m_radius;
-        m_slices.ratio = ratio;
-        m_slices.shapeSize = nineSlice ? QSizeF() : shapeSize;
-    }
-    const QImage& image = m_slices.image;
+    const QImage& image = shadowFor(shapeSize, ratio);
     if (image.isNull())
         return;
-    if (!nineSlice) {
-        painter.drawImage(QRectF(origin, full), image);
-        return;
-    }
-    // Source slices in device pixels, targets in points; the middle (under the panel) is empty.
-    const int edge = int(std::floor(extent * ratio));
-    const int sw = image.width();
-    const int sh = image.height();
-    const double e = edge / ratio;
-    const double x0 = origin.x(), y0 = origin.y();
-    const double x1 = x0 + e, y1 = y0 + e;
-    const double x2 = x0 + full.width() - e, y2 = y0 + full.height() - e;
-    const int mid = sw - 2 * edge;
-    const int midH = sh - 2 * edge;
-    auto piece = [&](double tx, double ty, double tw, double th, int sx, int sy, int sWidth, int sHeight) {
-        painter.drawImage(QRectF(tx, ty, tw, th), image, QRectF(sx, sy, sWidth, sHeight));
+    const QMargins margins = GlassLook::shadowMargins();
+    const QPointF origin = shapeTopLeft - QPointF(margins.left(), margins.top());
+    // Under the shape the shadow is empty: only the bands around it and the shape's corners,
+    // which its rounding leaves open, are copied.
+    const double width = shapeSize.width() + margins.left() + margins.right();
+    const double height = shapeSize.height() + margins.top() + margins.bottom();
+    const double corner = std::min(std::ceil(ContinuousShape::cornerExtent(shapeSize, m_radius)) + 1,
+        std::floor(std::min(shapeSize.width(), shapeSize.height()) / 2));
+    const QRectF shape(QPointF(margins.left(), margins.top()), shapeSize);
+    const QRectF parts[] = {
+        QRectF(0, 0, width, shape.top()),
+        QRectF(0, shape.bottom(), width, height - shape.bottom()),
+        QRectF(0, shape.top(), shape.left(), shape.height()),
+        QRectF(shape.right(), shape.top(), width - shape.right(), shape.height()),
+        QRectF(shape.left(), shape.top(), corner, corner),
+        QRectF(shape.right() - corner, shape.top(), corner, corner),
+        QRectF(shape.left(), shape.bottom() - corner, corner, corner),
+        QRectF(shape.right() - corner, shape.bottom() - corner, corner, corner),
     };
-    piece(x0, y0, e, e, 0, 0, edge, edge);
-    piece(x2, y0, e, e, sw - edge, 0, edge, edge);
-    piece(x0, y2, e, e, 0, sh - edge, edge, edge);
-    piece(x2, y2, e, e, sw - edge, sh - edge, edge, edge);
-    piece(x1, y0, x2 - x1, e, edge, 0, mid, edge);
-    piece(x1, y2, x2 - x1, e, edge, sh - edge, mid, edge);
-    piece(x0, y1, e, y2 - y1, 0, edge, edge, midH);
-    piece(x2, y1, e, y2 - y1, sw - edge, edge, edge, midH);
+    for (const QRectF& part : parts) {
+        const QRectF source(part.x() * ratio, part.y() * ratio, part.width() * ratio, part.height() * ratio);
+        painter.drawImage(part.translated(origin), image, source);
+    }
 }
 
 void GlassPanelShadow::paintEvent(QPaintEvent*)

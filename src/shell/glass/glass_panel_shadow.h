@@ -7,8 +7,9 @@ namespace mirovane {
 
 // The shadow of a GlassPanel: black at 0.22, blurred with a radius of 18 and moved 8 points down,
 // lying only outside the panel's shape. It is blurred once per corner radius and pixel ratio and
-// kept as a nine-slice image whose edges stretch along any panel; panels too small for the slices
-// get one blurred image of their own size. Takes no input.
+// kept as a nine-slice image, from which the shadow of each panel size is put together once;
+// panels too small for the slices get a blur of their own size. Painting copies only the parts
+// outside the shape. Takes no input.
 class GlassPanelShadow : public QWidget {
 public:
     explicit GlassPanelShadow(QWidget* parent);
@@ -23,16 +24,19 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    struct Slices {
+    struct Kept {
         QImage image;
         double radius = -1;
         double ratio = 0;
-        QSizeF shapeSize; // empty for the nine-slice; the own size otherwise
+        QSizeF shapeSize;
     };
     static QImage render(const QSizeF& shapeSize, double radius, double devicePixelRatio);
+    QImage fromSlices(const QSizeF& shapeSize, double ratio) const;
+    const QImage& shadowFor(const QSizeF& shapeSize, double ratio);
 
     double m_radius = 20;
-    Slices m_slices;
+    Kept m_slices; // the nine-slice source, independent of the panel's size
+    Kept m_full; // the shadow of the current size
 };
 
 } // namespace mirovane

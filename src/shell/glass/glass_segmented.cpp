@@ -2,6 +2,7 @@
 
 #include "platform/icons/symbol_icon.h"
 #include "shell/glass/continuous_shape.h"
+#include "shell/glass/glass_accessible.h"
 #include "shell/glass/glass_look.h"
 
 #include <QAccessible>
@@ -27,8 +28,10 @@ GlassSegmented::GlassSegmented(const QList<Item>& items, bool iconOnly, double h
     , m_height(height)
 {
     setAttribute(Qt::WA_NoSystemBackground);
+    GlassAccessible::install();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::TabFocus);
+    // Pointer and assistive technology press segments; there is no keyboard focus to show.
+    setFocusPolicy(Qt::NoFocus);
     relayout();
 }
 

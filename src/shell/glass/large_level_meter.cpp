@@ -2,6 +2,7 @@
 
 #include "app/mirovane_theme.h"
 #include "shell/glass/continuous_shape.h"
+#include "shell/glass/glass_accessible.h"
 #include "shell/glass/glass_look.h"
 #include "shell/glass/level_meter_math.h"
 
@@ -60,6 +61,7 @@ LargeLevelMeter::LargeLevelMeter(bool compact, QWidget* parent)
     , m_compact(compact)
 {
     setAttribute(Qt::WA_NoSystemBackground);
+    GlassAccessible::install();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(QStringLiteral("Spitzenpegel"));
     setFixedHeight(int(std::ceil(geometry(0, compact).height)));
@@ -216,6 +218,8 @@ void LargeLevelMeter::prepare()
         painter.setBrush(LevelMeterMath::red());
         painter.drawEllipse(QRectF(QPointF(0, 0), shape.lamp.size()));
     }
+    m_background.setDevicePixelRatio(ratio);
+    m_lamp.setDevicePixelRatio(ratio);
 }
 
 void LargeLevelMeter::paintEvent(QPaintEvent*)

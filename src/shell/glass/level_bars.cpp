@@ -1,6 +1,7 @@
 #include "shell/glass/level_bars.h"
 
 #include "shell/glass/continuous_shape.h"
+#include "shell/glass/glass_accessible.h"
 #include "shell/glass/glass_look.h"
 #include "shell/glass/level_meter_math.h"
 
@@ -31,6 +32,7 @@ LevelBars::LevelBars(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_NoSystemBackground);
+    GlassAccessible::install();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(QStringLiteral("Pegel"));
 }

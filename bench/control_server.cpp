@@ -1,0 +1,226 @@
+// The control server: the state object, request parsing, and wrk against a listening server.
+// wrk runs as a child process; its duration is MIROVANE_WRK_SECONDS (default 10 s for one
+// client, 30 s for 200).
+
+#include "remote/widgets/control_server.h"
+
+#include "app/app_model.h"
+#include "app/glass_ui_state.h"
+#include "platform/audio/qt_audio_capture.h"
+#include "platform/defaults/json_file_defaults.h"
+#include "platform/permissions/linux_media_permissions.h"
+#include "platform/recognizer/pocketsphinx_recognizer.h"
+#include "remote/control_http.h"
+#include "remote/control_request_reader.h"
+#include "remote/idle_capture.h"
+#include "speech/voice_controller.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace mirovane;
+
+namespace {
+
+Library libraryOf(int scripts, int chapters)
+{
+    Library library;
+    for (int i = 0; i < scripts; ++i) {
+        Script script;
+        script.id = QUuid::createUuid();
+        script.title = QStringLiteral("Skript %1 – Übersicht").arg(i);
+        QString text;
+        for (int c = 0; c < chapters; ++c)
+            text += QStringLiteral("## Kapitel %1\nGuten Abend und willkommen zu Teil %1 der Reihe.\n").arg(c);
+        script.text = text;
+        library.scripts.append(script);
+    }
+    library.selectedID = library.scripts.front().id;
+    return library;
+}
+
+// The application objects and a server, as the main window hands them over.
+struct Stage {
+    explicit Stage(int scripts, int chapters, quint16 port = 0)
+        : defaults(folder.path() + QStringLiteral("/defaults.json"))
+        , model(folder.path())
+        , ui(defaults)
+    {
+        model.setLibrary(libraryOf(scripts, chapters));
+        VoiceController::Services services;
+        services.capture = std::make_shared<platform::QtAudioCapture>();
+        services.recognizer = std::make_shared<platform::PocketSphinxRecognizer>();
+        services.permissions = std::make_shared<platform::LinuxMediaPermissions>();
+        voice = std::make_unique<VoiceController>(services);
+        ControlServer::Options options;
+        options.port = port;
+        server = std::make_unique<ControlServer>(options);
+        ControlServer::Objects objects;
+        objects.model = &model;
+        objects.camera = &camera;
+        objects.audio = &audio;
+        objects.voice = voice.get();
+        objects.ui = &ui;
+        objects.defaults = &defaults;
+        server->setObjects(objects);
+    }
+
+    QTemporaryDir folder;
+    platform::JsonFileDefaults defaults;
+    AppModel model;
+    GlassUIState ui;
+    IdleCameraController camera;
+    IdleAudioOnlyRecorder audio;
+    std::unique_ptr<VoiceController> voice;
+    std::unique_ptr<ControlServer> server;
+};
+
+void BM_StateSnapshot(benchmark::State& state)
+{
+    Stage stage(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stage.server->snapshot());
+    state.counters["bytes"] = double(stage.server->snapshot().size());
+}
+
+// A command batch as a client sends it: the usual headers and a JSON body, 1 KB in all.
+QByteArray commandRequest()
+{
+    QByteArray body = R"({"commands":[{"name":"setSpeed","value":120},{"name":"setUI","value":{"scripts":false}})";
+    while (body.size() < 760)
+        body += R"(,{"name":"adjustFontSize","value":2})";
+    body += "]}";
+    QByteArray head = "POST /v1/commands HTTP/1.1\r\nHost: 127.0.0.1:43219\r\n"
+                      "Authorization: Bearer 0123456789abcdef0123456789abcdef0123456789abcdef\r\n"
+                      "User-Agent: curl/7.88.1\r\nAccept: */*\r\nContent-Type: application/json\r\n"
+                      "Content-Length: "
+        + QByteArray::number(body.size()) + "\r\n\r\n";
+    return head + body;
+}
+
+// Only header lines: twenty of them.
+QByteArray headerRequest()
+{
+    QByteArray request = "GET /v1/state?verbose=1&x=%C3%BC HTTP/1.1\r\nHost: 127.0.0.1:43219\r\n"
+                         "Authorization: Bearer 0123456789abcdef0123456789abcdef0123456789abcdef\r\n"
+                         "User-Agent: curl/7.88.1\r\nAccept: */*\r\n";
+    for (int i = 0; request.size() < 1000; ++i)
+        request += "X-Header-" + QByteArray::number(i) + ": some value of a header line\r\n";
+    return request + "\r\n";
+}
+
+void BM_ParseRequest1K(benchmark::State& state)
+{
+    const QByteArray request = commandRequest();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ControlHttp::parse(request));
+    state.SetBytesProcessed(state.iterations() * request.size());
+    state.counters["bytes"] = double(request.size());
+}
+
+void BM_ParseHeaders1K(benchmark::State& state)
+{
+    const QByteArray request = headerRequest();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ControlHttp::parse(request));
+    state.SetBytesProcessed(state.iterations() * request.size());
+}
+
+void BM_ReaderByteByByte16K(benchmark::State& state)
+{
+    QByteArray request = "GET / HTTP/1.1\r\n";
+    while (request.size() < 16000)
+        request += "X-Pad: " + QByteArray(60, 'p') + "\r\n";
+    request += "\r\n";
+    for (auto _ : state) {
+        ControlRequestReader reader;
+        for (qsizetype i = 0; i < request.size(); ++i)
+            reader.append(QByteArrayView(request).sliced(i, 1));
+        benchmark::DoNotOptimize(reader.kind());
+    }
+}
+
+void runWrk(benchmark::State& state, int threads, int connections, int defaultSeconds)
+{
+    const QString wrk = QStandardPaths::findExecutable(QStringLiteral("wrk"));
+    if (wrk.isEmpty()) {
+        state.SkipWithError("wrk is not installed");
+        return;
+    }
+    const int seconds = qEnvironmentVariableIntValue("MIROVANE_WRK_SECONDS") > 0
+        ? qEnvironmentVariableIntValue("MIROVANE_WRK_SECONDS")
+        : defaultSeconds;
+    Stage stage(10, 5);
+    stage.server->listen(0);
+    if (!stage.server->isListening()) {
+        state.SkipWithError("the server does not listen");
+        return;
+    }
+    QString output;
+    for (auto _ : state) {
+        QProcess process;
+        process.start(wrk,
+            { QStringLiteral("-t%1").arg(threads), QStringLiteral("-c%1").arg(connections),
+                QStringLiteral("-d%1s").arg(seconds), QStringLiteral("--latency"), QStringLiteral("-H"),
+                QStringLiteral("Authorization: Bearer ") + stage.server->token(),
+                QStringLiteral("http://127.0.0.1:%1/v1/state").arg(stage.server->port()) });
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        output = QString::fromUtf8(process.readAllStandardOutput());
+    }
+    const auto number = [&output](const QString& pattern) {
+        const auto match = QRegularExpression(pattern).match(output);
+        return match.hasMatch() ? match.captured(1).toDouble() : -1.0;
+    };
+    const auto latencyMs = [&output](const QString& percentile) {
+        const auto match
+            = QRegularExpression(QStringLiteral("\\s%1%\\s+([0-9.]+)(us|ms|s)").arg(percentile)).match(output);
+        if (!match.hasMatch())
+            return -1.0;
+        const double value = match.captured(1).toDouble();
+        const QString unit = match.captured(2);
+        return unit == QLatin1String("us") ? value / 1000.0 : unit == QLatin1String("s") ? value * 1000.0 : value;
+    };
+    state.counters["requests_per_s"] = number(QStringLiteral("Requests/sec:\\s+([0-9.]+)"));
+    state.counters["p50_ms"] = latencyMs(QStringLiteral("50"));
+    state.counters["p99_ms"] = latencyMs(QStringLiteral("99"));
+    state.counters["non_2xx"] = std::max(0.0, number(QStringLiteral("Non-2xx or 3xx responses:\\s+([0-9]+)")));
+    const auto errors
+        = QRegularExpression(QStringLiteral("Socket errors: connect (\\d+), read (\\d+), write (\\d+), timeout (\\d+)"))
+              .match(output);
+    state.counters["socket_errors"] = errors.hasMatch() ? errors.captured(1).toDouble() + errors.captured(2).toDouble()
+            + errors.captured(3).toDouble() + errors.captured(4).toDouble()
+                                                        : 0.0;
+}
+
+void BM_WrkOneClient(benchmark::State& state)
+{
+    runWrk(state, 1, 1, 10);
+}
+
+void BM_Wrk200Clients(benchmark::State& state)
+{
+    runWrk(state, 4, 200, 30);
+}
+
+} // namespace
+
+BENCHMARK(BM_StateSnapshot)
+    ->Args({ 10, 5 })
+    ->Args({ 100, 50 })
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
+BENCHMARK(BM_ParseRequest1K)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseHeaders1K)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReaderByteByByte16K)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WrkOneClient)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Wrk200Clients)->Iterations(1)->Unit(benchmark::kSecond);

@@ -1,0 +1,142 @@
+#include "shell/glass/glass_chip.h"
+#include "shell/glass/glass_icon_button.h"
+#include "shell/glass/glass_panel.h"
+#include "shell/glass/large_level_meter.h"
+#include "shell/glass/level_bars.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+static void initBenchResources()
+{
+    Q_INIT_RESOURCE(ui);
+}
+
+using namespace mirovane;
+
+namespace {
+
+// One paint of `widget` (and its children) into an opaque stage-coloured image, as the backing
+// store receives it; the first paint, which makes the kept images, happens before timing.
+void paintRepeatedly(benchmark::State& state, QWidget& widget, const std::function<void(int)>& change = {})
+{
+    QImage target(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    target.fill(QColor(0x1b, 0x25, 0x3a));
+    widget.render(&target, QPoint(), QRegion(), QWidget::DrawChildren);
+    int frame = 0;
+    for (auto _ : state) {
+        if (change)
+            change(frame++);
+        widget.render(&target, QPoint(), QRegion(), QWidget::DrawChildren);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
+void meterLevels(int frame, double& peak, double& hold, bool& clipping)
+{
+    peak = -40 + (frame % 37);
+    hold = std::max(peak, -10.0);
+    clipping = frame % 50 < 10;
+}
+
+void BM_LevelBars(benchmark::State& state)
+{
+    LevelBars bars;
+    bars.resize(bars.sizeHint());
+    paintRepeatedly(state, bars, [&](int frame) {
+        double peak, hold;
+        bool clipping;
+        meterLevels(frame, peak, hold, clipping);
+        bars.setLevels(peak, hold, clipping, true);
+    });
+}
+BENCHMARK(BM_LevelBars)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_LargeLevelMeterCompact(benchmark::State& state)
+{
+    LargeLevelMeter meter(true);
+    meter.resize(150, 10);
+    paintRepeatedly(state, meter, [&](int frame) {
+        double peak, hold;
+        bool clipping;
+        meterLevels(frame, peak, hold, clipping);
+        meter.setLevels(peak, hold, clipping, true);
+    });
+}
+BENCHMARK(BM_LargeLevelMeterCompact)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_LargeLevelMeterFull(benchmark::State& state)
+{
+    LargeLevelMeter meter(false);
+    meter.resize(320, 38);
+    paintRepeatedly(state, meter, [&](int frame) {
+        double peak, hold;
+        bool clipping;
+        meterLevels(frame, peak, hold, clipping);
+        meter.setLevels(peak, hold, clipping, true);
+    });
+}
+BENCHMARK(BM_LargeLevelMeterFull)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// A 320 × 700 panel with its shadow, as the stage under it repaints.
+void BM_GlassPanelWithShadow(benchmark::State& state)
+{
+    initBenchResources();
+    QWidget stage;
+    stage.setAttribute(Qt::WA_NoSystemBackground);
+    stage.resize(356, 736);
+    auto* panel = new GlassPanel(20, &stage);
+    panel->setGeometry(18, 10, 320, 700);
+    stage.show();
+    QApplication::processEvents();
+    paintRepeatedly(state, stage);
+}
+BENCHMARK(BM_GlassPanelWithShadow)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The two halves of the figure above, to see where the time goes.
+void BM_GlassPanelAlone(benchmark::State& state)
+{
+    QWidget stage;
+    stage.resize(356, 736);
+    auto* panel = new GlassPanel(20, &stage);
+    panel->setGeometry(18, 10, 320, 700);
+    stage.show();
+    QApplication::processEvents();
+    paintRepeatedly(state, *panel);
+}
+BENCHMARK(BM_GlassPanelAlone)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_GlassPanelShadowAlone(benchmark::State& state)
+{
+    QWidget stage;
+    stage.resize(356, 736);
+    auto* panel = new GlassPanel(20, &stage);
+    panel->setGeometry(18, 10, 320, 700);
+    stage.show();
+    QApplication::processEvents();
+    paintRepeatedly(state, *panel->shadow());
+}
+BENCHMARK(BM_GlassPanelShadowAlone)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_GlassChip(benchmark::State& state)
+{
+    GlassChip chip(true, true);
+    chip.resize(120, 32);
+    paintRepeatedly(state, chip);
+}
+BENCHMARK(BM_GlassChip)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_GlassIconButton(benchmark::State& state)
+{
+    initBenchResources();
+    GlassIconButton button(QStringLiteral("play.fill"), QStringLiteral("Abspielen"), 44);
+    button.setProminent(true);
+    button.setTint(QColor(5, 117, 255));
+    paintRepeatedly(state, button);
+}
+BENCHMARK(BM_GlassIconButton)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+} // namespace

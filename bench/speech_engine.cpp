@@ -1,0 +1,183 @@
+#include "engines/local_speech_engine.h"
+#include "platform/speech_toolkit/linux_speech_toolkit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+#include <benchmark/benchmark.h>
+#include <optional>
+#include <thread>
+
+using namespace mirovane;
+using namespace mirovane::platform;
+
+namespace {
+
+const QString recordingFolder = QStringLiteral("/usr/share/pocketsphinx/test/data/librivox");
+
+// The read passage Debian ships with PocketSphinx, one file after the other.
+const std::vector<float>& speech()
+{
+    static const std::vector<float> samples = [] {
+        std::vector<float> all;
+        const QStringList files = QDir(recordingFolder).entryList({ QStringLiteral("*.wav") }, QDir::Files, QDir::Name);
+        for (const QString& name : files) {
+            QFile file(QDir(recordingFolder).filePath(name));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray data = file.readAll();
+            const qsizetype at = data.indexOf("data");
+            if (at < 0)
+                continue;
+            for (qsizetype i = at + 8; i + 1 < data.size(); i += 2)
+                all.push_back(float(qFromLittleEndian<qint16>(data.constData() + i)) / 32768.0f);
+        }
+        return all;
+    }();
+    return samples;
+}
+
+QString toolkitFolder()
+{
+    return QFileInfo(QStringLiteral(MIROVANE_BINARY)).absolutePath() + QStringLiteral("/speech-toolkit");
+}
+
+std::vector<float> chunkAt(std::size_t& at, std::size_t size)
+{
+    const auto& all = speech();
+    if (at + size > all.size())
+        at = 0;
+    std::vector<float> chunk(all.begin() + std::ptrdiff_t(at), all.begin() + std::ptrdiff_t(at + size));
+    at += size;
+    return chunk;
+}
+
+// A toolkit whose detector hears only silence, so the worker keeps up with any producer.
+class QuietToolkit final : public SpeechToolkit {
+    class Detector final : public ToolkitVoiceDetector {
+        Outcome<bool> step(const std::vector<float>&) override { return false; }
+    };
+    class Batch final : public ToolkitBatchRecognizer {
+        Status load(ParakeetModel, const QString&) override { return {}; }
+        Outcome<QString> transcribe(const std::vector<float>&, DecodeLanguage) override { return QString(); }
+    };
+
+public:
+    Outcome<std::unique_ptr<ToolkitVoiceDetector>> makeDetector() override
+    {
+        return std::unique_ptr<ToolkitVoiceDetector>(std::make_unique<Detector>());
+    }
+    std::unique_ptr<ToolkitStreamingRecognizer> makeStreaming(
+        StreamingFamily, const ToolkitStreamingRecognizer::Options&) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<ToolkitSlidingWindow> makeSlidingWindow() override { return nullptr; }
+    std::unique_ptr<ToolkitBatchRecognizer> makeBatch() override { return std::make_unique<Batch>(); }
+    std::unique_ptr<ToolkitCohere> makeCohere() override { return nullptr; }
+    bool knowsLanguage(const QString&) const override { return false; }
+};
+
+void BM_EngineAppend512(benchmark::State& state)
+{
+    std::atomic<int> failures = 0;
+    auto engine
+        = LocalSpeechEngine::make({ std::make_shared<QuietToolkit>(), {} }, {}, [&](const QString&) { ++failures; });
+    std::atomic<bool> ready = false;
+    engine->prepare(QStringLiteral("parakeet"), QStringLiteral("en-US"), 0, [&](auto) { ready = true; });
+    while (!ready)
+        std::this_thread::yield();
+    const std::vector<float> block(512, 0.01f);
+    int sent = 0;
+    for (auto _ : state) {
+        engine->append(std::vector<float>(block));
+        // Let the worker drain well before the queue's bound, as a 32 ms capture cadence would.
+        if (++sent % 32 == 0) {
+            state.PauseTiming();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            state.ResumeTiming();
+        }
+    }
+    engine->stop();
+    if (failures > 0)
+        state.SkipWithError("the queue overflowed");
+}
+BENCHMARK(BM_EngineAppend512)->Iterations(32000);
+
+void BM_SileroStep4096(benchmark::State& state)
+{
+    LinuxSpeechToolkit toolkit(toolkitFolder(), {});
+    if (!QFileInfo::exists(toolkitFolder() + QStringLiteral("/libsherpa-onnx-c-api.so")) || speech().empty()) {
+        state.SkipWithError("detector runtime or recordings missing");
+        return;
+    }
+    auto detector = toolkit.makeDetector();
+    if (!detector.ok()) {
+        state.SkipWithError(detector.error().message.toStdString().c_str());
+        return;
+    }
+    std::size_t at = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::vector<float> chunk = chunkAt(at, 4096);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(detector.value()->step(chunk));
+    }
+}
+BENCHMARK(BM_SileroStep4096)->Unit(benchmark::kMillisecond);
+
+// One chunk of 256 ms through the PocketSphinx streaming recognizer with the general English
+// model; x_realtime is the share of the chunk's duration it takes.
+void BM_SphinxStreamingChunk(benchmark::State& state)
+{
+    LinuxSpeechToolkit toolkit(toolkitFolder());
+    auto recognizer = toolkit.makeStreaming(StreamingFamily::nemotronEnglish, {});
+    if (speech().empty() || recognizer->load({}, 0)) {
+        state.SkipWithError("model or recordings missing");
+        return;
+    }
+    std::size_t at = 0;
+    std::size_t fed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::vector<float> chunk = chunkAt(at, 4096);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(recognizer->process(chunk));
+        // Segments of about 8 s, as the voice-activity gate cuts read speech.
+        if (++fed % 31 == 0) {
+            benchmark::DoNotOptimize(recognizer->finish());
+            recognizer->reset();
+        }
+    }
+    state.counters["x_realtime"] = benchmark::Counter(
+        double(state.iterations()) * 0.256, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SphinxStreamingChunk)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// A batch decode as the engine asks for it: 8192 new samples, the window at most 8 s.
+void BM_BatchTranscribeEvery8192(benchmark::State& state)
+{
+    LinuxSpeechToolkit toolkit(toolkitFolder());
+    auto batch = toolkit.makeBatch();
+    if (speech().empty() || batch->load(ParakeetModel::tdtV3, QStringLiteral("en-US"))) {
+        state.SkipWithError("model or recordings missing");
+        return;
+    }
+    std::size_t at = 0;
+    std::vector<float> history;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::vector<float> block = chunkAt(at, 8192);
+        if (at == 8192)
+            history.clear();
+        history.insert(history.end(), block.begin(), block.end());
+        if (history.size() > 128000)
+            history.erase(history.begin(), history.begin() + std::ptrdiff_t(history.size() - 128000));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(batch->transcribe(history, DecodeLanguage::english));
+    }
+}
+BENCHMARK(BM_BatchTranscribeEvery8192)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+} // namespace

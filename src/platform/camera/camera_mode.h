@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace mirovane::platform {
+
+// One picture size and rate a camera offers, raw or as JPEG. Pure.
+struct CameraMode {
+    int width = 0;
+    int height = 0;
+    int fpsNumerator = 30;
+    int fpsDenominator = 1;
+    bool jpeg = false;
+
+    double fps() const { return fpsDenominator > 0 ? double(fpsNumerator) / fpsDenominator : 0; }
+    bool operator==(const CameraMode&) const = default;
+
+    // The mode for `quality`: "720", "1080" and "2160" ask for that size (16:9), anything else
+    // for the largest size offered at 25 fps or more. Raw pictures win over JPEG at a size, then
+    // the higher rate. Nothing when the size is not offered.
+    static std::optional<CameraMode> choose(const QList<CameraMode>& offered, const QString& quality);
+};
+
+} // namespace mirovane::platform

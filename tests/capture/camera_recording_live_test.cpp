@@ -1,0 +1,228 @@
+#include "capture/camera_controller.h"
+#include "capture/camera_frame_source.h"
+#include "capture/video_latency_shift.h"
+#include "fakes/fake_defaults.h"
+#include "fakes/fake_media_permissions.h"
+#include "platform/camera/gst_camera_backend.h"
+#include "support/event_loop.h"
+#include "support/pulse_test_microphone.h"
+#include "support/test_environment.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace mirovane {
+namespace {
+
+// ffprobe's view of a movie: its streams and every video frame's key flag.
+struct Probe {
+    QJsonArray streams;
+    QList<bool> keyFrames;
+    double duration = 0;
+};
+
+Probe probe(const QString& path)
+{
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"),
+        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-print_format"), QStringLiteral("json"),
+            QStringLiteral("-show_streams"), QStringLiteral("-show_format"), QStringLiteral("-show_entries"),
+            QStringLiteral("frame=key_frame,media_type"), QStringLiteral("-show_frames"),
+            QStringLiteral("-select_streams"), QStringLiteral("v"), path });
+    ffprobe.waitForFinished(30000);
+    const QJsonObject json = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
+    Probe result;
+    for (const auto frame : json.value(QStringLiteral("frames")).toArray())
+        result.keyFrames.append(frame.toObject().value(QStringLiteral("key_frame")).toInt() == 1);
+    result.duration
+        = json.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+
+    QProcess all;
+    all.start(QStringLiteral("ffprobe"),
+        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-print_format"), QStringLiteral("json"),
+            QStringLiteral("-show_streams"), path });
+    all.waitForFinished(30000);
+    result.streams
+        = QJsonDocument::fromJson(all.readAllStandardOutput()).object().value(QStringLiteral("streams")).toArray();
+    return result;
+}
+
+QJsonObject stream(const Probe& probe, const QString& type)
+{
+    for (const auto s : probe.streams) {
+        if (s.toObject().value(QStringLiteral("codec_type")).toString() == type)
+            return s.toObject();
+    }
+    return {};
+}
+
+class CameraRecordingLiveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("MIROVANE_TEST_CAMERA", "1");
+        QString error;
+        ASSERT_TRUE(microphone.start(&error)) << error.toStdString();
+        movies = test::makeTempDir(QStringLiteral("movies"));
+        CameraController::Services services;
+        services.defaults = &defaults;
+        services.backend = std::make_shared<platform::GstCameraBackend>();
+        services.permissions = permissions;
+        services.moviesFolder = movies;
+        camera = std::make_unique<CameraController>(services);
+    }
+
+    void switchOn(const QString& quality)
+    {
+        camera->setQuality(quality);
+        camera->select(platform::GstCameraBackend::kTestCameraID);
+        ASSERT_TRUE(test::spinUntil([&] { return camera->ready(); }, 10000)) << camera->message().toStdString();
+    }
+
+    // Records about `seconds` with the test microphone and waits for the saved file.
+    QString take(double seconds)
+    {
+        camera->record(QStringLiteral("testmic"), true);
+        EXPECT_TRUE(test::spinUntil([&] { return camera->recording() || !camera->recordingBusy(); }, 10000));
+        EXPECT_TRUE(camera->recording()) << camera->recordingMessage().toStdString();
+        test::spin(int(seconds * 1000));
+        // Set while writing, as the application does when it waits to quit.
+        int finished = 0;
+        camera->setRecordingFinished([&] { ++finished; });
+        camera->stopRecording();
+        EXPECT_TRUE(test::spinUntil([&] { return !camera->recordingBusy(); }, 10000));
+        EXPECT_EQ(finished, 1);
+        return camera->recordedURL();
+    }
+
+    test::PulseTestMicrophone microphone;
+    test::FakeDefaults defaults;
+    std::shared_ptr<test::FakeMediaPermissions> permissions = std::make_shared<test::FakeMediaPermissions>();
+    QString movies;
+    std::unique_ptr<CameraController> camera;
+};
+
+TEST_F(CameraRecordingLiveTest, TestPictureReachesThePreview)
+{
+    switchOn(QStringLiteral("720"));
+    EXPECT_EQ(camera->message(), QStringLiteral("Testbild"));
+    camera->frames().setWantedSize(QSize(640, 360));
+    ASSERT_TRUE(test::spinUntil([&] { return camera->frames().frame().width() == 640; }, 5000));
+    EXPECT_EQ(camera->frames().frame().format(), QImage::Format_RGB32);
+    EXPECT_EQ(camera->frames().frame().height(), 360);
+}
+
+TEST_F(CameraRecordingLiveTest, TakeIsAnH264MovieWithSoundAndRegularKeyFrames)
+{
+    const double seconds = qEnvironmentVariableIsSet("MIROVANE_LONG_TAKE") ? 5.0 : 2.0;
+    switchOn(QStringLiteral("high"));
+    const QString path = take(seconds);
+    ASSERT_FALSE(path.isEmpty()) << camera->recordingMessage().toStdString();
+    EXPECT_TRUE(path.startsWith(movies + QStringLiteral("/Mirovane/Mirovane-")));
+    EXPECT_EQ(camera->recordingMessage().toStdString(), ("Gespeichert: " + QFileInfo(path).fileName()).toStdString());
+
+    const Probe movie = probe(path);
+    const QJsonObject video = stream(movie, QStringLiteral("video"));
+    const QJsonObject audio = stream(movie, QStringLiteral("audio"));
+    EXPECT_EQ(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
+    EXPECT_EQ(video.value(QStringLiteral("width")).toInt(), 1920);
+    EXPECT_EQ(video.value(QStringLiteral("height")).toInt(), 1080);
+    EXPECT_EQ(video.value(QStringLiteral("r_frame_rate")).toString(), QStringLiteral("30/1"));
+    EXPECT_EQ(audio.value(QStringLiteral("codec_name")).toString(), QStringLiteral("aac"));
+    EXPECT_EQ(audio.value(QStringLiteral("sample_rate")).toString(), QStringLiteral("48000"));
+    EXPECT_EQ(audio.value(QStringLiteral("channels")).toInt(), 1);
+    EXPECT_NEAR(movie.duration, camera->recordingSeconds(), 0.1);
+    ASSERT_FALSE(movie.keyFrames.isEmpty());
+    for (int i = 0; i < movie.keyFrames.size(); ++i)
+        EXPECT_EQ(movie.keyFrames[i], i % 60 == 0) << "frame " << i;
+    std::cout << "take: " << camera->recordingSeconds() << " s recorded, " << movie.duration << " s in the file, "
+              << movie.keyFrames.size() << " frames\n";
+}
+
+// The edit list, media time scale and duration of the movie's video track, and its movie time
+// scale, read straight from the file.
+struct VideoTiming {
+    quint32 movieScale = 0;
+    quint32 mediaScale = 0;
+    quint64 trackDuration = 0;
+    QList<QPair<qint64, qint64>> edits; // segment duration, media time
+};
+
+VideoTiming videoTiming(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    using Shift = VideoLatencyShift;
+    const auto top = Shift::children(bytes, { 0, bytes.size() }, 0);
+    const auto moov = top.value(QStringLiteral("moov")).value(0);
+    const QByteArray movie = bytes.mid(moov.begin - 8, moov.end - moov.begin + 8);
+    const auto read = [&movie](qsizetype at, int width) {
+        quint64 value = 0;
+        for (int i = 0; i < width; ++i)
+            value = (value << 8) | quint8(movie[at + i]);
+        return value;
+    };
+    const auto kids = Shift::children(movie, { 0, movie.size() }, 8);
+    VideoTiming timing;
+    timing.movieScale = quint32(read(kids.value(QStringLiteral("mvhd")).value(0).begin + 12, 4));
+    for (const auto& trak : kids.value(QStringLiteral("trak"))) {
+        const auto parts = Shift::children(movie, trak, 0);
+        const auto media = Shift::children(movie, parts.value(QStringLiteral("mdia")).value(0), 0);
+        if (movie.mid(media.value(QStringLiteral("hdlr")).value(0).begin + 8, 4) != "vide")
+            continue;
+        timing.mediaScale = quint32(read(media.value(QStringLiteral("mdhd")).value(0).begin + 12, 4));
+        timing.trackDuration = read(parts.value(QStringLiteral("tkhd")).value(0).begin + 20, 4);
+        const auto elst = Shift::children(movie, parts.value(QStringLiteral("edts")).value(0), 0)
+                              .value(QStringLiteral("elst"))
+                              .value(0);
+        for (quint64 i = 0; i < read(elst.begin + 4, 4); ++i) {
+            const qsizetype entry = elst.begin + 8 + qsizetype(i) * 12;
+            timing.edits.append({ qint64(read(entry, 4)), qint64(qint32(quint32(read(entry + 4, 4)))) });
+        }
+        break;
+    }
+    return timing;
+}
+
+TEST_F(CameraRecordingLiveTest, LatencyAndIntegerSoundFormatsReachTheFile)
+{
+    switchOn(QStringLiteral("720"));
+    const struct {
+        const char* format;
+        const char* codec;
+        int latency;
+    } cases[] = { { "pcm24", "pcm_s24le", 0 }, { "pcm32", "pcm_s32le", 100 } };
+    VideoTiming plain;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        camera->setAudioFormat(QString::fromLatin1(c.format));
+        camera->setCameraLatencyMs(c.latency);
+        const QString path = take(1.0);
+        ASSERT_FALSE(path.isEmpty()) << camera->recordingMessage().toStdString();
+        EXPECT_EQ(stream(probe(path), QStringLiteral("audio")).value(QStringLiteral("codec_name")).toString(),
+            QString::fromLatin1(c.codec));
+        const VideoTiming timing = videoTiming(path);
+        ASSERT_EQ(timing.edits.size(), 1);
+        if (c.latency == 0) {
+            plain = timing;
+            continue;
+        }
+        // Shifted by 0.1 s: media time later by 0.1 × media scale, edit and track shorter by
+        // 0.1 × movie scale than an unshifted take's relation.
+        EXPECT_EQ(timing.edits[0].second, plain.edits[0].second + std::llround(0.1 * timing.mediaScale));
+        EXPECT_EQ(
+            qint64(timing.trackDuration) - timing.edits[0].first, qint64(plain.trackDuration) - plain.edits[0].first);
+        std::cout << "latency 100 ms: media time " << timing.edits[0].second << " (scale " << timing.mediaScale
+                  << "), segment " << timing.edits[0].first << ", track " << timing.trackDuration << " (scale "
+                  << timing.movieScale << ")\n";
+    }
+}
+
+} // namespace
+} // namespace mirovane

@@ -1,0 +1,100 @@
+#include "engines/wav_audio.h"
+
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <numbers>
+
+using namespace mirovane;
+
+namespace {
+
+QByteArray wav(int format, int channels, int rate, int bits, const QByteArray& body)
+{
+    QByteArray data("RIFF0000WAVEfmt ");
+    const auto put = [&](quint32 v, int bytes) {
+        char b[4];
+        qToLittleEndian(v, b);
+        data.append(b, bytes);
+    };
+    put(16, 4);
+    put(quint32(format), 2);
+    put(quint32(channels), 2);
+    put(quint32(rate), 4);
+    put(quint32(rate * channels * bits / 8), 4);
+    put(quint32(channels * bits / 8), 2);
+    put(quint32(bits), 2);
+    data.append("data");
+    put(quint32(body.size()), 4);
+    data.append(body);
+    return data;
+}
+
+TEST(WavAudio, DecodesEachSampleFormat)
+{
+    QByteArray pcm16;
+    for (qint16 v : { qint16(16384), qint16(-32768) }) {
+        char b[2];
+        qToLittleEndian(v, b);
+        pcm16.append(b, 2);
+    }
+    auto a = WavAudio::decode(wav(1, 1, 16000, 16, pcm16));
+    ASSERT_TRUE(a.ok());
+    EXPECT_EQ(a.value().planes.front(), (std::vector<float> { 0.5f, -1.0f }));
+
+    const QByteArray pcm24("\x00\x00\x40\x00\x00\xC0", 6);
+    auto b = WavAudio::decode(wav(1, 1, 16000, 24, pcm24));
+    ASSERT_TRUE(b.ok());
+    EXPECT_EQ(b.value().planes.front(), (std::vector<float> { 0.5f, -0.5f }));
+
+    const QByteArray pcm32("\x00\x00\x00\x40", 4);
+    auto c = WavAudio::decode(wav(1, 1, 16000, 32, pcm32));
+    ASSERT_TRUE(c.ok());
+    EXPECT_EQ(c.value().planes.front(), (std::vector<float> { 0.5f }));
+
+    QByteArray floats(8, 0);
+    const float values[2] = { 0.25f, std::numeric_limits<float>::quiet_NaN() };
+    std::memcpy(floats.data(), values, 8);
+    auto d = WavAudio::decode(wav(3, 1, 16000, 32, floats));
+    ASSERT_TRUE(d.ok());
+    EXPECT_EQ(d.value().planes.front(), (std::vector<float> { 0.25f, 0.0f }));
+
+    EXPECT_FALSE(WavAudio::decode(wav(1, 1, 16000, 8, QByteArray(4, 0))).ok());
+    EXPECT_FALSE(WavAudio::decode(QByteArray("RIFF")).ok());
+    EXPECT_FALSE(WavAudio::read(QString()).ok());
+}
+
+TEST(WavAudio, StereoAt16kIsMixedDownWithoutResampling)
+{
+    QByteArray body;
+    for (qint16 v : { qint16(16384), qint16(0), qint16(0), qint16(-16384) }) {
+        char b[2];
+        qToLittleEndian(v, b);
+        body.append(b, 2);
+    }
+    auto audio = WavAudio::decode(wav(1, 2, 16000, 16, body));
+    ASSERT_TRUE(audio.ok());
+    EXPECT_EQ(audio.value().speechSamples(), (std::vector<float> { 0.25f, -0.25f }));
+}
+
+TEST(WavAudio, A48kSecondBecomesA16kSecond)
+{
+    EXPECT_EQ(WavAudio::outputCapacity(48000, 48000), 16064u);
+    EXPECT_EQ(WavAudio::outputCapacity(1, 44100), 64u);
+    WavAudio audio;
+    audio.sampleRate = 48000;
+    audio.channels = 1;
+    audio.planes.assign(1, std::vector<float>(48000));
+    for (std::size_t i = 0; i < 48000; ++i)
+        audio.planes[0][i] = float(0.5 * std::sin(2 * std::numbers::pi * 440.0 * double(i) / 48000.0));
+    const std::vector<float> out = audio.speechSamples();
+    EXPECT_EQ(out.size(), 16000u);
+    // The tone keeps its level away from the edges.
+    double peak = 0;
+    for (std::size_t i = 100; i < out.size() - 100; ++i)
+        peak = std::max(peak, std::abs(double(out[i])));
+    EXPECT_NEAR(peak, 0.5, 0.02);
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+#include "platform/speech_toolkit/linux_speech_toolkit.h"
+#include "platform/speech_toolkit/model_checksums.h"
+#include "support/speech_audio.h"
+#include "support/test_environment.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace mirovane;
+using namespace mirovane::platform;
+
+namespace {
+
+const QString systemModel = QStringLiteral("/usr/share/pocketsphinx/model/en-us");
+
+QString toolkitFolder()
+{
+    return QFileInfo(QStringLiteral(MIROVANE_BINARY)).absolutePath() + QStringLiteral("/speech-toolkit");
+}
+
+void flipByte(const QString& path, qint64 at)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(at));
+    char c = 0;
+    ASSERT_TRUE(file.getChar(&c));
+    ASSERT_TRUE(file.seek(at));
+    ASSERT_TRUE(file.putChar(char(c ^ 0x01)));
+}
+
+void copyFolder(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        ASSERT_TRUE(QFile::copy(path, target)) << target.toStdString();
+    }
+}
+
+void writeSums(const QString& folder)
+{
+    QByteArray list;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        list += ModelChecksums::sha256(path) + "  " + QDir(folder).relativeFilePath(path).toUtf8() + '\n';
+    }
+    QFile file(QDir(folder).filePath(QStringLiteral("SHA256SUMS")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(list);
+}
+
+TEST(ModelChecksums, AcceptsAListedFolderAndRefusesAnyChange)
+{
+    const QString folder = test::makeTempDir();
+    QDir().mkpath(folder + QStringLiteral("/sub"));
+    for (const QString& name : { QStringLiteral("a.bin"), QStringLiteral("sub/b.bin") }) {
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(64, 'x') + name.toUtf8());
+    }
+    EXPECT_TRUE(ModelChecksums::verifyFolder(folder)); // no SHA256SUMS
+    writeSums(folder);
+    EXPECT_FALSE(ModelChecksums::verifyFolder(folder));
+
+    flipByte(QDir(folder).filePath(QStringLiteral("sub/b.bin")), 3);
+    const auto changed = ModelChecksums::verifyFolder(folder);
+    ASSERT_TRUE(changed);
+    EXPECT_TRUE(changed->message.contains(QStringLiteral("sub/b.bin"))) << changed->message.toStdString();
+    flipByte(QDir(folder).filePath(QStringLiteral("sub/b.bin")), 3);
+
+    QFile extra(QDir(folder).filePath(QStringLiteral("c.bin")));
+    ASSERT_TRUE(extra.open(QIODevice::WriteOnly));
+    extra.close();
+    const auto unlisted = ModelChecksums::verifyFolder(folder);
+    ASSERT_TRUE(unlisted);
+    EXPECT_TRUE(unlisted->message.contains(QStringLiteral("c.bin")));
+}
+
+TEST(LinuxSpeechToolkit, RefusesASileroModelWithOneFlippedByte)
+{
+    if (!QFileInfo::exists(toolkitFolder() + QStringLiteral("/libsherpa-onnx-c-api.so")))
+        GTEST_SKIP() << "scripts/bootstrap did not fetch the detector";
+    LinuxSpeechToolkit intact(toolkitFolder(), {});
+    auto detector = intact.makeDetector();
+    ASSERT_TRUE(detector.ok()) << detector.error().message.toStdString();
+    // Silence keeps the segment closed.
+    auto step = detector.value()->step(std::vector<float>(4096));
+    ASSERT_TRUE(step.ok());
+    EXPECT_FALSE(step.value());
+
+    const QString copy = test::makeTempDir();
+    copyFolder(toolkitFolder(), copy);
+    flipByte(copy + QStringLiteral("/silero_vad.onnx"), 1000);
+    LinuxSpeechToolkit changed(copy, {});
+    auto refused = changed.makeDetector();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().message.contains(copy + QStringLiteral("/silero_vad.onnx")));
+}
+
+TEST(LinuxSpeechToolkit, WithoutTheRuntimeALevelGateDetects)
+{
+    LinuxSpeechToolkit toolkit(test::makeTempDir(), {});
+    auto detector = toolkit.makeDetector();
+    ASSERT_TRUE(detector.ok());
+    std::vector<float> loud(4096);
+    for (std::size_t i = 0; i < loud.size(); ++i)
+        loud[i] = (i / 20) % 2 ? 0.3f : -0.3f;
+    EXPECT_FALSE(detector.value()->step(std::vector<float>(4096)).value());
+    EXPECT_TRUE(detector.value()->step(loud).value());
+    EXPECT_TRUE(detector.value()->step(std::vector<float>(4096)).value());
+    EXPECT_FALSE(detector.value()->step(std::vector<float>(4096)).value());
+}
+
+TEST(LinuxSpeechToolkit, ALocaleWithoutAModelNamesTheFolder)
+{
+    const QString user = test::makeTempDir();
+    LinuxSpeechToolkit toolkit(test::makeTempDir(), { user, systemModel.section(QLatin1Char('/'), 0, -2) });
+    auto german = toolkit.model(QStringLiteral("de-DE"));
+    ASSERT_FALSE(german.ok());
+    EXPECT_TRUE(german.error().message.contains(user + QStringLiteral("/de-DE")))
+        << german.error().message.toStdString();
+    EXPECT_FALSE(toolkit.knowsLanguage(QStringLiteral("de")));
+    EXPECT_FALSE(toolkit.makeCohere()->load({}) == std::nullopt);
+}
+
+TEST(LinuxSpeechToolkit, AUserModelLoadsOnlyWhenItsSumsMatch)
+{
+    if (!QFileInfo::exists(systemModel))
+        GTEST_SKIP() << "pocketsphinx-en-us is not installed";
+    const QString user = test::makeTempDir();
+    const QString folder = user + QStringLiteral("/en-GB");
+    copyFolder(systemModel, folder);
+    writeSums(folder);
+    {
+        LinuxSpeechToolkit toolkit(test::makeTempDir(), { user });
+        auto model = toolkit.model(QStringLiteral("en-GB"));
+        ASSERT_TRUE(model.ok()) << model.error().message.toStdString();
+        EXPECT_EQ(model.value()->acousticModel, folder + QStringLiteral("/en-us"));
+    }
+    flipByte(folder + QStringLiteral("/en-us/means"), 100);
+    LinuxSpeechToolkit toolkit(test::makeTempDir(), { user });
+    auto refused = toolkit.model(QStringLiteral("en-GB"));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().message.contains(QStringLiteral("en-us/means")));
+}
+
+// How many words of the transcript the read text holds.
+int wordsHeard(const QString& transcript, const QString& text)
+{
+    const QStringList known = text.toLower().split(QRegularExpression(QStringLiteral("[^a-z']+")), Qt::SkipEmptyParts);
+    int heard = 0;
+    for (const QString& word : transcript.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        heard += known.contains(word) ? 1 : 0;
+    return heard;
+}
+
+TEST(LinuxSpeechToolkit, StreamingDecodesSpeechIncrementally)
+{
+    if (!QFileInfo::exists(systemModel))
+        GTEST_SKIP() << "pocketsphinx-en-us is not installed";
+    const auto recording = test::humanRecording();
+    if (!recording)
+        GTEST_SKIP() << "pocketsphinx-testdata missing";
+    const auto speech = std::optional(std::vector<float>(recording->samples.begin(),
+        recording->samples.begin() + std::ptrdiff_t(std::min<std::size_t>(recording->samples.size(), 8 * 16000))));
+    LinuxSpeechToolkit toolkit(test::makeTempDir(), SphinxModel::defaultRoots());
+    auto recognizer = toolkit.makeStreaming(StreamingFamily::nemotronEnglish, {});
+    ASSERT_FALSE(recognizer->load({}, 0));
+    QStringList partials;
+    recognizer->setPartialCallback([&](const QString& text) { partials.append(text); });
+    recognizer->setVocabulary({ QStringLiteral("Scrolling") });
+    for (std::size_t at = 0; at < speech->size(); at += 4096) {
+        const std::size_t end = std::min(speech->size(), at + 4096);
+        ASSERT_FALSE(recognizer->process(
+            std::vector<float>(speech->begin() + std::ptrdiff_t(at), speech->begin() + std::ptrdiff_t(end))));
+    }
+    auto text = recognizer->finish();
+    ASSERT_TRUE(text.ok());
+    EXPECT_FALSE(partials.isEmpty());
+    EXPECT_GE(wordsHeard(text.value(), recording->text), 5) << text.value().toStdString();
+    EXPECT_FALSE(recognizer->reset());
+    EXPECT_EQ(recognizer->finish().value(), QString());
+}
+
+TEST(LinuxSpeechToolkit, BatchGoesOnWithOnlyTheNewSamples)
+{
+    if (!QFileInfo::exists(systemModel))
+        GTEST_SKIP() << "pocketsphinx-en-us is not installed";
+    const auto recording = test::humanRecording();
+    if (!recording)
+        GTEST_SKIP() << "pocketsphinx-testdata missing";
+    const auto speech = std::optional(std::vector<float>(recording->samples.begin(),
+        recording->samples.begin() + std::ptrdiff_t(std::min<std::size_t>(recording->samples.size(), 8 * 16000))));
+    LinuxSpeechToolkit toolkit(test::makeTempDir(), SphinxModel::defaultRoots());
+    auto batch = toolkit.makeBatch();
+    ASSERT_FALSE(batch->load(ParakeetModel::tdtV3, QStringLiteral("en-US")));
+    // A growing window, its front trimmed as the engine's history does.
+    std::vector<float> history;
+    QString text;
+    for (std::size_t at = 0; at < speech->size(); at += 8192) {
+        const std::size_t end = std::min(speech->size(), at + 8192);
+        history.insert(history.end(), speech->begin() + std::ptrdiff_t(at), speech->begin() + std::ptrdiff_t(end));
+        if (history.size() > 16384)
+            history.erase(history.begin(), history.begin() + std::ptrdiff_t(history.size() - 16384));
+        auto decoded = batch->transcribe(history, DecodeLanguage::english);
+        ASSERT_TRUE(decoded.ok());
+        text = decoded.value();
+    }
+    EXPECT_GE(wordsHeard(text, recording->text), 5) << text.toStdString();
+}
+
+} // namespace
