@@ -690,7 +690,8 @@ QCheckBox* InspectorView::addSwitch(QVBoxLayout* layout, const QString& title,
 {
     auto* toggle = new QCheckBox(title, layout->parentWidget());
     toggle->setObjectName(title);
-    toggle->setFont(sized(toggle->font(), 12));
+    // The small control size.
+    toggle->setFont(sized(toggle->font(), 11));
     // A long title must not widen the column past its 320 points.
     toggle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(

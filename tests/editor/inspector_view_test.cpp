@@ -303,3 +303,27 @@ TEST_F(InspectorViewTest, ADraggedSliderSavesOnceAfterItStops)
     EXPECT_TRUE(test::spinUntil([&] { return stored() != before; }, 2000));
     EXPECT_DOUBLE_EQ(stored(), 20 + 100 * 0.3);
 }
+
+TEST_F(InspectorViewTest, HidingTheColumnClosesEverySectionButSchriftUndFarbe)
+{
+    InspectorView view(model, nullptr, ui);
+    view.show();
+    view.setExpanded(Section::ringLight, true);
+    view.setExpanded(Section::typography, false);
+    model.updateSettings([](PrompterSettings& s) { s.rightPanelVisible = false; });
+    model.updateSettings([](PrompterSettings& s) { s.rightPanelVisible = true; });
+    EXPECT_EQ(view.expanded(), (std::set<Section> { Section::typography }));
+    EXPECT_TRUE(view.sectionContent(Section::typography)->isVisible());
+    EXPECT_FALSE(view.sectionContent(Section::ringLight)->isVisible());
+}
+
+TEST_F(InspectorViewTest, TheFontPickersAreTheEditorsPickers)
+{
+    InspectorView view(model, nullptr, ui);
+    auto* family = view.control<QComboBox>(QStringLiteral("Schriftart"));
+    auto* face = view.control<QComboBox>(QStringLiteral("Schriftschnitt"));
+    ASSERT_NE(family, nullptr);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(family->itemText(0), QStringLiteral("Systemschrift"));
+    EXPECT_EQ(face->itemText(0), QStringLiteral("Standard"));
+}
