@@ -19,6 +19,7 @@ int main(int argc, char** argv)
         mirovane::AsrSmokeTest::runIfRequested(arguments, mirovane::platform::linuxSpeechEngines());
     }
 
+    mirovane::platform::TerminationSignals::holdBack();
     Q_INIT_RESOURCE(ui);
     // Qt ships two media backends; GStreamer is the one that fails cleanly without a sound card.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))

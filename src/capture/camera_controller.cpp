@@ -3,6 +3,7 @@
 #include "capture/camera_frame_source.h"
 #include "capture/video_latency_shift.h"
 #include "platform/camera/camera_backend.h"
+#include "platform/camera/recording_encoders.h"
 #include "platform/defaults/defaults.h"
 #include "platform/file_chooser/file_chooser.h"
 #include "platform/permissions/media_permissions.h"
@@ -100,6 +101,7 @@ struct CameraController::Attempt {
     QUuid id;
     QString path;
     int latencyMs = 0;
+    bool aac = false;
     bool stale = false; // writing started after the attempt was dropped: its file goes
 };
 
@@ -164,8 +166,17 @@ CameraController::CameraController(Services services, QObject* parent)
             QString note;
             if (attempt->stale) {
                 QFile::remove(attempt->path);
-            } else if (!error && attempt->latencyMs >= 1) {
+            } else if (!error) {
                 // Patched here, before anyone is told of the file.
+                if (attempt->aac) {
+                    try {
+                        VideoLatencyShift::skipSoundPriming(attempt->path, platform::RecordingEncoders::kAacPriming);
+                    } catch (...) {
+                        qWarning("camera: the sound of %s keeps its encoder priming", qPrintable(attempt->path));
+                    }
+                }
+            }
+            if (!error && !attempt->stale && attempt->latencyMs >= 1) {
                 try {
                     VideoLatencyShift::apply(attempt->path, attempt->latencyMs / 1000.0);
                 } catch (...) {
@@ -419,6 +430,7 @@ void CameraController::record(const QString& microphoneID, bool automatic)
     attempt->id = QUuid::createUuid();
     attempt->path = path;
     attempt->latencyMs = m_cameraLatencyMs;
+    attempt->aac = !m_audioFormat.startsWith(QStringLiteral("pcm"));
     {
         QMutexLocker lock(&m_requestMutex);
         m_recordingRequest = attempt->id;

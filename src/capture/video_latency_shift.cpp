@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -79,7 +80,7 @@ struct VideoTrack {
     bool elstWide = false;
 };
 
-std::optional<VideoTrack> videoTrack(const QByteArray& movie, Range trak)
+std::optional<VideoTrack> firstTrack(const QByteArray& movie, Range trak, const QByteArray& handler)
 {
     const auto kids = VideoLatencyShift::children(movie, trak, 0);
     const auto mdia = kids.value(QStringLiteral("mdia"));
@@ -93,7 +94,7 @@ std::optional<VideoTrack> videoTrack(const QByteArray& movie, Range trak)
     const auto mdhd = media.value(QStringLiteral("mdhd"));
     if (elst.isEmpty() || hdlr.isEmpty() || mdhd.isEmpty())
         return std::nullopt;
-    if (movie.mid(hdlr.first().begin + 8, 4) != QByteArrayLiteral("vide"))
+    if (movie.mid(hdlr.first().begin + 8, 4) != handler)
         return std::nullopt;
 
     VideoTrack track;
@@ -149,11 +150,17 @@ VideoLatencyShift::Children VideoLatencyShift::children(const QByteArray& buffer
     return found;
 }
 
-qint64 VideoLatencyShift::patch(QByteArray& movie, double latency)
+namespace {
+
+// Starts the first track with `handler` later into its media and shortens it to match; `shifts`
+// gives the media and movie shifts from the media and movie time scales.
+qint64 patchTrack(QByteArray& movie, const QByteArray& handler,
+    const std::function<std::pair<qint64, qint64>(quint32 mediaScale, quint32 movieScale)>& shifts)
 {
+    using VLS = VideoLatencyShift;
     // A movie atom with the 16-byte header keeps its children after the extended size.
     const qsizetype header = be32(movie, 0) == 1u && movie.size() >= 16 ? 16 : 8;
-    const Children top = children(movie, { 0, movie.size() }, header);
+    const VLS::Children top = VLS::children(movie, { 0, movie.size() }, header);
     const auto mvhd = top.value(QStringLiteral("mvhd"));
     if (mvhd.isEmpty())
         throw Failure::noMovieHeader;
@@ -164,11 +171,10 @@ qint64 VideoLatencyShift::patch(QByteArray& movie, double latency)
         throw Failure::noMovieHeader;
 
     for (const Range& trak : top.value(QStringLiteral("trak"))) {
-        const auto track = videoTrack(movie, trak);
+        const auto track = firstTrack(movie, trak, handler);
         if (!track)
             continue;
-        const qint64 mediaShift = shiftFor(latency, track->mediaScale);
-        const qint64 movieShift = shiftFor(latency, *movieScale);
+        const auto [mediaShift, movieShift] = shifts(track->mediaScale, *movieScale);
         if (track->entryCount == 0)
             throw Failure::noVideoEditList;
 
@@ -207,7 +213,8 @@ qint64 VideoLatencyShift::patch(QByteArray& movie, double latency)
     throw Failure::noVideoEditList;
 }
 
-qint64 VideoLatencyShift::apply(const QString& path, double latency)
+// Finds the movie atom of the file at `path`, lets `patch` change it and writes it back in place.
+qint64 rewriteMovie(const QString& path, const std::function<qint64(QByteArray&)>& patch)
 {
     QFile file(path);
     const auto fail = [&file] { throw Error { QStringLiteral("File"), int(file.error()), file.errorString() }; };
@@ -260,10 +267,34 @@ qint64 VideoLatencyShift::apply(const QString& path, double latency)
     QByteArray movie = file.read(qint64(std::min(movieSize, length - *movieOffset)));
     if (file.error() != QFileDevice::NoError)
         fail();
-    const qint64 shift = patch(movie, latency);
+    const qint64 shift = patch(movie);
     if (!file.seek(qint64(*movieOffset)) || file.write(movie) != movie.size())
         fail();
     return shift;
+}
+
+} // namespace
+
+qint64 VideoLatencyShift::patch(QByteArray& movie, double latency)
+{
+    return patchTrack(movie, QByteArrayLiteral("vide"), [latency](quint32 mediaScale, quint32 movieScale) {
+        return std::pair(shiftFor(latency, mediaScale), shiftFor(latency, movieScale));
+    });
+}
+
+qint64 VideoLatencyShift::apply(const QString& path, double latency)
+{
+    return rewriteMovie(path, [latency](QByteArray& movie) { return patch(movie, latency); });
+}
+
+qint64 VideoLatencyShift::skipSoundPriming(const QString& path, int samples)
+{
+    return rewriteMovie(path, [samples](QByteArray& movie) {
+        return patchTrack(movie, QByteArrayLiteral("soun"), [samples](quint32 mediaScale, quint32 movieScale) {
+            // The sound's media time scale is its sample rate.
+            return std::pair(qint64(samples), shiftFor(mediaScale ? double(samples) / mediaScale : 0, movieScale));
+        });
+    });
 }
 
 } // namespace mirovane

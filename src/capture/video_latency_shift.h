@@ -32,6 +32,10 @@ public:
     // read or written. The file is written only after the whole correction has succeeded.
     static qint64 apply(const QString& path, double latency);
 
+    // Starts the first sound track `samples` into its media and shortens it to match: the AAC
+    // encoder's priming samples are not played. Throws as apply() does.
+    static qint64 skipSoundPriming(const QString& path, int samples);
+
     // Corrects the bytes of a movie atom (from its header on) in place and returns the media
     // shift; throws Failure and then leaves the bytes as they were.
     static qint64 patch(QByteArray& movie, double latency);

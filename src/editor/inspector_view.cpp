@@ -7,13 +7,15 @@
 #include "model/highlight_mode.h"
 #include "model/prompter_settings.h"
 #include "platform/icons/symbol_icon.h"
-#include "prompter/widgets/notch_options_view.h"
+#include "settings/notch_options_view.h"
+#include "settings/speech_options_view.h"
 #include "shell/glass/continuous_shape.h"
 #include "shell/glass/glass_environment.h"
 #include "shell/glass/glass_segmented.h"
 #include "shell/glass/help_hint.h"
 #include "shell/glass/rgb_binding.h"
 #include "shell/glass/setting_slider.h"
+#include "speech/voice_controller.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -795,12 +797,7 @@ void InspectorView::showTab()
     if (tab == InspectorTab::notch) {
         m_otherTab = new NotchOptionsView(m_model, body);
     } else {
-        // The speech options are a panel of the settings; until it exists the tab says so.
-        auto* placeholder = new QLabel(tr("Sprachoptionen folgen mit den Einstellungen."), body);
-        placeholder->setObjectName(QStringLiteral("speechOptionsPlaceholder"));
-        placeholder->setWordWrap(true);
-        setTextColour(placeholder, MirovaneTheme::muted());
-        m_otherTab = placeholder;
+        m_otherTab = new SpeechOptionsView(m_model, dynamic_cast<VoiceController*>(m_voice), body);
     }
     m_tabLayout->insertWidget(0, m_otherTab);
     m_otherTab->show();

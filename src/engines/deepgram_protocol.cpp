@@ -5,7 +5,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace mirovane::DeepgramProtocol {
 
@@ -21,22 +23,45 @@ QString query(const QString& language)
                          "&punctuate=true");
 }
 
+namespace {
+
+// Written as selects, not early returns, so that an array converts in few instructions a sample;
+// an infinite or NaN sample has all exponent bits set.
+inline qint16 toInt16(float x)
+{
+    quint32 bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    float scaled = x * 32767.0f;
+    scaled = scaled > 32767.0f ? 32767.0f : scaled;
+    scaled = scaled < -32767.0f ? -32767.0f : scaled;
+    const auto value = qint16(qint32(scaled));
+    return (bits & 0x7F800000u) == 0x7F800000u ? qint16(0) : value;
+}
+
+void convert(const float* __restrict in, std::size_t n, qint16* __restrict out)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = toInt16(in[i]);
+}
+
+} // namespace
+
 qint16 sample(float x)
 {
-    if (!std::isfinite(x))
-        return 0;
-    if (x >= 1.0f)
-        return 32767;
-    return qint16(std::max(x, -1.0f) * 32767.0f);
+    return toInt16(x);
 }
 
 QByteArray encode(const std::vector<float>& samples)
 {
     QByteArray bytes(qsizetype(samples.size() * 2), Qt::Uninitialized);
-    char* out = bytes.data();
-    for (float x : samples) {
-        qToLittleEndian(sample(x), out);
-        out += 2;
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        convert(samples.data(), samples.size(), reinterpret_cast<qint16*>(bytes.data()));
+    } else {
+        char* out = bytes.data();
+        for (float x : samples) {
+            qToLittleEndian(toInt16(x), out);
+            out += 2;
+        }
     }
     return bytes;
 }

@@ -81,7 +81,8 @@ Outcome<WavAudio> WavAudio::decode(const QByteArray& data)
         } else if (id == "data") {
             const bool isFloat = format == 3 && bits == 32;
             const bool isPcm = format == 1 && (bits == 16 || bits == 24 || bits == 32);
-            if ((!isFloat && !isPcm) || channels < 1 || rate < 1)
+            // Rates outside what audio files use would only make the conversion absurdly large.
+            if ((!isFloat && !isPcm) || channels < 1 || rate < 1000 || rate > 768000)
                 return unreadable();
             const qsizetype bytes = qsizetype(std::min<qint64>(size, data.size() - body));
             const int frameBytes = channels * bits / 8;

@@ -22,38 +22,21 @@ QByteArray CompactJson::write(const QJsonValue& value)
 CompactJson::CompactJson(qsizetype reserve)
 {
     m_out.resize(std::max<qsizetype>(reserve, 64));
+    m_data = m_out.data();
+    m_capacity = m_out.size();
 }
 
-char* CompactJson::reserve(qsizetype count)
+void CompactJson::grow(qsizetype count)
 {
-    if (m_length + count > m_out.size())
-        m_out.resize(std::max(m_length + count, 2 * m_out.size()));
-    return m_out.data() + m_length;
-}
-
-void CompactJson::put(char c)
-{
-    *reserve(1) = c;
-    ++m_length;
+    m_out.resize(std::max(m_length + count, 2 * m_capacity));
+    m_data = m_out.data();
+    m_capacity = m_out.size();
 }
 
 void CompactJson::put(const char* data, qsizetype size)
 {
     std::memcpy(reserve(size), data, size_t(size));
     m_length += size;
-}
-
-void CompactJson::separate()
-{
-    if (m_afterKey) {
-        m_afterKey = false;
-        return;
-    }
-    if (m_filled.empty())
-        return;
-    if (m_filled.back())
-        put(',');
-    m_filled.back() = 1;
 }
 
 void CompactJson::open(char bracket)
@@ -88,7 +71,7 @@ void CompactJson::beginArray()
 void CompactJson::endArray()
 {
     endObject();
-    m_out[m_length - 1] = ']';
+    m_data[m_length - 1] = ']';
 }
 
 void CompactJson::key(std::string_view name)
@@ -200,7 +183,7 @@ void CompactJson::putString(QLatin1StringView text)
         }
     }
     *w++ = '"';
-    m_length = w - m_out.data();
+    m_length = w - m_data;
 }
 
 void CompactJson::putString(QStringView text)
@@ -267,7 +250,7 @@ void CompactJson::putString(QStringView text)
         }
     }
     *w++ = '"';
-    m_length = w - m_out.data();
+    m_length = w - m_data;
 }
 
 void CompactJson::uuid(const QUuid& id)
@@ -291,7 +274,7 @@ void CompactJson::uuid(const QUuid& id)
     for (int i = 2; i < 8; ++i)
         hex(id.data4[i], 2);
     *w++ = '"';
-    m_length = w - m_out.data();
+    m_length = w - m_data;
 }
 
 void CompactJson::value(const QJsonValue& v)
@@ -352,6 +335,8 @@ QByteArray CompactJson::take()
 {
     m_out.truncate(m_length);
     m_length = 0;
+    m_data = nullptr;
+    m_capacity = 0;
     return std::move(m_out);
 }
 

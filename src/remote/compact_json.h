@@ -46,15 +46,39 @@ public:
     const QByteArray& bytes() const { return m_out; }
 
 private:
-    void separate();
+    void separate()
+    {
+        if (m_afterKey) {
+            m_afterKey = false;
+            return;
+        }
+        if (m_filled.empty())
+            return;
+        if (m_filled.back())
+            put(',');
+        m_filled.back() = 1;
+    }
     void open(char bracket);
     void putString(QStringView text);
     void putString(QLatin1StringView text);
-    char* reserve(qsizetype count);
-    void put(char c);
+    // Room for `count` more bytes at the end; the length does not move.
+    char* reserve(qsizetype count)
+    {
+        if (m_length + count > m_capacity)
+            grow(count);
+        return m_data + m_length;
+    }
+    void grow(qsizetype count);
+    void put(char c)
+    {
+        *reserve(1) = c;
+        ++m_length;
+    }
     void put(const char* data, qsizetype size);
 
     QByteArray m_out;
+    char* m_data = nullptr; // m_out's bytes, kept so that writing never asks QByteArray again
+    qsizetype m_capacity = 0;
     qsizetype m_length = 0;
     // Per open container: it already holds a value.
     std::vector<char> m_filled;

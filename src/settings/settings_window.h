@@ -1,16 +1,35 @@
 #pragma once
 
+#include "settings/settings_owners.h"
+
+#include <QString>
+#include <QStringList>
 #include <QWidget>
+
+class QTabWidget;
 
 namespace mirovane {
 
-class AppModel;
-
-// The settings window. Until its tabs are built it offers the switches that start-up relies on.
+// The settings window "Einstellungen": four tabs ("tasten", "mausrad", "allgemein",
+// "informationen") whose selection follows GlassUIState::settingsTab both ways. An identifier
+// naming no tab leaves the visible tab as it is. Main thread.
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsWindow(AppModel& model, QWidget* parent = nullptr);
+    // The tab identifiers, in tab order.
+    static const QStringList tabIds;
+
+    explicit SettingsWindow(const SettingsOwners& owners, QWidget* parent = nullptr);
+
+    QTabWidget* tabs() const { return m_tabs; }
+    // The identifier of the visible tab.
+    QString currentTab() const;
+
+private:
+    void followSettingsTab();
+
+    SettingsOwners m_owners;
+    QTabWidget* m_tabs;
 };
 
 } // namespace mirovane

@@ -7,6 +7,8 @@
 #include "capture/audio_only_recorder.h"
 #include "capture/camera_controller.h"
 #include "capture/widgets/camera_preview.h"
+#include "editor/inspector_view.h"
+#include "editor/scripts_column_view.h"
 #include "engines/speech_backend_catalog.h"
 #include "model/inbox_importer.h"
 #include "platform/accessibility/accessibility_settings.h"
@@ -220,8 +222,12 @@ void MainWindow::setPanels(Panels panels)
     m_panels = std::move(panels);
     delete m_scripts.data();
     delete m_inspector.data();
-    m_scripts = m_panels.scripts ? m_panels.scripts(m_content) : placeholderPanel(tr("Skripte"), m_content);
-    m_inspector = m_panels.inspector ? m_panels.inspector(m_content) : placeholderPanel(tr("Inspector"), m_content);
+    if (!m_panels.scripts)
+        m_panels.scripts = [this](QWidget* parent) { return new ScriptsColumnView(m_model, m_ui, parent); };
+    if (!m_panels.inspector)
+        m_panels.inspector = [this](QWidget* parent) { return new InspectorView(m_model, m_model.voice(), m_ui, parent); };
+    m_scripts = m_panels.scripts(m_content);
+    m_inspector = m_panels.inspector(m_content);
     m_scripts->setObjectName(QStringLiteral("scripts"));
     m_inspector->setObjectName(QStringLiteral("inspector"));
     if (m_anchors) {

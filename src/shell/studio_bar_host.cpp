@@ -2,6 +2,7 @@
 
 #include "capture/audio_only_recorder.h"
 #include "capture/camera_controller.h"
+#include "settings/option_panels.h"
 #include "shell/studio_bar_view.h"
 #include "shell/tour_anchors.h"
 #include "speech/voice_controller.h"
@@ -55,6 +56,10 @@ void StudioBarHost::rebuild()
         return;
     m_bar = new StudioBarView(m_model, m_camera, m_voice, m_audio, m_defaults, railEdge(m_ui.studioEdge()),
         SpeechBackendCatalog::entries(), m_stage);
+    m_bar->setPanelFactory([this, bar = m_bar](StudioBarView::Popover which, QWidget* parent) {
+        const RecordingClusterState state = bar->recordingState();
+        return makeStudioPanel(which, m_model, m_camera, m_voice, m_audio, state.video, state.busy, parent);
+    });
     if (m_anchors)
         m_bar->registerTourAnchors(*m_anchors);
     m_bar->show();

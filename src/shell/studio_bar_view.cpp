@@ -170,7 +170,10 @@ void StudioBarView::setPopoverShown(Popover which, bool shown)
     if (shown) {
         presentPopover(which);
     } else if (StudioPopover* popover = m_popovers[index(which)]) {
+        // A closed popover is discarded, so the next opening builds its panel afresh.
+        m_popovers[index(which)] = nullptr;
         popover->hide();
+        popover->deleteLater();
     }
     Q_EMIT popoverShownChanged(which, shown);
 }

@@ -277,3 +277,13 @@ TEST_F(AppProcess, SpeechSelfTestArgumentEndsTheProcessBeforeStartUp)
 }
 
 } // namespace
+
+// A stop that arrives while the program is still starting waits for its handler: the program
+// ends normally and its library is written.
+TEST_F(AppProcess, ASignalDuringStartUpIsTakenOnceTheHandlerIsReady)
+{
+    start();
+    QThread::msleep(200);
+    terminate();
+    EXPECT_FALSE(readJson(library()).isEmpty());
+}

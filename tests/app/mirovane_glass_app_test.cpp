@@ -1,3 +1,5 @@
+#include "app/glass_ui_state.h"
+#include "app/notification_center.h"
 #include "app/widgets/mirovane_glass_app.h"
 #include "support/test_environment.h"
 
@@ -134,4 +136,25 @@ TEST(MirovaneGlassAppWindows, TheWelcomeCardOpensOverTheMiddleOfTheMainWindow)
     EXPECT_EQ(card->windowHandle()->transientParent(), main->windowHandle());
     const QPoint offset = card->frameGeometry().center() - main->frameGeometry().center();
     EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << ", " << offset.y();
+}
+
+TEST(MirovaneGlassAppWindows, SettingsOpenOnTheKeysAndTheIntroductionAnswersItsNotification)
+{
+    loadResources();
+    MirovaneGlassApp app(QStringList { QStringLiteral("mirovane") });
+    app.openMainWindow();
+    app.openSettings();
+    QWidget* settings = topLevel(QStringLiteral("settings"));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->windowTitle(), QStringLiteral("Einstellungen"));
+    EXPECT_EQ(app.ui().settingsTab(), QStringLiteral("tasten"));
+    QWidget* keys = settings->findChild<QWidget*>(QStringLiteral("tasten"));
+    ASSERT_NE(keys, nullptr);
+    EXPECT_TRUE(keys->isVisible());
+
+    EXPECT_EQ(topLevel(QStringLiteral("onboarding")), nullptr);
+    mirovane::NotificationCenter::shared().post(mirovane::NotificationCenter::openOnboarding());
+    QWidget* card = topLevel(QStringLiteral("onboarding"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isVisible());
 }

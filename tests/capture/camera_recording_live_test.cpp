@@ -19,36 +19,36 @@
 namespace mirovane {
 namespace {
 
-// ffprobe's view of a movie: its streams and every video frame's key flag.
+// ffprobe's view of a movie: its streams, its length and every video sample's key flag.
 struct Probe {
     QJsonArray streams;
     QList<bool> keyFrames;
     double duration = 0;
 };
 
+QJsonObject ffprobe(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffprobe"),
+        QStringList {
+            QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-print_format"), QStringLiteral("json") }
+            + arguments);
+    process.waitForFinished(30000);
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+}
+
 Probe probe(const QString& path)
 {
-    QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"),
-        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-print_format"), QStringLiteral("json"),
-            QStringLiteral("-show_streams"), QStringLiteral("-show_format"), QStringLiteral("-show_entries"),
-            QStringLiteral("frame=key_frame,media_type"), QStringLiteral("-show_frames"),
-            QStringLiteral("-select_streams"), QStringLiteral("v"), path });
-    ffprobe.waitForFinished(30000);
-    const QJsonObject json = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
     Probe result;
-    for (const auto frame : json.value(QStringLiteral("frames")).toArray())
-        result.keyFrames.append(frame.toObject().value(QStringLiteral("key_frame")).toInt() == 1);
+    const QJsonObject all = ffprobe({ QStringLiteral("-show_streams"), QStringLiteral("-show_format"), path });
+    result.streams = all.value(QStringLiteral("streams")).toArray();
     result.duration
-        = json.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
-
-    QProcess all;
-    all.start(QStringLiteral("ffprobe"),
-        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-print_format"), QStringLiteral("json"),
-            QStringLiteral("-show_streams"), path });
-    all.waitForFinished(30000);
-    result.streams
-        = QJsonDocument::fromJson(all.readAllStandardOutput()).object().value(QStringLiteral("streams")).toArray();
+        = all.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+    // Key frames as the file marks its video samples, in stored order.
+    const QJsonObject packets = ffprobe({ QStringLiteral("-select_streams"), QStringLiteral("v"),
+        QStringLiteral("-show_entries"), QStringLiteral("packet=flags"), path });
+    for (const auto packet : packets.value(QStringLiteral("packets")).toArray())
+        result.keyFrames.append(packet.toObject().value(QStringLiteral("flags")).toString().startsWith(u'K'));
     return result;
 }
 

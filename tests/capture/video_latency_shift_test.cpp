@@ -260,6 +260,28 @@ TEST(VideoLatencyShiftTest, ChildWalkStopsAtABadSize)
     EXPECT_TRUE(VideoLatencyShift::children(past, { 0, past.size() }, 0).isEmpty());
 }
 
+TEST(VideoLatencyShiftSoundTest, SoundStartsAfterTheEncoderPriming)
+{
+    Track sound;
+    sound.handler = "soun";
+    sound.mediaScale = 48000;
+    sound.edits = { { 6000, 0 } };
+    sound.duration = 6000;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("take.mov"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(moov(600, { Track(), sound }));
+    file.close();
+    EXPECT_EQ(VideoLatencyShift::skipSoundPriming(path, 1024), 1024);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray after = file.readAll();
+    EXPECT_EQ(seen(after, 0).edits[1].mediaTime, 0); // the picture is not touched
+    EXPECT_EQ(seen(after, 1).edits[0].mediaTime, 1024);
+    EXPECT_EQ(seen(after, 1).edits[0].duration, 6000 - 13); // 1024 / 48000 s at 600 ticks, rounded
+    EXPECT_EQ(seen(after, 1).duration, 6000u - 13);
+}
+
 class VideoLatencyShiftFileTest : public ::testing::Test {
 protected:
     QString write(const QByteArray& bytes)

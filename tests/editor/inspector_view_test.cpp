@@ -4,7 +4,8 @@
 #include "fakes/fake_defaults.h"
 #include "model/library_file.h"
 #include "platform/accessibility/fixed_accessibility_settings.h"
-#include "prompter/widgets/notch_options_view.h"
+#include "settings/notch_options_view.h"
+#include "settings/speech_options_view.h"
 #include "shell/glass/glass_environment.h"
 #include "shell/glass/glass_segmented.h"
 #include "shell/glass/setting_slider.h"
@@ -232,7 +233,7 @@ TEST_F(InspectorViewTest, TheSpeechTabSelectsNoSegmentAndTheNotchTabShowsItsPane
     ui.setInspectorTab(InspectorTab::speech);
     EXPECT_FALSE(view.tabPicker()->isSelected(0));
     EXPECT_FALSE(view.tabPicker()->isSelected(1));
-    EXPECT_EQ(view.tabContent()->objectName(), QStringLiteral("speechOptionsPlaceholder"));
+    EXPECT_NE(qobject_cast<SpeechOptionsView*>(view.tabContent()), nullptr);
     view.tabPicker()->activate(1);
     EXPECT_EQ(ui.inspectorTab(), InspectorTab::notch);
     EXPECT_TRUE(view.tabPicker()->isSelected(1));

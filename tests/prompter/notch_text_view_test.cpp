@@ -2,18 +2,12 @@
 #include "prompter/notch_test_support.h"
 #include "prompter/widgets/notch_button.h"
 #include "prompter/widgets/notch_controls_transition.h"
-#include "prompter/widgets/notch_options_view.h"
 #include "prompter/widgets/notch_panel.h"
 #include "prompter/widgets/notch_speech_canvas.h"
 #include "prompter/widgets/notch_text_view.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QScreen>
-#include <QSlider>
-#include <QSpinBox>
 #include <gtest/gtest.h>
 
 using namespace mirovane;
@@ -226,70 +220,6 @@ TEST(NotchControlsTransition, HiddenStateBlursScalesAndRaisesUnlessMotionIsReduc
     EXPECT_DOUBLE_EQ(transition.offset(), 0);
     transition.setHidden(0);
     EXPECT_DOUBLE_EQ(transition.opacity(), 1);
-}
-
-TEST(NotchOptionsView, TheWidthIsStoredWhenTheDragEnds)
-{
-    NotchRig rig;
-    NotchOptionsView options(*rig.model);
-    EXPECT_DOUBLE_EQ(options.widthDraft(), 660);
-    QSlider* width = options.widthSlider();
-
-    width->setSliderDown(true);
-    width->setValue(900);
-    EXPECT_TRUE(options.editingWidth());
-    EXPECT_DOUBLE_EQ(rig.model->settings().notch.width, 660);
-    EXPECT_EQ(options.widthText()->text(), QStringLiteral("900 pt"));
-    // An outside change during the drag does not move the draft; the drag's end wins.
-    rig.settings([](PrompterSettings& s) { s.notch.width = 700; });
-    EXPECT_DOUBLE_EQ(options.widthDraft(), 900);
-    rig.model->save();
-    width->setSliderDown(false);
-    EXPECT_DOUBLE_EQ(rig.model->settings().notch.width, 900);
-    EXPECT_EQ(rig.model->storageMessage(), QStringLiteral("Änderungen werden gespeichert …"));
-
-    // A click on the track stores at once; an outside change moves the slider.
-    width->setValue(400);
-    EXPECT_DOUBLE_EQ(rig.model->settings().notch.width, 400);
-    rig.settings([](PrompterSettings& s) { s.notch.width = 2000; });
-    EXPECT_EQ(width->value(), 1200);
-    EXPECT_DOUBLE_EQ(rig.model->settings().notch.width, 2000);
-    EXPECT_EQ(options.widthText()->text(), QStringLiteral("2000 pt"));
-}
-
-TEST(NotchOptionsView, ControlsEditTheNotchSettings)
-{
-    NotchRig rig;
-    NotchOptionsView options(*rig.model);
-    options.alwaysExpandedSwitch()->setChecked(true);
-    EXPECT_TRUE(rig.model->settings().notch.alwaysExpanded);
-    EXPECT_FALSE(options.hoverDelaySlider()->isEnabledTo(&options));
-    options.alwaysExpandedSwitch()->setChecked(false);
-    options.hoverDelaySlider()->setValue(10);
-    EXPECT_DOUBLE_EQ(rig.model->settings().notch.hoverDelay, 0.5);
-
-    options.directionPicker()->setCurrentIndex(0);
-    EXPECT_TRUE(rig.model->settings().notch.horizontal);
-    EXPECT_FALSE(options.lineStepper()->isEnabled());
-    options.directionPicker()->setCurrentIndex(1);
-    EXPECT_FALSE(rig.model->settings().notch.horizontal);
-
-    options.lineStepper()->setValue(9);
-    EXPECT_EQ(rig.model->settings().notch.lineCount, 6);
-    EXPECT_EQ(options.lineStepper()->text(), QStringLiteral("Sichtbare Zeilen: 6"));
-    options.wordStepper()->setValue(2);
-    EXPECT_EQ(rig.model->settings().notch.wordCount, 6);
-    EXPECT_EQ(options.wordStepper()->text(), QStringLiteral("Vorschau: 6 Wörter"));
-    options.fontSizeSlider()->setValue(300);
-    EXPECT_DOUBLE_EQ(rig.model->settings().notch.fontSize, 30);
-    options.preferNotchScreenSwitch()->setChecked(false);
-    EXPECT_FALSE(rig.model->settings().notch.preferMacBook);
-
-    options.enabledSwitch()->setChecked(true);
-    EXPECT_TRUE(rig.controller->visible());
-    EXPECT_TRUE(rig.model->settings().notchEnabled);
-    options.enabledSwitch()->setChecked(false);
-    EXPECT_FALSE(rig.controller->visible());
 }
 
 TEST(NotchPanel, HangsCentredFromTheTopOfTheScreenWithoutTakingFocus)

@@ -1,9 +1,13 @@
 #include "app/notification_center.h"
+#include "platform/window/widget_window.h"
 #include "remote/control_fixture.h"
 #include "remote/tour_control.h"
 
+#include <QAction>
 #include <QFile>
 #include <QJsonArray>
+#include <QKeySequence>
+#include <QWidget>
 #include <sys/stat.h>
 
 using namespace mirovane;
@@ -275,4 +279,41 @@ TEST_F(ControlCommandsTest, ScreenshotNeedsAPath)
         EXPECT_EQ(run(QStringLiteral("screenshot"), value).message,
             QStringLiteral("screenshot braucht path (oder ein Objekt mit path, window, delay)."));
     EXPECT_EQ(run(QStringLiteral("screenshot")).code, QStringLiteral("invalid_value"));
+}
+
+TEST_F(ControlCommandsTest, SettingsOpenThroughTheirMenuItemAndClose)
+{
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("Mirovane"));
+    QWidget settings;
+    settings.setWindowTitle(QStringLiteral("Mirovane Einstellungen"));
+    auto* item = new QAction(QStringLiteral("Einstellungen …"), &main);
+    item->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
+    QObject::connect(item, &QAction::triggered, &settings, [&settings] { settings.show(); });
+    main.show();
+    EXPECT_TRUE(setUI(R"({"settings":true})").code.isEmpty());
+    EXPECT_TRUE(settings.isVisible());
+    EXPECT_TRUE(setUI(R"({"settings":false})").code.isEmpty());
+    EXPECT_FALSE(settings.isVisible());
+}
+
+TEST_F(ControlCommandsTest, WindowSizeNeedsBothSides)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Mirovane"));
+    window.setMinimumSize(300, 200);
+    window.resize(500, 400);
+    window.show();
+    auto wrapped = std::make_shared<platform::WidgetWindow>(&window);
+    model->setMainWindow(wrapped);
+    const QSize before = window.frameGeometry().size();
+    EXPECT_TRUE(setUI(R"({"windowWidth":700})").code.isEmpty());
+    EXPECT_EQ(window.frameGeometry().size(), before);
+    EXPECT_TRUE(setUI(R"({"windowWidth":700,"windowHeight":600,"screen":"primary"})").code.isEmpty());
+    EXPECT_EQ(window.frameGeometry().size(), QSize(700, 600));
+    EXPECT_TRUE(setUI(R"({"windowWidth":10,"windowHeight":1e9})").code.isEmpty());
+    const QSize decoration = window.frameGeometry().size() - window.size();
+    EXPECT_EQ(window.frameGeometry().size(),
+        QSize(300, 16384 - decoration.height()) + QSize(decoration.width(), decoration.height()));
+    model->setMainWindow({});
 }

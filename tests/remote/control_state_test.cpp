@@ -1,8 +1,10 @@
+#include "platform/window/widget_window.h"
 #include "remote/compact_json.h"
 #include "remote/control_fixture.h"
 #include "remote/control_state.h"
 
 #include <QJsonArray>
+#include <QWidget>
 #include <limits>
 
 using namespace mirovane;
@@ -187,4 +189,34 @@ TEST_F(ControlStateTest, CameraNameFallsBackToTheFirstListed)
     EXPECT_EQ(member("camera").value(QStringLiteral("name")).toString(), QStringLiteral("Eingebaut"));
     camera.updateDevices({});
     EXPECT_EQ(member("camera").value(QStringLiteral("name")).toString(), QString());
+}
+
+TEST_F(ControlStateTest, WindowOfTheModel)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Mirovane"));
+    auto* content = new QWidget(&window);
+    window.resize(640, 400);
+    window.show();
+    auto wrapped = std::make_shared<platform::WidgetWindow>(content);
+    wrapped->setChrome({ true, true, false, 0 });
+    model->setMainWindow(wrapped);
+    defaults.set(QStringLiteral("mainWindowPreferredScreen"), QStringLiteral("Links"));
+    const QJsonObject w = member("window");
+    EXPECT_EQ(w.size(), 16);
+    EXPECT_TRUE(w.value(QStringLiteral("present")).toBool());
+    EXPECT_EQ(w.value(QStringLiteral("title")).toString(), QStringLiteral("Mirovane"));
+    EXPECT_EQ(w.value(QStringLiteral("frame")).toArray(),
+        (QJsonArray { window.frameGeometry().width(), window.frameGeometry().height() }));
+    EXPECT_EQ(w.value(QStringLiteral("contentHeight")).toInt(), 400);
+    EXPECT_TRUE(w.value(QStringLiteral("fullSizeContentView")).toBool());
+    EXPECT_TRUE(w.value(QStringLiteral("titlebarTransparent")).toBool());
+    EXPECT_FALSE(w.value(QStringLiteral("titleVisible")).toBool());
+    EXPECT_FALSE(w.value(QStringLiteral("toolbar")).toBool());
+    EXPECT_FALSE(w.value(QStringLiteral("closeHidden")).toBool());
+    EXPECT_EQ(w.value(QStringLiteral("closeAlpha")).toDouble(), 1.0);
+    EXPECT_EQ(w.value(QStringLiteral("preferredScreen")).toString(), QStringLiteral("Links"));
+    EXPECT_EQ(w.value(QStringLiteral("themeSubviews")).toArray(), QJsonArray { QStringLiteral("QWidget") });
+    EXPECT_FALSE(w.value(QStringLiteral("screens")).toArray().isEmpty());
+    model->setMainWindow({});
 }

@@ -3,13 +3,12 @@
 #include "app/app_model.h"
 #include "app/glass_lifecycle.h"
 #include "app/glass_ui_state.h"
+#include "app/notification_center.h"
 #include "app/widgets/app_menus.h"
 #include "app/widgets/input_monitor.h"
 #include "app/window_placement.h"
 #include "capture/audio_only_capture_recorder.h"
 #include "capture/camera_controller.h"
-#include "editor/inspector_view.h"
-#include "editor/scripts_column_view.h"
 #include "shell/glass_menu.h"
 #include "engines/asr_smoke_test.h"
 #include "engines/speech_backend_catalog.h"
@@ -26,6 +25,8 @@
 #include "platform/recognizer/pocketsphinx_recognizer.h"
 #include "platform/screen/qt_screen_layer.h"
 #include "platform/speech_toolkit/linux_speech_engines.h"
+#include "platform/updater/distribution_updater.h"
+#include "platform/workspace/file_manager.h"
 #include "prompter/notch_controller.h"
 #include "prompter/prompter_controller.h"
 #include "prompter/widgets/notch_panel.h"
@@ -122,6 +123,17 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList&, QObject* parent)
     m_model->applyScreenSharingPrivacy();
     m_model->setTolerantSpeechFollowing(true);
     m_model->setScriptVocabularyEnabled(true);
+    m_updater = std::make_unique<platform::DistributionUpdater>();
+
+    // The introduction and the tour are asked for by notification (settings, control server).
+    connect(&NotificationCenter::shared(), &NotificationCenter::posted, this, [this](const QString& name) {
+        if (name == NotificationCenter::openOnboarding()) {
+            openOnboarding();
+        } else if (name == NotificationCenter::startTour()) {
+            openMainWindow();
+            Q_EMIT startTourRequested();
+        }
+    });
 }
 
 MirovaneGlassApp::~MirovaneGlassApp()
@@ -162,11 +174,6 @@ void MirovaneGlassApp::openMainWindow()
 {
     if (!m_main) {
         m_main = std::make_unique<MainWindow>(*m_model, ui(), *m_defaults, *m_placement);
-        MainWindow::Panels panels;
-        panels.scripts = [this](QWidget* parent) -> QWidget* { return new ScriptsColumnView(*m_model, ui(), parent); };
-        panels.inspector
-            = [this](QWidget* parent) -> QWidget* { return new InspectorView(*m_model, m_model->voice(), ui(), parent); };
-        m_main->setPanels(std::move(panels));
         m_input->setMainWindow(m_main.get());
         buildMenus(m_main->menuBar());
         m_main->setCaptureControllers(m_camera.get(), m_audio.get(), &tourAnchors());
@@ -200,8 +207,18 @@ void MirovaneGlassApp::openOnboarding()
 
 void MirovaneGlassApp::openSettings()
 {
-    if (!m_settings)
-        m_settings = std::make_unique<SettingsWindow>(*m_model);
+    if (!m_settings) {
+        SettingsOwners owners;
+        owners.model = m_model.get();
+        owners.ui = &ui();
+        owners.defaults = m_defaults.get();
+        owners.placement = m_placement.get();
+        owners.input = m_input.get();
+        owners.updater = m_updater.get();
+        owners.showFile = &platform::showInFileManager;
+        owners.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+        m_settings = std::make_unique<SettingsWindow>(owners);
+    }
     m_settings->show();
     m_settings->raise();
     m_settings->activateWindow();

@@ -28,6 +28,7 @@ class WindowPlacement;
 namespace platform {
 class Defaults;
 class FileChooser;
+class Updater;
 } // namespace platform
 
 // The application description: owns the long-lived objects, runs the start-up steps in order,
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<OnboardingWindow> m_onboarding;
     std::unique_ptr<SettingsWindow> m_settings;
+    std::unique_ptr<platform::Updater> m_updater;
     std::unique_ptr<QMenu> m_trayMenu;
     QSystemTrayIcon* m_tray = nullptr;
 };

@@ -177,6 +177,19 @@ void preloadPlugins()
     }
 }
 
+bool acceptsCaps(const QString& factoryName, const QString& description)
+{
+    GstElementFactory* factory = gst_element_factory_find(factoryName.toUtf8().constData());
+    if (!factory)
+        return false;
+    GstCaps* caps = gst_caps_from_string(description.toUtf8().constData());
+    const bool accepted = caps && gst_element_factory_can_sink_any_caps(factory, caps);
+    if (caps)
+        gst_caps_unref(caps);
+    gst_object_unref(factory);
+    return accepted;
+}
+
 bool microphonePresent(const QString& id)
 {
     if (id.isEmpty())
@@ -232,17 +245,20 @@ GstCameraBackend::GstCameraBackend()
     g_object_set(m_tee, "allow-not-linked", TRUE, nullptr);
     GstElement* queue = make("queue", "preview-queue");
     g_object_set(queue, "leaky", 2, "max-size-buffers", 2u, "max-size-bytes", 0u, "max-size-time", guint64(0), nullptr);
-    GstElement* convert = make("videoconvert", "preview-convert");
+    // Scaling first keeps the colour conversion to the stage's size: a third of the work.
     GstElement* scale = make("videoscale", "preview-scale");
-    m_previewCaps = make("capsfilter", "preview-caps");
+    m_previewCaps = make("capsfilter", "preview-size");
+    GstElement* convert = make("videoconvert", "preview-convert");
+    GstElement* format = make("capsfilter", "preview-format");
+    setCaps(format, QStringLiteral("video/x-raw,format=BGRx"));
     GstElement* sink = make("appsink", "preview-sink");
     g_object_set(sink, "drop", TRUE, "max-buffers", 1u, "sync", FALSE, "enable-last-sample", FALSE, nullptr);
     GstAppSinkCallbacks callbacks {};
     callbacks.new_sample
         = [](GstAppSink* appsink, gpointer self) -> GstFlowReturn { return GstFlowReturn(onSample(appsink, self)); };
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
-    gst_bin_add_many(GST_BIN(m_pipeline), m_tee, queue, convert, scale, m_previewCaps, sink, nullptr);
-    gst_element_link_many(m_tee, queue, convert, scale, m_previewCaps, sink, nullptr);
+    gst_bin_add_many(GST_BIN(m_pipeline), m_tee, queue, scale, m_previewCaps, convert, format, sink, nullptr);
+    gst_element_link_many(m_tee, queue, scale, m_previewCaps, convert, format, sink, nullptr);
     applyPreviewCaps();
 
     // The grid recordings start on: the newest picture's timestamp.
@@ -370,9 +386,13 @@ std::optional<Error> GstCameraBackend::start(const QString& deviceID, const QStr
 
     GstElement* bin = gst_bin_new("camera-source");
     GstElement* caps = make("capsfilter");
+    // The test picture is drawn in the format cameras mostly deliver, not the costlier default.
+    const bool test = deviceID == kTestCameraID;
     setCaps(caps,
         QStringLiteral("%1,width=%2,height=%3,framerate=%4/%5")
-            .arg(mode->jpeg ? QStringLiteral("image/jpeg") : QStringLiteral("video/x-raw"))
+            .arg(mode->jpeg ? QStringLiteral("image/jpeg")
+                    : test  ? QStringLiteral("video/x-raw,format=I420")
+                            : QStringLiteral("video/x-raw"))
             .arg(mode->width)
             .arg(mode->height)
             .arg(mode->fpsNumerator)
@@ -451,8 +471,8 @@ void GstCameraBackend::applyPreviewCaps()
         = std::min(1.0, std::max(double(stage.width()) / camera.width(), double(stage.height()) / camera.height()));
     const int width = std::max(2, int(std::lround(camera.width() * scale / 2)) * 2);
     const int height = std::max(2, int(std::lround(camera.height() * scale / 2)) * 2);
-    setCaps(m_previewCaps,
-        QStringLiteral("video/x-raw,format=BGRx,width=%1,height=%2,pixel-aspect-ratio=1/1").arg(width).arg(height));
+    setCaps(
+        m_previewCaps, QStringLiteral("video/x-raw,width=%1,height=%2,pixel-aspect-ratio=1/1").arg(width).arg(height));
 }
 
 int GstCameraBackend::onSample(GstAppSink* sink, void* self)
@@ -524,27 +544,35 @@ std::optional<Error> GstCameraBackend::startRecording(const RecordingRequest& re
     }
     if (!mode || !m_source)
         return recordingError(5);
-    if (!microphonePresent(request.microphoneID))
-        return recordingError(1);
     const auto chosen = RecordingEncoders::choose(request.video, request.sound, mode->fps(), factoryExists);
     if (const Error* error = std::get_if<Error>(&chosen))
         return *error;
     const RecordingEncoders& encoders = std::get<RecordingEncoders>(chosen);
     if (!factoryExists(QStringLiteral("qtmux")) || !factoryExists(QStringLiteral("filesink")))
         return recordingError(3);
+    // Each encoder (or, for PCM, the muxer) must take the raw format fixed in front of it.
+    if (!acceptsCaps(encoders.video.first().factory, encoders.videoCaps))
+        return recordingError(6);
+    if (!acceptsCaps(
+            encoders.audio.isEmpty() ? QStringLiteral("qtmux") : encoders.audio.first().factory, encoders.audioCaps))
+        return recordingError(7);
 
-    // The sound server must answer before a file is made.
+    // The sound server must answer, and know the microphone, before a file is made.
     GstElement* microphone = make("pulsesrc");
     if (!microphone)
         return recordingError(2);
-    if (!request.microphoneID.isEmpty())
-        g_object_set(microphone, "device", request.microphoneID.toUtf8().constData(), nullptr);
     if (gst_element_set_state(microphone, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
         gst_element_set_state(microphone, GST_STATE_NULL);
         gst_object_unref(gst_object_ref_sink(microphone));
         return recordingError(2);
     }
     gst_element_set_state(microphone, GST_STATE_NULL);
+    if (!microphonePresent(request.microphoneID)) {
+        gst_object_unref(gst_object_ref_sink(microphone));
+        return recordingError(1);
+    }
+    if (!request.microphoneID.isEmpty())
+        g_object_set(microphone, "device", request.microphoneID.toUtf8().constData(), nullptr);
 
     auto recording = std::make_shared<Recording>();
     recording->backend = this;

@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 #include <csignal>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,14 +17,31 @@ void handleSignal(int)
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(g_fds[0], &byte, 1);
 }
+sigset_t terminationSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : { SIGTERM, SIGINT, SIGHUP })
+        sigaddset(&set, sig);
+    return set;
+}
 } // namespace
+
+void TerminationSignals::holdBack()
+{
+    const sigset_t set = terminationSet();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
 
 TerminationSignals::TerminationSignals(std::function<void()> onTerminate, QObject* parent)
     : QObject(parent)
     , m_onTerminate(std::move(onTerminate))
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_fds) != 0)
+    const sigset_t set = terminationSet();
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_fds) != 0) {
+        ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr); // the default action, rather than none
         return;
+    }
     m_notifier = new QSocketNotifier(g_fds[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);
 
@@ -33,6 +51,8 @@ TerminationSignals::TerminationSignals(std::function<void()> onTerminate, QObjec
     action.sa_flags = SA_RESTART;
     for (int sig : { SIGTERM, SIGINT, SIGHUP })
         ::sigaction(sig, &action, nullptr);
+    // Only this thread takes them, so the handler's byte always reaches the main loop.
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 TerminationSignals::~TerminationSignals()

@@ -12,6 +12,12 @@ namespace mirovane::platform {
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:
+    // Holds the three signals back from every thread started after it, so that one arriving
+    // during start-up waits for the handler instead of ending the program unsaved. Call first
+    // thing in main().
+    static void holdBack();
+
+    // Installs the handler and lets held-back signals in, on the calling (main) thread.
     explicit TerminationSignals(std::function<void()> onTerminate, QObject* parent = nullptr);
     ~TerminationSignals() override;
 

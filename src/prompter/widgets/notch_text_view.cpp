@@ -8,7 +8,7 @@
 #include "prompter/notch_silhouette.h"
 #include "prompter/widgets/notch_button.h"
 #include "prompter/widgets/notch_controls_transition.h"
-#include "prompter/widgets/notch_options_view.h"
+#include "settings/notch_options_view.h"
 #include "prompter/widgets/notch_speech_canvas.h"
 
 #include <QEasingCurve>

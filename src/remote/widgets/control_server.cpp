@@ -76,7 +76,6 @@ public:
     Connection(quint64 id, int fd)
         : id(id)
         , fd(fd)
-        , readable(std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read))
     {
     }
     ~Connection()
@@ -89,7 +88,7 @@ public:
 
     quint64 id;
     int fd;
-    std::unique_ptr<QSocketNotifier> readable;
+    std::unique_ptr<QSocketNotifier> readable; // only once the peer makes us wait
     std::unique_ptr<QSocketNotifier> writable; // only while a reply waits for room
     ControlRequestReader reader;
     Phase phase = Phase::reading;
@@ -218,11 +217,23 @@ void ControlServer::accept(qintptr descriptor)
     auto connection = std::make_unique<Connection>(++nextId, int(descriptor));
     Connection* c = connection.get();
     c->lastByteMs = m_options.clock->nowMs();
-    connect(c->readable.get(), &QSocketNotifier::activated, this, [this, c] { read(*c); });
     m_connections.emplace(c, std::move(connection));
     ++m_pendingCount;
-    // The request is often there already; reading now saves a turn of the event loop.
+    // The kernel hands the connection over with its first bytes: most requests are answered
+    // right here, without a notifier.
     read(*c);
+    if (m_connections.count(c) && c->phase == Connection::Phase::reading)
+        watchReadable(*c);
+}
+
+void ControlServer::watchReadable(Connection& c)
+{
+    if (!c.readable) {
+        c.readable = std::make_unique<QSocketNotifier>(c.fd, QSocketNotifier::Read);
+        Connection* self = &c;
+        connect(c.readable.get(), &QSocketNotifier::activated, this, [this, self] { read(*self); });
+    }
+    c.readable->setEnabled(true);
 }
 
 void ControlServer::read(Connection& c)
@@ -285,7 +296,8 @@ void ControlServer::respond(Connection& c, QByteArray reply)
     if (c.phase == Connection::Phase::reading) {
         leavePending(c);
         c.phase = Connection::Phase::writing;
-        c.readable->setEnabled(false);
+        if (c.readable)
+            c.readable->setEnabled(false);
         c.out = std::move(reply);
         c.sent = 0;
     }
@@ -314,8 +326,17 @@ void ControlServer::respond(Connection& c, QByteArray reply)
     c.out.clear();
     ::shutdown(c.fd, SHUT_WR);
     c.phase = Connection::Phase::draining;
+    // A peer that sent exactly one request and nothing after it can be closed now; one that may
+    // still be sending (a refused body) is read to its end first.
+    if (c.reader.kind() == ControlRequestReader::Kind::request) {
+        char probe;
+        if (::recv(c.fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            closeConnection(c);
+            return;
+        }
+    }
     c.drainUntilMs = m_options.clock->nowMs() + kDrainMs;
-    c.readable->setEnabled(true);
+    watchReadable(c);
     sweepDrained();
     read(c);
 }
@@ -366,7 +387,8 @@ void ControlServer::closeConnection(Connection& c)
     // The notifier that called may be on the stack: the object goes once control is back in the loop.
     std::shared_ptr<Connection> doomed(found->second.release());
     m_connections.erase(found);
-    doomed->readable->setEnabled(false);
+    if (doomed->readable)
+        doomed->readable->setEnabled(false);
     if (doomed->writable)
         doomed->writable->setEnabled(false);
     QMetaObject::invokeMethod(
@@ -379,7 +401,11 @@ void ControlServer::checkIdle()
         return;
     Connection* oldest = nullptr;
     for (auto& [key, connection] : m_connections) {
-        if (connection->pending && (!oldest || connection->lastByteMs < oldest->lastByteMs))
+        if (!connection->pending)
+            continue;
+        // Equal times go by age, so the first accepted goes first.
+        if (!oldest || connection->lastByteMs < oldest->lastByteMs
+            || (connection->lastByteMs == oldest->lastByteMs && connection->id < oldest->id))
             oldest = connection.get();
     }
     if (!oldest)
@@ -548,6 +574,11 @@ QWidget* ControlServer::mainWindow() const
 void ControlServer::writeWindow(CompactJson& json)
 {
     QWidget* window = mainWindow();
+    platform::WidgetWindow::Chrome chrome;
+    if (window && m_objects.model) {
+        if (const auto wrapped = std::dynamic_pointer_cast<platform::WidgetWindow>(m_objects.model->mainWindow()))
+            chrome = wrapped->chrome();
+    }
     if (!window) {
         for (QWidget* candidate : topLevelWindows()) {
             if (candidate->windowTitle() == QLatin1String("Mirovane")) {
@@ -587,9 +618,9 @@ void ControlServer::writeWindow(CompactJson& json)
     json.integer(frame.height());
     json.endArray();
     json.key("fullSizeContentView");
-    json.boolean(false);
+    json.boolean(chrome.fullSizeContentView);
     json.key("level");
-    json.integer(flags.testFlag(Qt::WindowStaysOnTopHint) ? 3 : 0);
+    json.integer(chrome.level);
     json.key("preferredScreen");
     json.string(QStringView(preferred));
     json.key("present");
@@ -609,9 +640,9 @@ void ControlServer::writeWindow(CompactJson& json)
     json.key("title");
     json.string(QStringView(window->windowTitle()));
     json.key("titlebarTransparent");
-    json.boolean(false);
+    json.boolean(chrome.titlebarTransparent);
     json.key("titleVisible");
-    json.boolean(!frameless);
+    json.boolean(chrome.titleVisible && !frameless);
     json.key("toolbar");
     json.boolean(toolbar != nullptr);
     json.key("toolbarVisible");

@@ -115,6 +115,7 @@ private:
 
     void accept(qintptr descriptor);
     void read(Connection& connection);
+    void watchReadable(Connection& connection);
     void respond(Connection& connection, QByteArray reply);
     void closeConnection(Connection& connection);
     void leavePending(Connection& connection);

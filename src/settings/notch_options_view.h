@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/notch_width_draft.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -14,15 +16,15 @@ class AppModel;
 
 // The notch bar's options: every field of the notch settings and the switch of the bar itself.
 // The controls write straight into the model's library (which schedules the save), except the
-// width, which is stored only when a drag of its slider ends.
+// width, which is stored only when a drag of its slider ends. The inspector's "Notch" tab shows it.
 class NotchOptionsView final : public QWidget {
     Q_OBJECT
 
 public:
     explicit NotchOptionsView(AppModel& model, QWidget* parent = nullptr);
 
-    double widthDraft() const { return widthDraft_; }
-    bool editingWidth() const { return editingWidth_; }
+    double widthDraft() const { return draft_.value(); }
+    bool editingWidth() const { return draft_.dragging(); }
 
     QCheckBox* enabledSwitch() const { return enabled_; }
     QCheckBox* alwaysExpandedSwitch() const { return alwaysExpanded_; }
@@ -37,12 +39,10 @@ public:
 
 private:
     void showSettings();
-    void setWidthDraft(double width);
     void storeWidth();
 
     AppModel& model_;
-    double widthDraft_ = 660.0;
-    bool editingWidth_ = false;
+    NotchWidthDraft draft_;
     bool showing_ = false;
 
     QCheckBox* enabled_ = nullptr;

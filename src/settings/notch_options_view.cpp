@@ -1,7 +1,8 @@
-#include "prompter/widgets/notch_options_view.h"
+#include "settings/notch_options_view.h"
 
 #include "app/app_model.h"
 #include "prompter/notch_control.h"
+#include "shell/glass/help_hint.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -109,14 +110,18 @@ NotchOptionsView::NotchOptionsView(AppModel& model, QWidget* parent)
     widthText_ = new QLabel(this);
     widthText_->setFont(digits);
     widthText_->setFixedWidth(65);
-    connect(width_, &QSlider::sliderPressed, this, [this] { editingWidth_ = true; });
+    connect(width_, &QSlider::sliderPressed, this, [this] { draft_.pressed(); });
     connect(width_, &QSlider::valueChanged, this, [this](int value) {
-        if (!showing_)
-            setWidthDraft(value);
+        if (showing_)
+            return;
+        const bool store = draft_.moved(value);
+        widthText_->setText(widthLabel(draft_.value()));
+        if (store)
+            storeWidth();
     });
     connect(width_, &QSlider::sliderReleased, this, [this] {
-        editingWidth_ = false;
-        storeWidth();
+        if (draft_.released())
+            storeWidth();
     });
     layout->addWidget(row(this, { new QLabel(tr("Notch-Breite"), this), width_, widthText_ }));
 
@@ -148,7 +153,15 @@ NotchOptionsView::NotchOptionsView(AppModel& model, QWidget* parent)
     });
     layout->addWidget(words_);
 
-    widthDraft_ = model_.settings().notch.width;
+    layout->addWidget(new HelpHint(tr("Nur diese Miniansicht liegt über anderen Apps. Ohne angeschlossenes "
+                                      "Notch-Display erscheint sie am oberen Rand des aktuellen Bildschirms. Bei "
+                                      "Mausberührung klappt die Leiste auf. Reduzierte Bewegung des Desktops wird "
+                                      "berücksichtigt."),
+                          this),
+        0, Qt::AlignLeft);
+    // A taller host leaves the room below the rows.
+    layout->addStretch(1);
+
     showSettings();
     connect(&model_, &AppModel::libraryChanged, this, &NotchOptionsView::showSettings);
 }
@@ -167,11 +180,10 @@ void NotchOptionsView::showSettings()
     preferNotchScreen_->setChecked(notch.preferMacBook);
     direction_->setCurrentIndex(notch.horizontal ? 0 : 1);
     // During a drag the draft stays the user's; the end of the drag stores it.
-    if (!editingWidth_)
-        widthDraft_ = notch.width;
-    if (std::isfinite(widthDraft_))
-        width_->setValue(int(std::clamp(widthDraft_, 300.0, 1200.0)));
-    widthText_->setText(widthLabel(widthDraft_));
+    draft_.stored(notch.width);
+    if (std::isfinite(draft_.value()))
+        width_->setValue(int(std::clamp(draft_.value(), 300.0, 1200.0)));
+    widthText_->setText(widthLabel(draft_.value()));
     lines_->setValue(notch.lineCount);
     lines_->setEnabled(!notch.horizontal);
     if (std::isfinite(notch.fontSize))
@@ -180,17 +192,9 @@ void NotchOptionsView::showSettings()
     showing_ = false;
 }
 
-void NotchOptionsView::setWidthDraft(double width)
-{
-    widthDraft_ = width;
-    widthText_->setText(widthLabel(widthDraft_));
-    if (!editingWidth_)
-        storeWidth();
-}
-
 void NotchOptionsView::storeWidth()
 {
-    const double width = widthDraft_;
+    const double width = draft_.value();
     model_.updateSettings([width](PrompterSettings& s) { s.notch.width = width; });
     model_.scheduleSave();
 }

@@ -1,0 +1,161 @@
+#include "settings/remote_section.h"
+
+#include "app/mirovane_theme.h"
+#include "settings/settings_form.h"
+#include "shell/glass/help_hint.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace mirovane {
+
+RemoteSection::RemoteSection(RemoteSource* remote, platform::Defaults* defaults, QWidget* parent)
+    : QWidget(parent)
+    , m_source(remote)
+{
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(6);
+
+    m_enabled = new QCheckBox(tr("Bekannte Fernbedienungen automatisch wieder verbinden"), this);
+    m_enabled->setObjectName(QStringLiteral("remoteEnabled"));
+    connect(m_enabled, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_source)
+            m_source->setEnabled(on);
+    });
+    rows->addWidget(m_enabled);
+
+    m_empty = SettingsForm::caption(tr("Keine gekoppelten Bluetooth-Geräte gefunden. Die Fernbedienung einmal in den "
+                                       "Bluetooth-Einstellungen des Desktops koppeln, danach erscheint sie hier."),
+        this);
+    m_empty->setObjectName(QStringLiteral("remoteEmpty"));
+    rows->addWidget(m_empty);
+
+    m_deviceRows = new QWidget(this);
+    m_deviceLayout = new QVBoxLayout(m_deviceRows);
+    m_deviceLayout->setContentsMargins(0, 0, 0, 0);
+    m_deviceLayout->setSpacing(4);
+    rows->addWidget(m_deviceRows);
+
+    auto* buttons = new QHBoxLayout;
+    m_refresh = new QPushButton(tr("Geräte aktualisieren"), this);
+    m_refresh->setObjectName(QStringLiteral("remoteRefresh"));
+    connect(m_refresh, &QPushButton::clicked, this, [this] {
+        if (m_source)
+            m_source->refreshDevices();
+    });
+    buttons->addWidget(m_refresh);
+    m_connect = new QPushButton(tr("Jetzt verbinden"), this);
+    m_connect->setObjectName(QStringLiteral("remoteConnect"));
+    connect(m_connect, &QPushButton::clicked, this, [this] {
+        if (m_source)
+            m_source->attemptNow(true);
+    });
+    buttons->addWidget(m_connect);
+    buttons->addStretch(1);
+    rows->addLayout(buttons);
+
+    m_status = SettingsForm::caption(QString(), this);
+    m_status->setObjectName(QStringLiteral("remoteStatus"));
+    rows->addWidget(m_status);
+
+    rows->addWidget(new HelpHint(tr("Angekreuzte Geräte holt Mirovane alle paar Sekunden zurück, sobald sie "
+                                    "eingeschaltet und in Reichweite sind. Das klappt nur mit Geräten, die das System "
+                                    "als gekoppelt kennt."),
+                        defaults, this),
+        0, Qt::AlignLeft);
+
+    if (m_source) {
+        connect(m_source, &RemoteSource::enabledChanged, this, &RemoteSection::showEnabled);
+        connect(m_source, &RemoteSource::devicesChanged, this, &RemoteSection::showDevices);
+        connect(m_source, &RemoteSource::watchedChanged, this, &RemoteSection::showWatched);
+        connect(m_source, &RemoteSource::statusChanged, this, &RemoteSection::showStatus);
+    } else {
+        m_enabled->setEnabled(false);
+        m_refresh->setEnabled(false);
+    }
+    showEnabled();
+    showDevices();
+    showStatus();
+}
+
+QList<QCheckBox*> RemoteSection::deviceSwitches() const
+{
+    return m_switches;
+}
+
+void RemoteSection::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The list is asked for anew at every showing; it arrives later through devicesChanged.
+    if (m_source)
+        m_source->refreshDevices();
+}
+
+void RemoteSection::showEnabled()
+{
+    const QSignalBlocker blocker(m_enabled);
+    m_enabled->setChecked(m_source && m_source->enabled());
+}
+
+void RemoteSection::showDevices()
+{
+    const QList<RemoteSource::Device> devices = m_source ? m_source->devices() : QList<RemoteSource::Device>();
+    if (devices != m_shownDevices || m_switches.size() != devices.size()) {
+        m_shownDevices = devices;
+        for (QCheckBox* toggle : std::as_const(m_switches)) {
+            // Later, as a switch of the old list may be the one telling this change.
+            toggle->parentWidget()->hide();
+            toggle->parentWidget()->deleteLater();
+        }
+        m_switches.clear();
+        for (const RemoteSource::Device& device : devices) {
+            auto* row = new QWidget(m_deviceRows);
+            auto* layout = new QHBoxLayout(row);
+            layout->setContentsMargins(0, 0, 0, 0);
+            auto* toggle = new QCheckBox(device.name, row);
+            toggle->setObjectName(device.id);
+            connect(toggle, &QCheckBox::toggled, this, [this, device](bool on) {
+                if (m_source)
+                    m_source->setWatched(device, on);
+            });
+            layout->addWidget(toggle);
+            layout->addStretch(1);
+            QLabel* state = SettingsForm::caption(device.connected ? tr("verbunden") : tr("getrennt"), row);
+            state->setWordWrap(false);
+            if (device.connected) {
+                QPalette palette = state->palette();
+                palette.setColor(QPalette::WindowText, QColor(0x34, 0xc7, 0x59));
+                state->setPalette(palette);
+            }
+            layout->addWidget(state);
+            m_deviceLayout->addWidget(row);
+            m_switches.append(toggle);
+        }
+    }
+    m_empty->setVisible(devices.isEmpty());
+    m_deviceRows->setVisible(!devices.isEmpty());
+    showWatched();
+}
+
+void RemoteSection::showWatched()
+{
+    const QSet<QString> watched = m_source ? m_source->watched() : QSet<QString>();
+    for (qsizetype i = 0; i < m_switches.size(); ++i) {
+        const QSignalBlocker blocker(m_switches[i]);
+        m_switches[i]->setChecked(watched.contains(m_shownDevices[i].name.toLower()));
+    }
+    m_connect->setEnabled(m_source && !watched.isEmpty());
+}
+
+void RemoteSection::showStatus()
+{
+    const QString status = m_source ? m_source->status() : QString();
+    m_status->setText(status);
+    m_status->setVisible(!status.isEmpty());
+}
+
+} // namespace mirovane

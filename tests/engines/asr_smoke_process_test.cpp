@@ -1,0 +1,131 @@
+#include "support/speech_audio.h"
+#include "support/test_environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using namespace mirovane;
+
+namespace {
+
+// The self-test as a user runs it: no display, no session bus.
+struct SelfTestRun {
+    int exitCode = -1;
+    QStringList lines;
+};
+
+SelfTestRun runSelfTest(const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORM" })
+        environment.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(MIROVANE_BINARY), QStringList { QStringLiteral("--asr-smoke") } + arguments);
+    SelfTestRun run;
+    if (!process.waitForFinished(25000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return run;
+}
+
+QString writeWav(const std::vector<float>& samples)
+{
+    QByteArray data("RIFF0000WAVEfmt ");
+    const auto put = [&](quint32 v, int bytes) {
+        char b[4];
+        qToLittleEndian(v, b);
+        data.append(b, bytes);
+    };
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(16000, 4);
+    put(32000, 4);
+    put(2, 2);
+    put(16, 2);
+    data.append("data");
+    put(quint32(samples.size() * 2), 4);
+    for (float s : samples)
+        put(quint16(qint16(std::clamp(s, -1.0f, 1.0f) * 32767)), 2);
+    const QString path = test::makeTempDir() + QStringLiteral("/audio.wav");
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(data);
+    return path;
+}
+
+TEST(AsrSmokeProcess, TheCloudWithoutAKeyStopsBeforeAnyConnection)
+{
+    const SelfTestRun run = runSelfTest({ QStringLiteral("deepgram"), writeWav(std::vector<float>(1600)),
+        QStringLiteral("0"), QStringLiteral("de-DE"), QStringLiteral("1") });
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_EQ(run.lines.size(), 3);
+    EXPECT_TRUE(run.lines.at(0).startsWith(QStringLiteral("Backend deepgram")));
+    EXPECT_EQ(run.lines.at(2),
+        QStringLiteral("FEHLER: Bitte zuerst einen Deepgram-API-Schlüssel im Schlüsselbund speichern."));
+}
+
+TEST(AsrSmokeProcess, GermanWithoutAModelNamesTheModelFolder)
+{
+    const SelfTestRun run = runSelfTest({ QStringLiteral("parakeet"), writeWav(std::vector<float>(1600)),
+        QStringLiteral("0"), QStringLiteral("de-DE"), QStringLiteral("1") });
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_EQ(run.lines.size(), 3);
+    EXPECT_TRUE(run.lines.at(2).startsWith(QStringLiteral("FEHLER: ")));
+    EXPECT_TRUE(
+        run.lines.at(2).contains(QDir::homePath() + QStringLiteral("/.local/share/Mirovane/Models/pocketsphinx/de-DE")))
+        << run.lines.at(2).toStdString();
+}
+
+TEST(AsrSmokeProcess, EnglishSpeechMovesTheCursorThroughTheDemoScript)
+{
+    // Sanitizers slow the recognizer several times over: then the last three sentences in real time.
+#if defined(__SANITIZE_ADDRESS__)
+    const QString text = QStringLiteral("Here begins the second section. Use the left and right arrow keys to switch "
+                                        "between chapters. This is the end of the demo.");
+    const QString speed = QStringLiteral("1");
+    const int reached = 10;
+    const int moves = 1;
+#else
+    const QString text = QStringLiteral(
+        "Welcome to the chapter demo. Press the space bar to start and pause the scrolling text. Here begins the "
+        "second section. Use the left and right arrow keys to switch between chapters. This is the end of the demo.");
+    const QString speed = QStringLiteral("4");
+    const int reached = 20;
+    const int moves = 2;
+#endif
+    const auto speech = test::synthesizeSpeech(text);
+    if (!speech)
+        GTEST_SKIP() << "espeak-ng or sox missing";
+    const SelfTestRun run = runSelfTest(
+        { QStringLiteral("nemotronEn"), writeWav(*speech), QStringLiteral("0"), QStringLiteral("en-US"), speed });
+    ASSERT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
+    ASSERT_GE(run.lines.size(), 5);
+    EXPECT_TRUE(run.lines.at(2).contains(QStringLiteral("Modell bereit")));
+    EXPECT_TRUE(run.lines.last().contains(QStringLiteral(" fertig · ")));
+    const QRegularExpression cursor(QStringLiteral("→ Cursor (\\d+)/39"));
+    int last = 0;
+    int moved = 0;
+    for (const QString& line : run.lines) {
+        EXPECT_FALSE(line.contains(QStringLiteral(" FEHLER "))) << line.toStdString();
+        const auto match = cursor.match(line);
+        if (match.hasMatch()) {
+            EXPECT_GE(match.captured(1).toInt(), last) << line.toStdString();
+            last = match.captured(1).toInt();
+            ++moved;
+        }
+    }
+    EXPECT_GE(moved, moves);
+    EXPECT_GE(last, reached);
+}
+
+} // namespace

@@ -1,0 +1,284 @@
+#include "shell/main_window.h"
+
+#include "app/glass_ui_state.h"
+#include "app/window_placement.h"
+#include "model/library_file.h"
+#include "shell/glass/glass_icon_button.h"
+#include "shell/studio_bar_fixture.h"
+#include "shell/top_bar.h"
+#include "support/event_loop.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+
+namespace mirovane::test {
+namespace {
+
+class MainWindowTest : public StudioBarFixture {
+protected:
+    MainWindowTest()
+        : ui(defaults)
+        , placement(defaults)
+    {
+        defaults.set(QStringLiteral("onboardingShownV1"), true);
+    }
+
+    MainWindow& window()
+    {
+        if (!m_window) {
+            m_window = std::make_unique<MainWindow>(model, ui, defaults, placement);
+            m_window->setCaptureControllers(&camera, &audio);
+        }
+        return *m_window;
+    }
+
+    void show()
+    {
+        window().show();
+        QApplication::processEvents();
+    }
+
+    GlassUIState ui;
+    WindowPlacement placement;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+TEST_F(MainWindowTest, EveryShowTurnsTheCloudOffAndReplacesAnUnknownBackend)
+{
+    model.updateSettings([](PrompterSettings& s) {
+        s.speechBackend = QStringLiteral("deepgram");
+        s.speechCloudEnabled = true;
+    });
+    show();
+    EXPECT_EQ(model.settings().speechBackend, "apple");
+    EXPECT_FALSE(model.settings().speechCloudEnabled);
+    ASSERT_TRUE(spinUntil([&] {
+        try {
+            return !model.file().load().settings.speechCloudEnabled;
+        } catch (...) {
+            return false;
+        }
+    }));
+
+    window().hide();
+    model.updateSettings([](PrompterSettings& s) {
+        s.speechBackend = QStringLiteral("parakeetV3Stream");
+        s.speechCloudEnabled = true;
+    });
+    show();
+    EXPECT_EQ(model.settings().speechBackend, "parakeetV3Stream"); // the catalog lists it
+    EXPECT_FALSE(model.settings().speechCloudEnabled);
+    EXPECT_EQ(camera.calls.count("refresh"), 2);
+}
+
+TEST_F(MainWindowTest, OnboardingOpensOnceShortlyAfterTheFirstShowUnlessSeen)
+{
+    struct Case {
+        const char* name;
+        platform::DefaultsValue enabled;
+        platform::DefaultsValue shown;
+        bool opens;
+    };
+    const Case cases[] = {
+        { "fresh profile", {}, {}, true },
+        { "enabled as text", QStringLiteral("nein"), {}, true },
+        { "switched off", false, {}, false },
+        { "already seen", true, true, false },
+    };
+    for (const Case& c : cases) {
+        defaults.set(QStringLiteral("onboardingEnabled"), c.enabled);
+        defaults.set(QStringLiteral("onboardingShownV1"), c.shown);
+        MainWindow shown(model, ui, defaults, placement);
+        int opened = 0;
+        QObject::connect(&shown, &MainWindow::openOnboardingRequested, [&] { ++opened; });
+        QElapsedTimer clock;
+        clock.start();
+        shown.show();
+        spinUntil([&] { return opened > 0; }, 1500);
+        EXPECT_EQ(opened, c.opens ? 1 : 0) << c.name;
+        if (c.opens) {
+            EXPECT_GE(clock.elapsed(), 750) << c.name;
+        }
+    }
+}
+
+TEST_F(MainWindowTest, TopBarStates)
+{
+    show();
+    TopBar* bar = window().topBar();
+    model.select(std::nullopt);
+    EXPECT_FALSE(bar->button("edit")->isEnabled());
+    EXPECT_EQ(bar->subtitle(), "Kein Text");
+    model.add(QStringLiteral("Rede"), QStringLiteral("Hallo"));
+    EXPECT_TRUE(bar->button("edit")->isEnabled());
+    EXPECT_EQ(bar->subtitle(), "Rede");
+    EXPECT_EQ(window().windowTitle(), "Mirovane");
+
+    bar->button("text")->click();
+    EXPECT_FALSE(ui.prompterVisible());
+    EXPECT_EQ(bar->button("text")->symbol(), "eye.slash");
+    EXPECT_EQ(bar->button("text")->label(), "Lauftext einblenden");
+    EXPECT_EQ(defaults.value("prompterVisible").toBool(), false);
+
+    const bool scripts = model.settings().leftPanelVisible;
+    bar->button("scripts")->click();
+    EXPECT_EQ(model.settings().leftPanelVisible, !scripts);
+
+    bar->button("edit")->click();
+    EXPECT_TRUE(ui.editing());
+    EXPECT_EQ(window().stage(), nullptr); // no stage while editing
+    EXPECT_NE(window().editor(), nullptr);
+    EXPECT_EQ(bar->button("edit")->label(), "Bearbeiten beenden");
+    bar->button("edit")->click();
+    EXPECT_NE(window().stage(), nullptr);
+    EXPECT_EQ(window().editor(), nullptr);
+}
+
+TEST_F(MainWindowTest, OneAlertShowsTheErrorAndDismissingClearsIt)
+{
+    show();
+    model.setError(QStringLiteral("Erster Fehler"));
+    ASSERT_TRUE(window().alert());
+    model.setError(QStringLiteral("Zweiter Fehler"));
+    EXPECT_EQ(window().findChildren<QMessageBox*>().size(), 1);
+    EXPECT_EQ(window().alert()->text(), "Zweiter Fehler");
+    window().alert()->button(QMessageBox::Ok)->click();
+    EXPECT_FALSE(model.error());
+}
+
+TEST_F(MainWindowTest, ToggleRecordingTable)
+{
+    show();
+    struct Case {
+        const char* name;
+        bool cameraBusy, cameraEnabled, audioBusy;
+        const char* mode;
+        const char* expected; // "audio-start", "audio-stop", "video-record", "video-stop", "video-cancel", "none"
+    };
+    const Case cases[] = {
+        { "camera off, audio busy", false, false, true, "video", "audio-stop" },
+        { "camera off", false, false, false, "video", "audio-start" },
+        { "camera on, audio busy", false, true, true, "video", "audio-stop" },
+        { "camera on, mode audio", false, true, false, "audio", "audio-start" },
+        { "camera on, mode video", false, true, false, "video", "video-record" },
+        { "camera on, mode unset", false, true, false, "", "video-record" },
+        { "camera preparing", true, true, false, "audio", "video-cancel" },
+    };
+    for (const Case& c : cases) {
+        FakeCameraController cam(&defaults);
+        FakeAudioOnlyRecorder rec;
+        window().setCaptureControllers(&cam, &rec);
+        window().hide();
+        show(); // the overrides take the new recorders
+        cam.updateEnabled(c.cameraEnabled);
+        cam.updateReady(true);
+        if (c.cameraBusy)
+            cam.beginPreparing();
+        if (c.audioBusy)
+            rec.beginRecording();
+        defaults.set(QStringLiteral("recordingMode"),
+            *c.mode ? platform::DefaultsValue(QString::fromLatin1(c.mode)) : platform::DefaultsValue());
+        model.perform(ControlAction::toggleRecording);
+        QString got = QStringLiteral("none");
+        if (rec.starts)
+            got = QStringLiteral("audio-start");
+        else if (rec.stops)
+            got = QStringLiteral("audio-stop");
+        else if (cam.records)
+            got = QStringLiteral("video-record");
+        else if (cam.cancels)
+            got = QStringLiteral("video-cancel");
+        else if (cam.stops)
+            got = QStringLiteral("video-stop");
+        EXPECT_EQ(got, c.expected) << c.name;
+        window().setCaptureControllers(&camera, &audio);
+    }
+}
+
+TEST_F(MainWindowTest, ARecordingKeepsTheMicrophoneOnlyWhileItNeedsIt)
+{
+    show();
+    // Off before: a camera recording switches the monitor on and its end off again.
+    camera.beginRecording();
+    EXPECT_TRUE(voice->wantedMonitor());
+    camera.finishFile();
+    EXPECT_FALSE(voice->wantedMonitor());
+
+    // Still playing when the camera recording ends: the monitor stays.
+    camera.beginRecording();
+    model.setPlaying(true);
+    camera.finishFile();
+    EXPECT_TRUE(voice->wantedMonitor());
+    model.setPlaying(false);
+
+    // On before: stays on afterwards.
+    ASSERT_TRUE(spinUntil([&] { return voice->monitoring(); }));
+    camera.beginRecording();
+    camera.finishFile();
+    EXPECT_TRUE(voice->wantedMonitor());
+    voice->setWantedMonitor(false);
+    voice->stop();
+
+    // Audio first, then camera; the audio recording ends while the camera records: kept; and the
+    // camera's end keeps it too, for it was on when the camera started.
+    audio.beginRecording();
+    EXPECT_TRUE(voice->wantedMonitor());
+    ASSERT_TRUE(spinUntil([&] { return voice->monitoring(); }));
+    camera.beginRecording();
+    audio.complete();
+    EXPECT_TRUE(voice->wantedMonitor());
+    camera.finishFile();
+    EXPECT_TRUE(voice->wantedMonitor());
+}
+
+TEST_F(MainWindowTest, OverridesForPrompterRingLightSpeechAndPause)
+{
+    show();
+    const bool visible = ui.prompterVisible();
+    model.perform(ControlAction::togglePrompter);
+    EXPECT_EQ(ui.prompterVisible(), !visible);
+    model.perform(ControlAction::toggleRingLight);
+    EXPECT_TRUE(ui.ringLight());
+    // With a start word, following waits for it instead of playing at once.
+    model.updateSettings([](PrompterSettings& s) { s.voiceCommands.startWord = QStringLiteral("los"); });
+    model.setPlaying(true);
+    model.perform(ControlAction::toggleSpeech);
+    EXPECT_FALSE(model.playing());
+    EXPECT_TRUE(model.settings().speechTracking);
+
+    model.perform(ControlAction::toggleRecordingPause); // nothing records: nothing
+    EXPECT_FALSE(camera.calls.contains("pause"));
+    camera.beginRecording();
+    audio.beginRecording();
+    model.perform(ControlAction::toggleRecordingPause);
+    EXPECT_TRUE(camera.calls.contains("pause"));
+    EXPECT_EQ(audio.pauseToggles, 0);
+}
+
+TEST_F(MainWindowTest, PacedPlaybackSwitchesTheMonitorOn)
+{
+    show();
+    model.updateSettings([](PrompterSettings& s) {
+        s.voicePacedScrolling = true;
+        s.speechTracking = false;
+    });
+    model.setPlaying(true);
+    EXPECT_TRUE(voice->wantedMonitor());
+    model.setPlaying(false);
+    EXPECT_TRUE(voice->wantedMonitor()); // stays after playback
+}
+
+TEST_F(MainWindowTest, TerminationSavesSwitchesTheCameraOffAndStopsTheVoice)
+{
+    show();
+    model.add(QStringLiteral("Rede"), QStringLiteral("Bis gleich"));
+    voice->setWantedMonitor(true);
+    window().applicationWillTerminate();
+    EXPECT_TRUE(camera.calls.contains("disable"));
+    EXPECT_FALSE(voice->wantedMonitor());
+    EXPECT_EQ(model.file().load().scripts.last().title, "Rede");
+}
+
+} // namespace
+} // namespace mirovane::test
