@@ -182,3 +182,15 @@ TEST(ScriptListModelFolding, FoldsAsQtDoes)
     for (const QString& sample : samples)
         EXPECT_EQ(ScriptListModel::caseFolded(sample), sample.toCaseFolded()) << sample.toStdString();
 }
+
+TEST_F(ScriptListModelTest, DeletingLettersAfterALibraryChangeSearchesTheNewTexts)
+{
+    ScriptListModel rows(model);
+    rows.setSearch(QStringLiteral("mo"));
+    rows.setSearch(QStringLiteral("mor"));
+    EXPECT_EQ(titles(rows), QStringList { QStringLiteral("Hauptversammlung") });
+    model.select(model.library().scripts.at(3).id);
+    model.updateText(QStringLiteral("Moment mal"));
+    rows.setSearch(QStringLiteral("mo"));
+    EXPECT_EQ(titles(rows), (QStringList { QStringLiteral("Hauptversammlung"), QStringLiteral("Einwort") }));
+}
