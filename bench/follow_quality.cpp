@@ -210,8 +210,10 @@ std::optional<std::vector<qint16>> readWav(const QString& path)
 
 bool runSox(const QStringList& arguments)
 {
+    // Repeatable: sox otherwise seeds the dither of its 16-bit output from the clock, and the
+    // same clip would differ from run to run.
     QProcess sox;
-    sox.start(QStringLiteral("sox"), arguments);
+    sox.start(QStringLiteral("sox"), QStringList { QStringLiteral("-R") } + arguments);
     return sox.waitForFinished(120000) && sox.exitStatus() == QProcess::NormalExit && sox.exitCode() == 0;
 }
 
@@ -406,7 +408,7 @@ bool makeVariant(Clip& clip, const QString& variant, const QString& folder, QStr
     if (variant.startsWith(QLatin1String("noise"))) {
         // Pink noise from sox (repeatable), mixed here at the exact ratio to the speech's level.
         const double seconds = double(clip.samples.size()) / sampleRate;
-        if (!runSox(QStringList { QStringLiteral("-R"), QStringLiteral("-n") } + rawFormat(sampleRate)
+        if (!runSox(QStringList { QStringLiteral("-n") } + rawFormat(sampleRate)
                 + QStringList {
                     out, QStringLiteral("synth"), QString::number(seconds, 'f', 3), QStringLiteral("pinknoise") })) {
             *error = QStringLiteral("sox cannot make noise");
@@ -471,6 +473,7 @@ struct Levers {
         levers.recognizer.limits.languageWeight = 0;
         levers.recognizer.limits.postSpeechFrames = 0;
         levers.recognizer.limits.dither = false;
+        levers.recognizer.upcomingEmphasis = 0;
         return levers;
     }
 
@@ -501,6 +504,10 @@ struct Levers {
             recognizer.limits.maxUtteranceSeconds = value.toDouble(&ok);
         else if (key == QLatin1String("dither"))
             recognizer.limits.dither = value.toInt(&ok) != 0;
+        else if (key == QLatin1String("emphasis"))
+            recognizer.upcomingEmphasis = value.toInt(&ok);
+        else if (key == QLatin1String("upcoming"))
+            recognizer.upcomingWords = value.toInt(&ok);
         else if (key == QLatin1String("step"))
             recognizer.limits.hypothesisStepSamples = value.toInt(&ok);
         else
@@ -640,13 +647,17 @@ Outcome runClip(const Clip& clip, const Levers& levers, bool trace)
     }
     voice.setOnTranscript([&](const QString& text) {
         const qsizetype before = follower.cursor();
-        guard.follow(follower, text, reportTime);
+        // The guard's clock is the audio's, as the reading time is in the program; decisions then
+        // do not depend on how busy the machine is.
+        guard.follow(follower, text, clock.load());
         const qsizetype after = follower.cursor();
         if (trace)
             std::fprintf(stderr, "%7.2f  %3lld -> %3lld  %s\n", reportTime, qlonglong(before), qlonglong(after),
                 qPrintable(text));
         if (after < before - 2)
             ++outcome.backJumps;
+        if (after != before && after < follower.words().size())
+            sphinx->setUpcomingText(clip.text.mid(follower.words().at(after).range.location));
         for (qsizetype i = before; i < after; ++i) {
             if (passed[size_t(i)] < 0)
                 passed[size_t(i)] = reportTime;
@@ -654,6 +665,7 @@ Outcome runClip(const Clip& clip, const Levers& levers, bool trace)
     });
     voice.setVocabulary(ScriptVocabulary::terms(clip.text, {}, 0, 300));
     voice.setScriptContext(clip.text);
+    sphinx->setUpcomingText(clip.text);
     voice.configure({}, 0.7, QStringLiteral("en-US"), QStringLiteral("apple"), false, 0);
     voice.setTracking(true);
     QElapsedTimer waited;

@@ -6,14 +6,14 @@
 #include "app/window_placement.h"
 #include "platform/defaults/json_file_defaults.h"
 #include "platform/updater/distribution_updater.h"
-#include "settings/remote_source.h"
+#include "remote/remote_reconnector.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -28,26 +28,18 @@ using namespace mirovane;
 
 namespace {
 
-// A reconnector whose bus answers a device listing only after five seconds.
-class SlowRemote final : public RemoteSource {
+// Bluetooth devices whose bus answers only after five seconds; the opening must not ask.
+class SlowBluetooth final : public platform::BluetoothDevices {
 public:
-    bool enabled() const override { return true; }
-    void setEnabled(bool) override { }
-    QSet<QString> watched() const override { return {}; }
-    QList<Device> devices() const override { return m_devices; }
-    QString status() const override { return {}; }
-    void refreshDevices() override
+    QList<platform::BluetoothDevice> pairedDevices() override
     {
-        QTimer::singleShot(5000, this, [this] {
-            m_devices = { { QStringLiteral("aa:01"), QStringLiteral("Clicker"), true } };
-            Q_EMIT devicesChanged();
-        });
+        ++listings;
+        QThread::sleep(5);
+        return {};
     }
-    void attemptNow(bool) override { }
-    void setWatched(const Device&, bool) override { }
-
-private:
-    QList<Device> m_devices;
+    std::optional<platform::BluetoothDevice> device(const QString&) override { return std::nullopt; }
+    void connectDevice(const QString&, Completion done) override { done(std::nullopt, 1); }
+    int listings = 0;
 };
 
 struct Owners {
@@ -57,7 +49,8 @@ struct Owners {
     GlassUIState ui { defaults };
     WindowPlacement placement { defaults };
     InputMonitor input { model };
-    SlowRemote remote;
+    std::shared_ptr<SlowBluetooth> bluetooth = std::make_shared<SlowBluetooth>();
+    RemoteReconnector remote { defaults, bluetooth };
     platform::DistributionUpdater updater;
 
     SettingsOwners owners()
@@ -111,6 +104,7 @@ void FirstOpening(benchmark::State& state)
         QApplication::processEvents();
     }
     report(state, ms);
+    state.counters["bus_listings"] = owners.bluetooth->listings;
 }
 BENCHMARK(FirstOpening)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 

@@ -739,6 +739,7 @@ void AppModel::receiveSpeech(const QString& transcript)
     if (!spoken)
         return;
     setSpeechRange(spoken);
+    handOverUpcoming(spoken->end());
     SpeakingPace pace = m_pace;
     pace.note(m_follower.cursor(), m_elapsed);
     setPace(pace);
@@ -752,6 +753,7 @@ void AppModel::alignSpeech(qsizetype character)
         rebuildFollower();
     m_follower.seek(character);
     m_followGuard.reset(m_elapsed);
+    handOverUpcoming(character);
     dropPaceAnchor();
 }
 
@@ -771,24 +773,37 @@ void AppModel::handOverVocabulary()
     m_voice->setVocabulary(
         ScriptVocabulary::terms(current.text, current.headingRanges, m_requestedChapterStart, kVocabularyLimit));
     m_voice->setScriptContext(scriptContext());
+    handOverUpcoming(m_requestedChapterStart);
 }
 
-QString AppModel::scriptContext() const
+QString AppModel::scriptContext(std::optional<qsizetype> from, qsizetype limit) const
 {
     // Heading titles are shown, not said: they become empty lines, as the follower skips them.
     const ChapterDocument& current = document();
-    const qsizetype start = std::clamp<qsizetype>(m_requestedChapterStart, 0, current.text.size());
+    qsizetype at = std::clamp<qsizetype>(from.value_or(m_requestedChapterStart), 0, current.text.size());
+    const qsizetype end = limit < 0 ? current.text.size() : std::min(current.text.size(), at + limit);
     QString context;
-    qsizetype from = start;
     for (const TextRange& heading : current.headingRanges) {
-        if (heading.end() <= from)
+        if (heading.end() <= at)
             continue;
-        const qsizetype cut = std::max(heading.location, from);
-        context += QStringView(current.text).mid(from, cut - from);
-        from = heading.end();
+        if (heading.location >= end)
+            break;
+        const qsizetype cut = std::max(heading.location, at);
+        context += QStringView(current.text).mid(at, cut - at);
+        at = heading.end();
     }
-    context += QStringView(current.text).mid(from);
+    if (at < end)
+        context += QStringView(current.text).mid(at, end - at);
     return context;
+}
+
+void AppModel::handOverUpcoming(qsizetype character)
+{
+    if (!m_scriptVocabularyEnabled || !m_voice)
+        return;
+    // The recognizer looks a few dozen words ahead; a page of text holds them.
+    constexpr qsizetype reach = 2000;
+    m_voice->setUpcomingText(scriptContext(character, reach));
 }
 
 void AppModel::requestSeek(double fraction)

@@ -254,7 +254,9 @@ private:
     void dropPaceAnchor();
     void rebuildFollower();
     void handOverVocabulary();
-    QString scriptContext() const;
+    // The place the presenter reads from, for a recognizer that expects the words after it most.
+    void handOverUpcoming(qsizetype character);
+    QString scriptContext(std::optional<qsizetype> from = std::nullopt, qsizetype limit = -1) const;
     const QList<SpeechFollower::Word>& readingWords() const;
     qsizetype wordCountWithHeadings() const;
     void requestSeek(double fraction);

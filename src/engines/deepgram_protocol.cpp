@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace mirovane::DeepgramProtocol {
 
@@ -40,7 +43,22 @@ inline qint16 toInt16(float x)
 
 void convert(const float* __restrict in, std::size_t n, qint16* __restrict out)
 {
-    for (std::size_t i = 0; i < n; ++i)
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Eight samples a step, by the same rule as toInt16.
+    const __m128 high = _mm_set1_ps(32767.0f);
+    const __m128 low = _mm_set1_ps(-32767.0f);
+    const __m128i exponent = _mm_set1_epi32(0x7F800000);
+    const auto four = [&](const float* p) {
+        const __m128 x = _mm_loadu_ps(p);
+        const __m128i special = _mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(x), exponent), exponent);
+        const __m128 clamped = _mm_max_ps(_mm_min_ps(_mm_mul_ps(x, high), high), low);
+        return _mm_andnot_si128(special, _mm_cvttps_epi32(clamped));
+    };
+    for (; i + 8 <= n; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(four(in + i), four(in + i + 4)));
+#endif
+    for (; i < n; ++i)
         out[i] = toInt16(in[i]);
 }
 

@@ -44,9 +44,11 @@ GeneralTab::GeneralTab(const SettingsOwners& owners, QWidget* parent)
     platform::Defaults& defaults = *m_owners.defaults;
     if (!m_owners.restoreMainWindow) {
         m_owners.restoreMainWindow = [&model, placement = m_owners.placement] {
+            // The model may know the main window by one of its inner widgets (the stage).
             const auto window = std::dynamic_pointer_cast<platform::WidgetWindow>(model.mainWindow());
-            if (window && window->widget() && window->widget()->windowHandle())
-                placement->restore(window->widget()->windowHandle());
+            QWidget* top = window && window->widget() ? window->widget()->window() : nullptr;
+            if (top && top->windowHandle())
+                placement->restore(top->windowHandle());
         };
     }
 

@@ -8,13 +8,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace mirovane {
 
-RemoteSection::RemoteSection(RemoteSource* remote, platform::Defaults* defaults, QWidget* parent)
+RemoteSection::RemoteSection(RemoteReconnector* remote, platform::Defaults* defaults, QWidget* parent)
     : QWidget(parent)
-    , m_source(remote)
+    , m_reconnector(remote)
 {
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -23,8 +24,8 @@ RemoteSection::RemoteSection(RemoteSource* remote, platform::Defaults* defaults,
     m_enabled = new QCheckBox(tr("Bekannte Fernbedienungen automatisch wieder verbinden"), this);
     m_enabled->setObjectName(QStringLiteral("remoteEnabled"));
     connect(m_enabled, &QCheckBox::toggled, this, [this](bool on) {
-        if (m_source)
-            m_source->setEnabled(on);
+        if (m_reconnector)
+            m_reconnector->setEnabled(on);
     });
     rows->addWidget(m_enabled);
 
@@ -44,15 +45,15 @@ RemoteSection::RemoteSection(RemoteSource* remote, platform::Defaults* defaults,
     m_refresh = new QPushButton(tr("Geräte aktualisieren"), this);
     m_refresh->setObjectName(QStringLiteral("remoteRefresh"));
     connect(m_refresh, &QPushButton::clicked, this, [this] {
-        if (m_source)
-            m_source->refreshDevices();
+        if (m_reconnector)
+            m_reconnector->refreshDevices();
     });
     buttons->addWidget(m_refresh);
     m_connect = new QPushButton(tr("Jetzt verbinden"), this);
     m_connect->setObjectName(QStringLiteral("remoteConnect"));
     connect(m_connect, &QPushButton::clicked, this, [this] {
-        if (m_source)
-            m_source->attemptNow(true);
+        if (m_reconnector)
+            m_reconnector->attemptNow(true);
     });
     buttons->addWidget(m_connect);
     buttons->addStretch(1);
@@ -68,11 +69,11 @@ RemoteSection::RemoteSection(RemoteSource* remote, platform::Defaults* defaults,
                         defaults, this),
         0, Qt::AlignLeft);
 
-    if (m_source) {
-        connect(m_source, &RemoteSource::enabledChanged, this, &RemoteSection::showEnabled);
-        connect(m_source, &RemoteSource::devicesChanged, this, &RemoteSection::showDevices);
-        connect(m_source, &RemoteSource::watchedChanged, this, &RemoteSection::showWatched);
-        connect(m_source, &RemoteSource::statusChanged, this, &RemoteSection::showStatus);
+    if (m_reconnector) {
+        connect(m_reconnector, &RemoteReconnector::enabledChanged, this, &RemoteSection::showEnabled);
+        connect(m_reconnector, &RemoteReconnector::devicesChanged, this, &RemoteSection::showDevices);
+        connect(m_reconnector, &RemoteReconnector::watchedChanged, this, &RemoteSection::showWatched);
+        connect(m_reconnector, &RemoteReconnector::statusChanged, this, &RemoteSection::showStatus);
     } else {
         m_enabled->setEnabled(false);
         m_refresh->setEnabled(false);
@@ -90,20 +91,24 @@ QList<QCheckBox*> RemoteSection::deviceSwitches() const
 void RemoteSection::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // The list is asked for anew at every showing; it arrives later through devicesChanged.
-    if (m_source)
-        m_source->refreshDevices();
+    // The list is asked for anew at every showing, after the window has painted: a slow bus must
+    // not hold the opening. It arrives through devicesChanged.
+    QTimer::singleShot(0, this, [this] {
+        if (m_reconnector && isVisible())
+            m_reconnector->refreshDevices();
+    });
 }
 
 void RemoteSection::showEnabled()
 {
     const QSignalBlocker blocker(m_enabled);
-    m_enabled->setChecked(m_source && m_source->enabled());
+    m_enabled->setChecked(m_reconnector && m_reconnector->enabled());
 }
 
 void RemoteSection::showDevices()
 {
-    const QList<RemoteSource::Device> devices = m_source ? m_source->devices() : QList<RemoteSource::Device>();
+    const QList<RemoteReconnector::Device> devices
+        = m_reconnector ? m_reconnector->devices() : QList<RemoteReconnector::Device>();
     if (devices != m_shownDevices || m_switches.size() != devices.size()) {
         m_shownDevices = devices;
         for (QCheckBox* toggle : std::as_const(m_switches)) {
@@ -112,15 +117,15 @@ void RemoteSection::showDevices()
             toggle->parentWidget()->deleteLater();
         }
         m_switches.clear();
-        for (const RemoteSource::Device& device : devices) {
+        for (const RemoteReconnector::Device& device : devices) {
             auto* row = new QWidget(m_deviceRows);
             auto* layout = new QHBoxLayout(row);
             layout->setContentsMargins(0, 0, 0, 0);
             auto* toggle = new QCheckBox(device.name, row);
             toggle->setObjectName(device.id);
             connect(toggle, &QCheckBox::toggled, this, [this, device](bool on) {
-                if (m_source)
-                    m_source->setWatched(device, on);
+                if (m_reconnector)
+                    m_reconnector->setWatched(device, on);
             });
             layout->addWidget(toggle);
             layout->addStretch(1);
@@ -143,17 +148,17 @@ void RemoteSection::showDevices()
 
 void RemoteSection::showWatched()
 {
-    const QSet<QString> watched = m_source ? m_source->watched() : QSet<QString>();
+    const QSet<QString> watched = m_reconnector ? m_reconnector->watched() : QSet<QString>();
     for (qsizetype i = 0; i < m_switches.size(); ++i) {
         const QSignalBlocker blocker(m_switches[i]);
         m_switches[i]->setChecked(watched.contains(m_shownDevices[i].name.toLower()));
     }
-    m_connect->setEnabled(m_source && !watched.isEmpty());
+    m_connect->setEnabled(m_reconnector && !watched.isEmpty());
 }
 
 void RemoteSection::showStatus()
 {
-    const QString status = m_source ? m_source->status() : QString();
+    const QString status = m_reconnector ? m_reconnector->status() : QString();
     m_status->setText(status);
     m_status->setVisible(!status.isEmpty());
 }

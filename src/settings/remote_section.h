@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/remote_source.h"
+#include "remote/remote_reconnector.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -23,7 +23,8 @@ class Defaults;
 class RemoteSection : public QWidget {
     Q_OBJECT
 public:
-    explicit RemoteSection(RemoteSource* remote, platform::Defaults* defaults = nullptr, QWidget* parent = nullptr);
+    explicit RemoteSection(
+        RemoteReconnector* remote, platform::Defaults* defaults = nullptr, QWidget* parent = nullptr);
 
     // The device switches in list order; each is named after the device's id.
     QList<QCheckBox*> deviceSwitches() const;
@@ -37,13 +38,13 @@ private:
     void showWatched();
     void showStatus();
 
-    QPointer<RemoteSource> m_source;
+    QPointer<RemoteReconnector> m_reconnector;
     QCheckBox* m_enabled;
     QLabel* m_empty;
     QWidget* m_deviceRows;
     QVBoxLayout* m_deviceLayout;
     QList<QCheckBox*> m_switches;
-    QList<RemoteSource::Device> m_shownDevices;
+    QList<RemoteReconnector::Device> m_shownDevices;
     QPushButton* m_refresh;
     QPushButton* m_connect;
     QLabel* m_status;

@@ -9,7 +9,7 @@ namespace mirovane {
 class AppModel;
 class GlassUIState;
 class InputMonitor;
-class RemoteSource;
+class RemoteReconnector;
 class WindowPlacement;
 
 namespace platform {
@@ -26,7 +26,7 @@ struct SettingsOwners {
     platform::Defaults* defaults = nullptr;
     WindowPlacement* placement = nullptr;
     InputMonitor* input = nullptr;
-    RemoteSource* remote = nullptr;
+    RemoteReconnector* remote = nullptr;
     platform::Updater* updater = nullptr;
 
     // Workspace: shows the library file in the file manager, opens a file in its default program.

@@ -1,6 +1,7 @@
 #include "settings/settings_window.h"
 
 #include "app/glass_ui_state.h"
+#include "app/mirovane_theme.h"
 #include "platform/icons/symbol_icon.h"
 #include "settings/general_tab.h"
 #include "settings/information_tab.h"
@@ -23,6 +24,12 @@ SettingsWindow::SettingsWindow(const SettingsOwners& owners, QWidget* parent)
     setObjectName(QStringLiteral("settings"));
     setWindowTitle(tr("Einstellungen"));
     setFixedSize(660, 680);
+    QPalette tinted = palette();
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+        tinted.setColor(group, QPalette::Highlight, MirovaneTheme::blue());
+        tinted.setColor(group, QPalette::Link, MirovaneTheme::blue());
+    }
+    setPalette(tinted);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addWidget(m_tabs);

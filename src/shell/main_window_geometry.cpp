@@ -14,7 +14,7 @@ MainWindowGeometry MainWindowGeometry::compute(const Inputs& in)
     g.stageBottomInset = in.edge == StudioEdge::bottom ? 80 : 14;
 
     const QRect content(QPoint(0, 0), in.size);
-    const QRect inner = content.adjusted(padding, padding, -padding, -padding);
+    const QRect inner = content.adjusted(padding, safeTop + padding, -padding, -padding);
     g.workspace = inner;
     if (in.edge == StudioEdge::bottom) {
         g.bar = QRect(inner.left(), inner.bottom() + 1 - barHeight, inner.width(), barHeight);

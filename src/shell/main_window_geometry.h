@@ -27,6 +27,8 @@ struct MainWindowGeometry {
     static constexpr int inspectorWidth = 320;
     static constexpr int fadeHeight = 120;
     static constexpr int topBarHeight = 46;
+    // Kept clear above the arrangement for the top bar, as a title bar would be.
+    static constexpr int safeTop = 32;
 
     int railReserve = 0;
     int leftReserve = 0;

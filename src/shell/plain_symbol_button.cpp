@@ -103,6 +103,13 @@ void FixedText::setText(const QString& text)
     update();
 }
 
+void FixedText::setWidths(int minimum, int maximum, int height)
+{
+    setMinimumSize(minimum, height);
+    setMaximumSize(maximum, height);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
 void FixedText::setColour(const QColor& colour)
 {
     if (colour == m_colour)

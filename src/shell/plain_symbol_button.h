@@ -50,6 +50,9 @@ public:
     void setColour(const QColor& colour);
     // Ends a text that does not fit with "…".
     void setElided(bool elided) { m_elided = elided; }
+    // Wide up to `maximum`, narrower when its row has no room; never asks for a new layout.
+    void setWidths(int minimum, int maximum, int height);
+    QSize sizeHint() const override { return maximumSize(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

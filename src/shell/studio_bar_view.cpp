@@ -435,13 +435,13 @@ void StudioBarView::buildBar()
     devicesRow->addWidget(makeCameraChip());
     devicesRow->addWidget(makeMicrophoneChip());
     layout->addWidget(devices);
-    layout->addSpacerItem(new QSpacerItem(24, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    layout->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     auto* transport = new QWidget(this);
     auto* transportRow = row(transport, 12);
     transportRow->addWidget(makeTransport());
     transportRow->addWidget(makeSpeechChip());
     layout->addWidget(transport);
-    layout->addSpacerItem(new QSpacerItem(24, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    layout->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     layout->addWidget(makeRecordingCluster());
 }
 
@@ -457,7 +457,7 @@ QWidget* StudioBarView::makeCameraChip()
             m_camera->setEnabled(!m_camera->enabled());
     });
     m_cameraLabel = new FixedText(systemFont(12, QFont::Medium), Qt::white, m_cameraChip);
-    m_cameraLabel->setFixedSize(120, 18);
+    m_cameraLabel->setWidths(36, 120, 18);
     m_cameraMenu = makeMenuButton(tr("Kamera wählen"), 10, &StudioBarView::fillCameraMenu);
     layout->addWidget(m_cameraSwitch);
     layout->addWidget(m_cameraLabel);
@@ -474,9 +474,10 @@ QWidget* StudioBarView::makeMicrophoneChip()
     m_microphoneSwitch->setFixedSize(22, 22);
     connect(m_microphoneSwitch, &QAbstractButton::clicked, this, &StudioBarView::toggleMicrophone);
     m_microphoneLabel = new FixedText(systemFont(12, QFont::Medium), Qt::white, m_microphoneChip);
-    m_microphoneLabel->setFixedSize(110, 18);
+    m_microphoneLabel->setWidths(36, 110, 18);
     m_meter = new LargeLevelMeter(true, m_microphoneChip);
-    m_meter->setFixedSize(150, 10);
+    m_meter->setMinimumSize(64, 10);
+    m_meter->setMaximumSize(150, 10);
     m_meter->setAccessibleName(tr("Mikrofonpegel"));
     m_microphoneMenu = makeMenuButton(tr("Mikrofon wählen"), 10, &StudioBarView::fillMicrophoneMenu);
     layout->addWidget(m_microphoneSwitch);
@@ -556,7 +557,9 @@ QWidget* StudioBarView::makeRecordingCluster()
     });
 
     m_statusBlock = new QWidget(m_recordingChip);
-    m_statusBlock->setFixedSize(118, 34);
+    // 118 wide when the bar has room; a narrow window takes some of it.
+    m_statusBlock->setMinimumSize(90, 34);
+    m_statusBlock->setMaximumSize(118, 34);
     auto* column = new QVBoxLayout(m_statusBlock);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
@@ -564,12 +567,12 @@ QWidget* StudioBarView::makeRecordingCluster()
     auto* firstRow = row(firstLine, 5);
     m_statusDot = new Dot(6, red(), firstLine);
     m_statusLine = new FixedText(systemFont(12, QFont::DemiBold), Qt::white, firstLine);
-    m_statusLine->setFixedSize(104, 16);
+    m_statusLine->setWidths(76, 104, 16);
     firstRow->addWidget(m_statusDot);
     firstRow->addWidget(m_statusLine);
     firstRow->addStretch(1);
     m_statusDetail = new FixedText(systemFont(10, QFont::Normal), MirovaneTheme::muted(), m_statusBlock);
-    m_statusDetail->setFixedSize(118, 14);
+    m_statusDetail->setWidths(90, 118, 14);
     column->addStretch(1);
     column->addWidget(firstLine);
     column->addWidget(m_statusDetail);

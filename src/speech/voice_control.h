@@ -35,6 +35,9 @@ public:
     // out; an on-device recognizer may bias its language model to it. The same text again changes
     // nothing.
     virtual void setScriptContext(const QString& readingText) = 0;
+    // The reading text from the presenter's place on, each time that place moves; an on-device
+    // recognizer may expect its first words most.
+    virtual void setUpcomingText(const QString& text) = 0;
 
     // Each transcript that passes the recognizer's rules, partial or final.
     virtual void setOnTranscript(std::function<void(const QString&)> callback) = 0;

@@ -339,6 +339,12 @@ void VoiceController::setScriptContext(const QString& readingText)
         m_services.recognizer->setScriptContext(readingText);
 }
 
+void VoiceController::setUpcomingText(const QString& text)
+{
+    if (m_services.recognizer)
+        m_services.recognizer->setUpcomingText(text);
+}
+
 void VoiceController::fail(const QString& message)
 {
     m_wantedTracking = false;

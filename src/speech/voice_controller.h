@@ -119,6 +119,8 @@ public:
     // The script's reading text from the current chapter on, which the platform recognizer
     // expects to hear in its order.
     void setScriptContext(const QString& readingText) override;
+    // The reading text from the presenter's place on, for the platform recognizer.
+    void setUpcomingText(const QString& text) override;
 
 Q_SIGNALS:
     void devicesChanged();

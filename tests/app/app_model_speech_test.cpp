@@ -291,6 +291,27 @@ TEST_F(AppModelSpeech, AFollowerStalledForLongCatchesUpWithAShortRun)
     EXPECT_EQ(model.speechRange(), rangeOf(QStringLiteral("vorne")));
 }
 
+TEST_F(AppModelSpeech, TheRecognizerLearnsWhereThePresenterReads)
+{
+    model.setScriptVocabularyEnabled(true);
+    listen();
+    ASSERT_FALSE(voice->upcomingTexts.isEmpty());
+    EXPECT_TRUE(voice->upcomingTexts.last().startsWith(QStringLiteral("Wir beginnen")));
+    say(QStringLiteral("wir beginnen"));
+    EXPECT_TRUE(voice->upcomingTexts.last().startsWith(QStringLiteral(" heute mit dem")));
+    say(QStringLiteral("wir beginnen heute mit dem rückblick auf das vergangene jahr"));
+    // The heading is shown, not said.
+    EXPECT_FALSE(voice->upcomingTexts.last().contains(QStringLiteral("Ausblick")));
+    EXPECT_TRUE(voice->upcomingTexts.last().contains(QStringLiteral("Danach schauen")));
+    model.alignSpeech(rangeOf(QStringLiteral("planen")).location);
+    EXPECT_TRUE(voice->upcomingTexts.last().startsWith(QStringLiteral("planen die")));
+
+    const qsizetype handed = voice->upcomingTexts.size();
+    model.setScriptVocabularyEnabled(false);
+    model.alignSpeech(0);
+    EXPECT_EQ(voice->upcomingTexts.size(), handed);
+}
+
 TEST_F(AppModelSpeech, AnUnconfirmedFarJumpIsDroppedForTheSpokenWord)
 {
     listen();

@@ -283,7 +283,23 @@ TEST_F(AppProcess, SpeechSelfTestArgumentEndsTheProcessBeforeStartUp)
 TEST_F(AppProcess, ASignalDuringStartUpIsTakenOnceTheHandlerIsReady)
 {
     start();
-    QThread::msleep(200);
+    // As soon as the main thread holds the signal back (or already handles it), send it.
+    const QString status = QStringLiteral("/proc/%1/status").arg(m_process.processId());
+    const auto holds = [&] {
+        QFile file(status);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const quint64 term = quint64(1) << (SIGTERM - 1);
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.startsWith("SigBlk:") || line.startsWith("SigCgt:")) {
+                bool ok = false;
+                if (line.mid(7).trimmed().toULongLong(&ok, 16) & term)
+                    return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitFor(holds, 10000));
     terminate();
     EXPECT_FALSE(readJson(library()).isEmpty());
 }

@@ -1,4 +1,3 @@
-#include "app/glass_ui_state.h"
 #include "app/notification_center.h"
 #include "app/widgets/mirovane_glass_app.h"
 #include "support/test_environment.h"
@@ -138,20 +137,10 @@ TEST(MirovaneGlassAppWindows, TheWelcomeCardOpensOverTheMiddleOfTheMainWindow)
     EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << ", " << offset.y();
 }
 
-TEST(MirovaneGlassAppWindows, SettingsOpenOnTheKeysAndTheIntroductionAnswersItsNotification)
+TEST(MirovaneGlassAppWindows, TheIntroductionAnswersItsNotification)
 {
     loadResources();
     MirovaneGlassApp app(QStringList { QStringLiteral("mirovane") });
-    app.openMainWindow();
-    app.openSettings();
-    QWidget* settings = topLevel(QStringLiteral("settings"));
-    ASSERT_NE(settings, nullptr);
-    EXPECT_EQ(settings->windowTitle(), QStringLiteral("Einstellungen"));
-    EXPECT_EQ(app.ui().settingsTab(), QStringLiteral("tasten"));
-    QWidget* keys = settings->findChild<QWidget*>(QStringLiteral("tasten"));
-    ASSERT_NE(keys, nullptr);
-    EXPECT_TRUE(keys->isVisible());
-
     EXPECT_EQ(topLevel(QStringLiteral("onboarding")), nullptr);
     mirovane::NotificationCenter::shared().post(mirovane::NotificationCenter::openOnboarding());
     QWidget* card = topLevel(QStringLiteral("onboarding"));

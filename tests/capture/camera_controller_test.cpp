@@ -141,6 +141,15 @@ TEST_F(CameraControllerTest, SwitchingOnStartsTheChosenCameraAndNamesIt)
     test::spin(20);
     EXPECT_EQ(backend->calls(), before);
 
+    // Another camera while it runs: only the choice is stored; the observing view restarts.
+    camera->setStartedBySelection(false);
+    camera->select(kFront.id);
+    test::spin(20);
+    EXPECT_EQ(camera->selectedID(), kFront.id);
+    EXPECT_EQ(defaults.value(QStringLiteral("selectedCamera")).toString(), kFront.id);
+    EXPECT_FALSE(camera->startedBySelection());
+    EXPECT_EQ(backend->calls(), before);
+
     camera->setEnabled(false);
     EXPECT_EQ(camera->message(), QStringLiteral("Kamera ausgeschaltet"));
     EXPECT_FALSE(camera->ready());
@@ -245,6 +254,8 @@ TEST_F(CameraControllerTest, ATakeRunsFromPreparingToSaved)
     prepare();
     EXPECT_TRUE(camera->recordingBusy());
     EXPECT_EQ(camera->recordingMessage(), QStringLiteral("Aufnahme wird vorbereitet …"));
+    camera->pauseRecording(); // only preparing: nothing
+    EXPECT_FALSE(camera->recordingPaused());
     const QString path = backend->lastRequest.path;
     EXPECT_TRUE(QRegularExpression(QStringLiteral("/Mirovane/Mirovane-[0-9A-F-]{36}\\.mov$")).match(path).hasMatch())
         << path.toStdString();
@@ -260,6 +271,14 @@ TEST_F(CameraControllerTest, ATakeRunsFromPreparingToSaved)
     EXPECT_EQ(camera->recordingMessage(), QStringLiteral("Aufnahme läuft · H.264 · Auto-Bitrate"));
     camera->pauseRecording();
     EXPECT_TRUE(camera->recordingPaused());
+    camera->pauseRecording();
+    EXPECT_FALSE(camera->recordingPaused());
+    camera->pauseRecording();
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return backend->calls().filter(QRegularExpression(QStringLiteral("^(pause|resume)$"))).size() == 3; }));
+    EXPECT_EQ(backend->calls().filter(QRegularExpression(QStringLiteral("^(pause|resume)$"))),
+        (QStringList { QStringLiteral("pause"), QStringLiteral("resume"), QStringLiteral("pause") }));
+    EXPECT_EQ(camera->recordingMessage(), QStringLiteral("Aufnahme läuft · H.264 · Auto-Bitrate"));
     camera->setRecordingFinished([&] { ++finished; });
     camera->stopRecording();
     EXPECT_EQ(camera->recordingMessage(), QStringLiteral("Video wird fertiggeschrieben …"));

@@ -1,5 +1,6 @@
 #include "engines/deepgram_protocol.h"
 
+#include <QtEndian>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -23,6 +24,23 @@ TEST(DeepgramProtocol, SamplesBecomeSymmetricInt16)
     }
     EXPECT_TRUE(DeepgramProtocol::encode({}).isEmpty());
     EXPECT_EQ(DeepgramProtocol::encode(std::vector<float>(512)).size(), 1024);
+}
+
+TEST(DeepgramProtocol, WholeArraysFollowTheRuleOfOneSample)
+{
+    std::vector<float> in;
+    for (int i = 0; i < 1001; ++i)
+        in.push_back(float(i - 500) / 237.0f);
+    in[17] = std::numeric_limits<float>::quiet_NaN();
+    in[400] = -std::numeric_limits<float>::infinity();
+    in[999] = std::numeric_limits<float>::denorm_min();
+    const QByteArray bytes = DeepgramProtocol::encode(in);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const auto value = qFromLittleEndian<qint16>(bytes.constData() + 2 * i);
+        ASSERT_EQ(value, DeepgramProtocol::sample(in[i])) << i;
+    }
+    EXPECT_EQ(DeepgramProtocol::sample(-1.0f / 32767.0f), -1);
+    EXPECT_EQ(DeepgramProtocol::sample(0.99999f), 32766);
 }
 
 TEST(DeepgramProtocol, LanguagesAndQuery)

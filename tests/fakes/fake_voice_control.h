@@ -25,6 +25,7 @@ public:
     QList<bool> trackingCalls;
     QList<QStringList> vocabularies;
     QStringList scriptContexts;
+    QStringList upcomingTexts;
     std::function<void(const QString&)> onTranscript;
     std::function<void()> onSegmentEnd;
     std::function<void()> onFailure;
@@ -45,6 +46,7 @@ public:
     void setTracking(bool on) override { trackingCalls.append(on); }
     void setVocabulary(const QStringList& terms) override { vocabularies.append(terms); }
     void setScriptContext(const QString& readingText) override { scriptContexts.append(readingText); }
+    void setUpcomingText(const QString& text) override { upcomingTexts.append(text); }
     void setOnTranscript(std::function<void(const QString&)> callback) override { onTranscript = std::move(callback); }
     void setOnSegmentEnd(std::function<void()> callback) override { onSegmentEnd = std::move(callback); }
     void setOnFailure(std::function<void()> callback) override { onFailure = std::move(callback); }

@@ -84,7 +84,7 @@ TEST(ModelChecksums, AcceptsAListedFolderAndRefusesAnyChange)
     EXPECT_TRUE(unlisted->message.contains(QStringLiteral("c.bin")));
 }
 
-TEST(LinuxSpeechToolkit, RefusesASileroModelWithOneFlippedByte)
+TEST(LinuxSpeechToolkit, RefusesAModelOrLibraryWithOneFlippedByte)
 {
     if (!QFileInfo::exists(toolkitFolder() + QStringLiteral("/libsherpa-onnx-c-api.so")))
         GTEST_SKIP() << "scripts/bootstrap did not fetch the detector";
@@ -103,6 +103,14 @@ TEST(LinuxSpeechToolkit, RefusesASileroModelWithOneFlippedByte)
     auto refused = changed.makeDetector();
     ASSERT_FALSE(refused.ok());
     EXPECT_TRUE(refused.error().message.contains(copy + QStringLiteral("/silero_vad.onnx")));
+
+    // The runtime is checked the same way before it is loaded.
+    const QString library = test::makeTempDir();
+    copyFolder(toolkitFolder(), library);
+    flipByte(library + QStringLiteral("/libonnxruntime.so"), 4096);
+    auto unloaded = LinuxSpeechToolkit(library, {}).makeDetector();
+    ASSERT_FALSE(unloaded.ok());
+    EXPECT_TRUE(unloaded.error().message.contains(library + QStringLiteral("/libonnxruntime.so")));
 }
 
 TEST(LinuxSpeechToolkit, WithoutTheRuntimeALevelGateDetects)

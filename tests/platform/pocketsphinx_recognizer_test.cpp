@@ -131,6 +131,31 @@ TEST(PocketSphinxRecognizer, HumanRecordingReachesTheEndOfItsText)
     EXPECT_GE(std::count_if(answers.begin(), answers.end(), [](const Answer& a) { return a.final; }), 2);
 }
 
+TEST(PocketSphinxRecognizer, TheLanguageModelFollowsTheSpeakersPlace)
+{
+    const auto recording = test::humanRecording();
+    if (!recording)
+        GTEST_SKIP() << "pocketsphinx-testdata is not installed";
+    PocketSphinxRecognizer recognizer;
+    ASSERT_GT(PocketSphinxRecognizer::defaultOptions().upcomingEmphasis, 0);
+    recognizer.setScriptContext(recording->text);
+    recognizer.setUpcomingText(recording->text);
+    Listener listener(recognizer);
+    // Each new place takes effect with the next utterance: the model is rebuilt between them.
+    const size_t half = recording->samples.size() / 2;
+    listener.feed(std::vector<float>(recording->samples.begin(), recording->samples.begin() + qsizetype(half)));
+    recognizer.waitUntilIdle();
+    recognizer.setUpcomingText(recording->text.mid(recording->text.indexOf(QStringLiteral("unless"))));
+    listener.feed(std::vector<float>(recording->samples.begin() + qsizetype(half), recording->samples.end()));
+    listener.feed(std::vector<float>(16000, 0.0f));
+    listener.finish();
+
+    const test::ScriptTrack track(recording->text);
+    const auto answers = listener.answers();
+    EXPECT_EQ(track.follow(finals(answers)).reached, track.words().size()) << describe(answers).toStdString();
+    EXPECT_TRUE(std::none_of(answers.begin(), answers.end(), [](const Answer& a) { return !a.error.isEmpty(); }));
+}
+
 TEST(PocketSphinxRecognizer, SynthesizedScriptIsFollowedToItsLastWords)
 {
     if (!test::hasProgram(QStringLiteral("espeak-ng")) || !test::hasProgram(QStringLiteral("sox")))

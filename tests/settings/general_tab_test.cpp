@@ -1,5 +1,6 @@
 #include "app/notification_center.h"
 #include "fakes/fake_platform_window.h"
+#include "platform/window/widget_window.h"
 #include "settings/general_tab.h"
 #include "settings_fixture.h"
 
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QWindow>
 
 namespace mirovane {
 namespace {
@@ -65,6 +67,22 @@ TEST_F(GeneralTabTest, DefaultRestoreWithoutAMainWindowOnlyStores)
     GeneralTab plain(o);
     plain.chooseScreen(QStringLiteral("Rechts-Monitor"));
     EXPECT_EQ(defaults.value(GeneralTab::preferredScreenKey).toString(), QStringLiteral("Rechts-Monitor"));
+}
+
+TEST_F(GeneralTabTest, DefaultRestoreMovesTheMainWindowThatHoldsTheModelsWidget)
+{
+    QWidget main;
+    auto* stage = new QWidget(&main);
+    main.setGeometry(100, 100, 600, 400);
+    main.show();
+    const auto known = std::make_shared<platform::WidgetWindow>(stage);
+    model.setMainWindow(known);
+    SettingsOwners o = owners();
+    o.restoreMainWindow = nullptr;
+    GeneralTab plain(o);
+    plain.chooseScreen(QStringLiteral("Rechts-Monitor"));
+    ASSERT_NE(main.windowHandle(), nullptr);
+    EXPECT_GE(main.windowHandle()->geometry().left(), 1440);
 }
 
 TEST_F(GeneralTabTest, ScreenSharingSwitchStoresSavesThenApplies)

@@ -1,10 +1,13 @@
+#include "app/glass_ui_state.h"
 #include "settings/camera_options_view.h"
 #include "settings/microphone_options_view.h"
 #include "settings/option_panels.h"
 #include "settings/panel_fixture.h"
 #include "settings/recording_options_popover.h"
 #include "settings/speech_options_view.h"
+#include "shell/studio_bar_host.h"
 #include "shell/studio_bar_view.h"
+#include "shell/tour_anchors.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -53,6 +56,28 @@ TEST_F(OptionPanels, TheBarBuildsARecordingPanelForEachOpening)
     bar.setRecordingMode(QStringLiteral("audio"));
     bar.setPopoverShown(Popover::recording, true);
     EXPECT_EQ(videos, (QList<bool> { false, true, false }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(OptionPanels, TheHostGivesEachNewBarThePanels)
+{
+    QWidget stage;
+    stage.resize(1200, 800);
+    GlassUIState ui(defaults);
+    StudioBarHost host(&stage, model, ui, defaults);
+    host.setControllers(&camera, voice, &audio);
+    host.bar()->setPopoverShown(Popover::camera, true);
+    EXPECT_NE(host.bar()->findChild<CameraOptionsView*>(), nullptr);
+    host.bar()->setPopoverShown(Popover::camera, false);
+    host.bar()->setRecordingMode(QStringLiteral("audio"));
+    host.bar()->setPopoverShown(Popover::recording, true);
+    auto* recording = host.bar()->findChild<RecordingOptionsPopover*>();
+    ASSERT_NE(recording, nullptr);
+    EXPECT_FALSE(recording->video());
+
+    ui.setStudioEdge(StudioEdge::left); // a rail: a new bar
+    host.bar()->setPopoverShown(Popover::microphone, true);
+    EXPECT_NE(host.bar()->findChild<MicrophoneOptionsView*>(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -1,6 +1,7 @@
+#include "fakes/fake_bluetooth_devices.h"
 #include "fakes/fake_defaults.h"
-#include "fakes/fake_remote_source.h"
 #include "settings/remote_section.h"
+#include "support/event_loop.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -10,22 +11,28 @@
 namespace mirovane {
 namespace {
 
-using Device = RemoteSource::Device;
+using platform::BluetoothDevice;
 
 class RemoteSectionTest : public ::testing::Test {
 protected:
     template <typename T> T* part(const char* name) { return section.findChild<T*>(QString::fromLatin1(name)); }
     bool connectEnabled() { return part<QPushButton>("remoteConnect")->isEnabled(); }
+    void pair(const QList<BluetoothDevice>& devices)
+    {
+        bluetooth->paired = devices;
+        remote.refreshDevices();
+    }
 
     test::FakeDefaults defaults;
-    test::FakeRemoteSource remote;
+    std::shared_ptr<test::FakeBluetoothDevices> bluetooth = std::make_shared<test::FakeBluetoothDevices>();
+    RemoteReconnector remote { defaults, bluetooth };
     RemoteSection section { &remote, &defaults };
 };
 
 TEST_F(RemoteSectionTest, ConnectNowIsDisabledOnlyWithNothingWatched)
 {
     struct Case {
-        QList<Device> devices;
+        QList<BluetoothDevice> devices;
         QSet<QString> watched;
         bool enabled;
     };
@@ -33,26 +40,26 @@ TEST_F(RemoteSectionTest, ConnectNowIsDisabledOnlyWithNothingWatched)
         { {}, {}, false },
         // Remotes watched earlier but no longer paired: the button still works.
         { {}, { QStringLiteral("presenter") }, true },
-        { { { QStringLiteral("aa:bb"), QStringLiteral("Presenter"), true } }, {}, false },
-        { { { QStringLiteral("aa:bb"), QStringLiteral("Presenter"), false } }, { QStringLiteral("presenter") }, true },
+        { { { QStringLiteral("AA:BB"), QStringLiteral("Presenter"), true } }, {}, false },
+        { { { QStringLiteral("AA:BB"), QStringLiteral("Presenter"), false } }, { QStringLiteral("presenter") }, true },
     };
     section.show();
     for (const Case& c : cases) {
-        remote.answer(c.devices);
-        remote.setWatchedNames(c.watched);
+        pair(c.devices);
+        remote.setWatched(c.watched);
         EXPECT_EQ(connectEnabled(), c.enabled) << c.devices.size() << " devices, " << c.watched.size() << " watched";
         EXPECT_EQ(part<QLabel>("remoteEmpty")->isVisible(), c.devices.isEmpty());
         EXPECT_EQ(section.deviceSwitches().size(), c.devices.size());
     }
     part<QPushButton>("remoteConnect")->click();
-    EXPECT_EQ(remote.attempts, QList<bool> { true });
+    EXPECT_EQ(bluetooth->connects, QStringList { QStringLiteral("aa:bb") });
 }
 
 TEST_F(RemoteSectionTest, DevicesWhoseNamesDifferInCaseSwitchTogether)
 {
-    remote.answer({ { QStringLiteral("aa:01"), QStringLiteral("Clicker"), true },
-        { QStringLiteral("aa:02"), QStringLiteral("CLICKER"), false },
-        { QStringLiteral("aa:03"), QStringLiteral("Other"), false } });
+    pair({ { QStringLiteral("AA:01"), QStringLiteral("Clicker"), true },
+        { QStringLiteral("AA:02"), QStringLiteral("CLICKER"), false },
+        { QStringLiteral("AA:03"), QStringLiteral("Other"), false } });
     const QList<QCheckBox*> switches = section.deviceSwitches();
     ASSERT_EQ(switches.size(), 3);
     EXPECT_EQ(switches[1]->objectName(), QStringLiteral("aa:02"));
@@ -68,19 +75,18 @@ TEST_F(RemoteSectionTest, DevicesWhoseNamesDifferInCaseSwitchTogether)
     EXPECT_FALSE(switches[1]->isChecked());
 }
 
-TEST_F(RemoteSectionTest, EveryShowingAsksForTheListWhichArrivesLater)
+TEST_F(RemoteSectionTest, EveryShowingAsksForTheListAfterItHasPainted)
 {
-    EXPECT_EQ(remote.refreshes, 0);
+    bluetooth->paired = { { QStringLiteral("AA:01"), QStringLiteral("Clicker"), true } };
     section.show();
-    EXPECT_EQ(remote.refreshes, 1);
-    EXPECT_TRUE(section.deviceSwitches().isEmpty()) << "the list is not waited for";
-    remote.answer({ { QStringLiteral("aa:01"), QStringLiteral("Clicker"), true } });
+    EXPECT_EQ(bluetooth->listings, 0) << "the showing does not wait for the bus";
+    ASSERT_TRUE(test::spinUntil([&] { return bluetooth->listings == 1; }));
     EXPECT_EQ(section.deviceSwitches().size(), 1);
     section.hide();
     section.show();
-    EXPECT_EQ(remote.refreshes, 2);
+    ASSERT_TRUE(test::spinUntil([&] { return bluetooth->listings == 2; }));
     part<QPushButton>("remoteRefresh")->click();
-    EXPECT_EQ(remote.refreshes, 3);
+    EXPECT_EQ(bluetooth->listings, 3);
 }
 
 TEST_F(RemoteSectionTest, SwitchAndStatusFollowTheReconnector)
@@ -89,14 +95,17 @@ TEST_F(RemoteSectionTest, SwitchAndStatusFollowTheReconnector)
     QCheckBox* enabled = part<QCheckBox>("remoteEnabled");
     enabled->click();
     EXPECT_TRUE(remote.enabled());
+    EXPECT_EQ(defaults.value(QStringLiteral("remoteReconnectEnabled")).toBool(), true);
     remote.setEnabled(false);
     EXPECT_FALSE(enabled->isChecked());
 
     QLabel* status = part<QLabel>("remoteStatus");
     EXPECT_FALSE(status->isVisible());
-    remote.setStatus(QStringLiteral("Clicker verbunden."));
+    pair({ { QStringLiteral("AA:01"), QStringLiteral("Clicker"), true } });
+    remote.setWatched(QSet<QString> { QStringLiteral("clicker") });
+    part<QPushButton>("remoteConnect")->click();
     EXPECT_TRUE(status->isVisible());
-    EXPECT_EQ(status->text(), QStringLiteral("Clicker verbunden."));
+    EXPECT_EQ(status->text(), QStringLiteral("Alle beobachteten Geräte sind verbunden oder nicht gekoppelt."));
 }
 
 TEST(RemoteSectionWithoutReconnector, ShowsTheEmptyListDisabled)

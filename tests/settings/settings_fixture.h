@@ -4,9 +4,10 @@
 #include "app/glass_ui_state.h"
 #include "app/widgets/input_monitor.h"
 #include "app/window_placement.h"
+#include "fakes/fake_bluetooth_devices.h"
 #include "fakes/fake_defaults.h"
-#include "fakes/fake_remote_source.h"
 #include "fakes/fake_updater.h"
+#include "remote/remote_reconnector.h"
 #include "settings/settings_owners.h"
 #include "support/test_environment.h"
 
@@ -24,7 +25,8 @@ inline void initSettingsResources()
 namespace mirovane::test {
 
 // The owners of a settings window on a fresh profile: two screens "Links-Monitor" and
-// "Rechts-Monitor", fakes for the reconnector, the updater and the workspace.
+// "Rechts-Monitor", a reconnector on fake Bluetooth devices, fakes for the updater and the
+// workspace.
 class SettingsFixture : public ::testing::Test {
 protected:
     SettingsFixture()
@@ -36,6 +38,7 @@ protected:
                       { QStringLiteral("Rechts-Monitor"), QRectF(1440, 0, 1920, 1080) } };
               })
         , input(model)
+        , remote(defaults, bluetooth)
     {
         initSettingsResources();
     }
@@ -71,7 +74,8 @@ protected:
     GlassUIState ui;
     WindowPlacement placement;
     InputMonitor input;
-    FakeRemoteSource remote;
+    std::shared_ptr<FakeBluetoothDevices> bluetooth = std::make_shared<FakeBluetoothDevices>();
+    RemoteReconnector remote;
     FakeUpdater updater;
     QStringList shownFiles;
     QList<QUrl> openedUrls;

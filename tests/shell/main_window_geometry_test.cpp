@@ -38,9 +38,10 @@ TEST(MainWindowGeometry, ColumnRowOrderAndFades)
 {
     // Left: scripts, rail, space, inspector; the row 34 below the workspace's top.
     MainWindowGeometry g = at(StudioEdge::left, true, true);
-    EXPECT_EQ(g.scripts, QRect(14, 48, 280, 898));
-    EXPECT_EQ(g.rail, QRect(308, 48, 60, 898));
-    EXPECT_EQ(g.inspector, QRect(1536 - 14 - 320, 48, 320, 898));
+    // Below the top bar's 32 and the padding of 14, the row starts 34 further down.
+    EXPECT_EQ(g.scripts, QRect(14, 80, 280, 866));
+    EXPECT_EQ(g.rail, QRect(308, 80, 60, 866));
+    EXPECT_EQ(g.inspector, QRect(1536 - 14 - 320, 80, 320, 866));
     EXPECT_TRUE(g.bar.isEmpty());
     EXPECT_TRUE(g.topFade.isEmpty() && g.bottomFade.isEmpty());
 
@@ -50,8 +51,9 @@ TEST(MainWindowGeometry, ColumnRowOrderAndFades)
 
     // Top: the bar first, the row straight below it, only the top fade.
     g = at(StudioEdge::top, true, true);
-    EXPECT_EQ(g.bar, QRect(14, 14, 1508, 52));
-    EXPECT_EQ(g.scripts.top(), 14 + 52 + 14);
+    EXPECT_EQ(g.bar, QRect(14, 46, 1508, 52));
+    EXPECT_GE(g.bar.top(), MainWindowGeometry::topBarHeight);
+    EXPECT_EQ(g.scripts.top(), 46 + 52 + 14);
     EXPECT_EQ(g.topFade, QRect(0, 0, 1536, 120));
     EXPECT_TRUE(g.bottomFade.isEmpty());
 

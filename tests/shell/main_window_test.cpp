@@ -135,6 +135,19 @@ TEST_F(MainWindowTest, TopBarStates)
     EXPECT_EQ(window().editor(), nullptr);
 }
 
+// Full screen acts on the window, which outlives the stage that goes while editing.
+TEST_F(MainWindowTest, TheModelKeepsTheWindowWhileEditing)
+{
+    show();
+    model.add(QStringLiteral("Rede"), QStringLiteral("Hallo"));
+    ui.setEditing(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(model.mainWindow());
+    ui.setEditing(false);
+    QApplication::processEvents();
+    ASSERT_TRUE(model.mainWindow());
+}
+
 TEST_F(MainWindowTest, OneAlertShowsTheErrorAndDismissingClearsIt)
 {
     show();

@@ -14,6 +14,7 @@
 #include "engines/speech_backend_catalog.h"
 #include "onboarding/onboarding_window.h"
 #include "platform/accessibility/portal_accessibility_settings.h"
+#include "platform/bluetooth/bluez_bluetooth_devices.h"
 #include "platform/audio/qt_audio_capture.h"
 #include "platform/audio/qt_recording_source.h"
 #include "platform/camera/gst_camera_backend.h"
@@ -31,6 +32,7 @@
 #include "prompter/prompter_controller.h"
 #include "prompter/widgets/notch_panel.h"
 #include "prompter/widgets/notch_text_view.h"
+#include "remote/remote_reconnector.h"
 #include "settings/settings_window.h"
 #include "shell/glass/glass_environment.h"
 #include "shell/main_window.h"
@@ -215,6 +217,9 @@ void MirovaneGlassApp::openSettings()
         owners.placement = m_placement.get();
         owners.input = m_input.get();
         owners.updater = m_updater.get();
+        // The shared reconnector is made on first use, here or by the control server.
+        RemoteReconnector::configureShared(*m_defaults, std::make_shared<platform::BluezBluetoothDevices>());
+        owners.remote = RemoteReconnector::shared();
         owners.showFile = &platform::showInFileManager;
         owners.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
         m_settings = std::make_unique<SettingsWindow>(owners);

@@ -249,6 +249,8 @@ GstCameraBackend::GstCameraBackend()
     GstElement* scale = make("videoscale", "preview-scale");
     m_previewCaps = make("capsfilter", "preview-size");
     GstElement* convert = make("videoconvert", "preview-convert");
+    // Eight-bit to eight-bit: dithering would only cost time.
+    setArg(convert, QStringLiteral("dither"), QStringLiteral("none"));
     GstElement* format = make("capsfilter", "preview-format");
     setCaps(format, QStringLiteral("video/x-raw,format=BGRx"));
     GstElement* sink = make("appsink", "preview-sink");
@@ -498,9 +500,10 @@ int GstCameraBackend::onSample(GstAppSink* sink, void* self)
         gst_sample_unref(sample);
         return GST_FLOW_OK;
     }
+    // The pipeline runs on the monotonic system clock, the steady clock's own.
     const GstClockTime pts = GST_BUFFER_PTS(buffer);
     const qint64 captured = GST_CLOCK_TIME_IS_VALID(pts) ? qint64(gst_element_get_base_time(backend->m_pipeline) + pts)
-                                                         : qint64(gst_clock_get_time(gst_system_clock_obtain()));
+                                                         : qint64(g_get_monotonic_time()) * 1000;
     struct Held {
         GstVideoFrame* frame;
         GstSample* sample;
@@ -573,6 +576,8 @@ std::optional<Error> GstCameraBackend::startRecording(const RecordingRequest& re
     }
     if (!request.microphoneID.isEmpty())
         g_object_set(microphone, "device", request.microphoneID.toUtf8().constData(), nullptr);
+    // A short buffer lets the sound reach the end of a take soon after the picture did.
+    g_object_set(microphone, "buffer-time", gint64(60000), "latency-time", gint64(10000), nullptr);
 
     auto recording = std::make_shared<Recording>();
     recording->backend = this;
@@ -863,19 +868,20 @@ void GstCameraBackend::onBusMessage(GstMessage* message)
             nullptr);
         return;
     }
-    auto* failure = new Error { QStringLiteral("Recording"), 0,
-        noSpace     ? cameraText("Auf dem Datenträger ist kein Platz mehr frei.")
-            : write ? cameraText("Die Datei konnte nicht geschrieben werden.")
-                    : cameraText("Die Aufnahme wurde unterbrochen.") };
+    // GStreamer's own text went to the log; the user reads German.
+    using Failure = std::pair<GstCameraBackend*, Error>;
+    auto* failure = new Failure(this,
+        Error { QStringLiteral("Recording"), 0,
+            noSpace     ? cameraText("Auf dem Datenträger ist kein Platz mehr frei.")
+                : write ? cameraText("Die Datei konnte nicht geschrieben werden.")
+                        : cameraText("Die Aufnahme wurde unterbrochen.") });
     gst_element_call_async(
         m_pipeline,
         [](GstElement*, gpointer data) {
-            auto* error = static_cast<std::pair<GstCameraBackend*, Error>*>(data);
-            error->first->finishRecording(error->second);
+            auto* failure = static_cast<Failure*>(data);
+            failure->first->finishRecording(failure->second);
         },
-        new std::pair<GstCameraBackend*, Error>(this, *failure),
-        [](gpointer data) { delete static_cast<std::pair<GstCameraBackend*, Error>*>(data); });
-    delete failure;
+        failure, [](gpointer data) { delete static_cast<Failure*>(data); });
 }
 
 } // namespace mirovane::platform

@@ -59,6 +59,10 @@ public:
     // The text the speaker is about to read (the script's reading text from the current chapter
     // on); later tasks expect its words in its order. Cheap to call; the work happens elsewhere.
     virtual void setScriptContext(const QString& readingText) = 0;
+
+    // The script from the speaker's place on; later tasks expect its first words most. Cheap to
+    // call; a recognizer without such a bias ignores it.
+    virtual void setUpcomingText(const QString& text) { Q_UNUSED(text); }
 };
 
 } // namespace mirovane::platform

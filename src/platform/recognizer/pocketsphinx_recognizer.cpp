@@ -56,6 +56,8 @@ struct PocketSphinxRecognizer::Shared {
 
     QList<QStringList> sentences; // of the script, as its language model takes them
     quint64 textVersion = 0;
+    QList<QStringList> upcoming; // the first words from the speaker's place on
+    quint64 upcomingVersion = 0;
     QString decoderLocale; // the locale the decoding thread uses; scripts are built for it
     bool buildRequested = false;
     bool building = false;
@@ -291,6 +293,7 @@ private:
             return;
         }
         decoder->addWords(*model, job.words);
+        emphasizeUpcoming();
         if (!decoder->begin()) {
             closeCarry();
             job.handler(std::nullopt, failureText());
@@ -347,6 +350,32 @@ private:
         return true;
     }
 
+    // Between utterances the language model is rebuilt with the words ahead of the speaker
+    // counted more, as the speaker moves on.
+    void emphasizeUpcoming()
+    {
+        if (s.options.upcomingEmphasis <= 0)
+            return;
+        QList<QStringList> script;
+        QList<QStringList> upcoming;
+        {
+            std::lock_guard lock(s.mutex);
+            if (s.upcomingVersion == emphasisVersion && decoderVersion == emphasisTextVersion)
+                return;
+            emphasisVersion = s.upcomingVersion;
+            emphasisTextVersion = decoderVersion;
+            script = s.sentences;
+            upcoming = s.upcoming;
+        }
+        if (upcoming.isEmpty() || !model)
+            return;
+        for (int i = 0; i < s.options.upcomingEmphasis; ++i)
+            script.append(upcoming);
+        const ScriptLanguageModel languageModel(
+            script, model->background, s.options.backgroundWeight, s.options.limits.discount);
+        decoder->setLanguageModel(languageModel.arpa());
+    }
+
     void closeCarry()
     {
         carry.clear();
@@ -359,6 +388,8 @@ private:
     QString modelLocale;
     QString decoderLocale;
     quint64 decoderVersion = 0;
+    quint64 emphasisVersion = 0;
+    quint64 emphasisTextVersion = 0;
     std::optional<Active> active;
     std::vector<qint16> carry;
     bool carryOpen = false;
@@ -464,6 +495,26 @@ void PocketSphinxRecognizer::setScriptContext(const QString& readingText)
         m_shared->buildRequested = true;
     }
     m_shared->builder.notify_one();
+}
+
+void PocketSphinxRecognizer::setUpcomingText(const QString& text)
+{
+    if (m_shared->options.upcomingEmphasis <= 0)
+        return;
+    QList<QStringList> upcoming;
+    qsizetype words = 0;
+    for (const QStringList& sentence : ScriptLanguageModel::sentences(text.left(2000))) {
+        const QStringList part = sentence.mid(0, m_shared->options.upcomingWords - words);
+        upcoming.append(part);
+        words += part.size();
+        if (words >= m_shared->options.upcomingWords)
+            break;
+    }
+    std::lock_guard lock(m_shared->mutex);
+    if (upcoming == m_shared->upcoming)
+        return;
+    m_shared->upcoming = std::move(upcoming);
+    ++m_shared->upcomingVersion;
 }
 
 void PocketSphinxRecognizer::waitUntilIdle()

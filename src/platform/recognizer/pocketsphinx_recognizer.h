@@ -22,6 +22,10 @@ public:
         SphinxDecoder::Limits limits;
         // Audio that arrives after a final result waits this long for the next task.
         double carrySeconds = 1.0;
+        // The words after the speaker's place counted this many times more in the language
+        // model, over this many words; 0 times: no emphasis.
+        int upcomingEmphasis = 2;
+        int upcomingWords = 30;
     };
 
     static Options defaultOptions();
@@ -33,6 +37,7 @@ public:
     bool supportsOnDevice(const QString& locale) override;
     Started start(const QString& locale, const QStringList& contextualStrings, Handler handler) override;
     void setScriptContext(const QString& readingText) override;
+    void setUpcomingText(const QString& text) override;
 
     // Blocks until every sample appended so far is decoded and no script is being built; for
     // tests and benchmarks that feed audio faster than real time.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <algorithm>
 #include <pocketsphinx.h>
+#include <sphinxbase/ngram_model.h>
 #include <vector>
 
 namespace mirovane::platform {
@@ -118,6 +119,27 @@ int SphinxDecoder::addWords(const SphinxModel& model, const QStringList& words)
         }
     }
     return added;
+}
+
+bool SphinxDecoder::setLanguageModel(const QByteArray& arpa)
+{
+    if (m_inUtterance)
+        return false;
+    const QString folder = AppPaths::makePrivateTempFolder(QStringLiteral("mirovane-sphinx"));
+    if (folder.isEmpty())
+        return false;
+    const QString path = folder + QStringLiteral("/script.arpa");
+    ngram_model_t* model = nullptr;
+    if (writeFile(path, arpa)) {
+        model = ngram_model_read(
+            ps_get_config(m_decoder), QFile::encodeName(path).constData(), NGRAM_ARPA, ps_get_logmath(m_decoder));
+    }
+    QDir(folder).removeRecursively();
+    if (!model)
+        return false;
+    const bool set = ps_set_lm(m_decoder, "script", model) >= 0 && ps_set_search(m_decoder, "script") >= 0;
+    ngram_model_free(model);
+    return set;
 }
 
 bool SphinxDecoder::begin()

@@ -58,6 +58,9 @@ public:
     // Adds words the decoder does not know yet (contextual strings); returns how many it added.
     int addWords(const SphinxModel& model, const QStringList& words);
 
+    // Replaces the language model, between utterances only; its words must be known already.
+    bool setLanguageModel(const QByteArray& arpa);
+
     bool begin();
     // Decodes from samples until they are used up, the hypothesis changes (partial) or the
     // utterance ends on a pause or at the length limit (final); call again with the rest.

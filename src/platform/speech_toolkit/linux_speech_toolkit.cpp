@@ -10,6 +10,7 @@
 #include <cmath>
 #include <dlfcn.h>
 #include <sphinxbase/err.h>
+#include <utility>
 
 namespace mirovane::platform {
 
@@ -28,16 +29,30 @@ struct SherpaLibrary {
     SherpaOnnxVoiceActivityDetectorPopFn pop = nullptr;
 };
 
-const SherpaLibrary* sherpaLibrary(const QString& folder)
+struct SherpaOpening {
+    std::shared_ptr<SherpaLibrary> library; // none: not there, or refused
+    Status refused;
+};
+
+// Opens the library once per folder, and only when it and its runtime are the files this build
+// was made with.
+SherpaOpening sherpaLibrary(const QString& folder)
 {
     static std::mutex mutex;
-    static QHash<QString, std::shared_ptr<SherpaLibrary>> opened;
+    static QHash<QString, SherpaOpening> opened;
     const std::lock_guard lock(mutex);
     if (opened.contains(folder))
-        return opened.value(folder).get();
+        return opened.value(folder);
     std::shared_ptr<SherpaLibrary> library;
     const QString path = QDir(folder).filePath(QStringLiteral("libsherpa-onnx-c-api.so"));
     if (QFileInfo::exists(path)) {
+        for (const auto& [name, sum] : { std::pair { "libsherpa-onnx-c-api.so", LinuxSpeechToolkit::sherpaSha256 },
+                 std::pair { "libonnxruntime.so", LinuxSpeechToolkit::onnxRuntimeSha256 } }) {
+            if (Status failed = ModelChecksums::verifyFile(QDir(folder).filePath(QString::fromLatin1(name)), sum)) {
+                opened.insert(folder, SherpaOpening { nullptr, failed });
+                return opened.value(folder);
+            }
+        }
         if (void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL)) {
             const auto version = reinterpret_cast<SherpaOnnxGetVersionStrFn>(dlsym(handle, "SherpaOnnxGetVersionStr"));
             auto candidate = std::make_shared<SherpaLibrary>();
@@ -63,30 +78,30 @@ const SherpaLibrary* sherpaLibrary(const QString& folder)
                 dlclose(handle);
         }
     }
-    opened.insert(folder, library);
-    return library.get();
+    opened.insert(folder, SherpaOpening { library, std::nullopt });
+    return opened.value(folder);
 }
 
 class SileroDetector final : public ToolkitVoiceDetector {
 public:
-    SileroDetector(const SherpaLibrary& library, const SherpaOnnxVoiceActivityDetector* detector)
-        : m_library(library)
+    SileroDetector(std::shared_ptr<SherpaLibrary> library, const SherpaOnnxVoiceActivityDetector* detector)
+        : m_library(std::move(library))
         , m_detector(detector)
     {
     }
-    ~SileroDetector() override { m_library.destroy(m_detector); }
+    ~SileroDetector() override { m_library->destroy(m_detector); }
 
     Outcome<bool> step(const std::vector<float>& chunk) override
     {
-        m_library.accept(m_detector, chunk.data(), int32_t(chunk.size()));
+        m_library->accept(m_detector, chunk.data(), int32_t(chunk.size()));
         // Only the open flag is used; finished segments would otherwise pile up inside.
-        while (!m_library.empty(m_detector))
-            m_library.pop(m_detector);
-        return m_library.detected(m_detector) != 0;
+        while (!m_library->empty(m_detector))
+            m_library->pop(m_detector);
+        return m_library->detected(m_detector) != 0;
     }
 
 private:
-    const SherpaLibrary& m_library;
+    std::shared_ptr<SherpaLibrary> m_library;
     const SherpaOnnxVoiceActivityDetector* m_detector;
 };
 
@@ -326,7 +341,10 @@ QString LinuxSpeechToolkit::defaultFolder()
 
 Outcome<std::unique_ptr<ToolkitVoiceDetector>> LinuxSpeechToolkit::makeDetector()
 {
-    const SherpaLibrary* library = sherpaLibrary(m_folder);
+    const SherpaOpening opening = sherpaLibrary(m_folder);
+    if (opening.refused)
+        return *opening.refused;
+    const SherpaLibrary* library = opening.library.get();
     if (!library)
         return std::unique_ptr<ToolkitVoiceDetector>(std::make_unique<LevelDetector>());
     const QString modelPath = QDir(m_folder).filePath(QStringLiteral("silero_vad.onnx"));
@@ -348,7 +366,7 @@ Outcome<std::unique_ptr<ToolkitVoiceDetector>> LinuxSpeechToolkit::makeDetector(
         return toolkitError(
             QStringLiteral("Das Modell der Spracherkennung von Sprechpausen (%1) ließ sich nicht laden.")
                 .arg(modelPath));
-    return std::unique_ptr<ToolkitVoiceDetector>(std::make_unique<SileroDetector>(*library, detector));
+    return std::unique_ptr<ToolkitVoiceDetector>(std::make_unique<SileroDetector>(opening.library, detector));
 }
 
 std::unique_ptr<ToolkitStreamingRecognizer> LinuxSpeechToolkit::makeStreaming(

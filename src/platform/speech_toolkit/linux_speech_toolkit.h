@@ -10,14 +10,18 @@
 namespace mirovane::platform {
 
 // The speech toolkit of this build. Voice activity: the Silero model run by the sherpa-onnx
-// library found in `folder` (both fetched by scripts/bootstrap and checked by SHA-256), else a
-// level gate of our own. Recognition: PocketSphinx for every family, since none of the named
+// library found in `folder` (both fetched by scripts/bootstrap; the libraries and the model are
+// checked by SHA-256 before loading), else, when the folder has no library, a level gate of our
+// own. Recognition: PocketSphinx for every family, since none of the named
 // neural models can be had here; each locale needs a PocketSphinx model. Nothing is downloaded.
 class LinuxSpeechToolkit final : public SpeechToolkit {
 public:
     // SHA-256 of the one Silero model file this build loads.
     static constexpr const char* sileroSha256 = "1a153a22f4509e292a94e67d6f9b85e8deb25b4988682b7e174c65279d8788e3";
     static constexpr const char* sherpaVersion = "2.0.3";
+    // SHA-256 of the two libraries of sherpa-onnx-linux-x64 2.0.3, checked before either is loaded.
+    static constexpr const char* sherpaSha256 = "0d8f09758e9b04a571a6915eae7f29dcd3489f795b1648563ba4c87f35674f39";
+    static constexpr const char* onnxRuntimeSha256 = "4b3607aebd1784b26b6f9b20e4bd974c7ab8287043e4d095cb7d2cb40b5e566e";
 
     // folder: where the detector's library and model lie (beside the binary); modelRoots: where
     // PocketSphinx models are looked for, the user's first.

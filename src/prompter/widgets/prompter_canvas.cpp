@@ -90,8 +90,11 @@ void PrompterCanvas::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     AppModel& model = controller_.model();
-    window_ = std::make_shared<platform::WidgetWindow>(this);
-    model.setMainWindow(window_);
+    // A window that hands the model its own wrapper keeps it; a bare canvas brings one.
+    if (!model.mainWindow()) {
+        window_ = std::make_shared<platform::WidgetWindow>(this);
+        model.setMainWindow(window_);
+    }
     model.applyScreenSharingPrivacy();
     startClock();
 }

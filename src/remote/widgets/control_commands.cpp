@@ -33,7 +33,6 @@ namespace mirovane {
 
 namespace {
 
-const QString kOpenOnboarding = QStringLiteral("design.hollend.mirovane.openOnboarding");
 const QString kOnboardingCard = QStringLiteral("design.hollend.mirovane.onboardingCard");
 constexpr qint64 kMaximumImageBytes = 64ll * 1024 * 1024;
 constexpr int kImageAllocationLimitMB = 256;
@@ -300,7 +299,7 @@ void ControlServer::setUI(const QJsonObject& o)
         model.updateSettings([value](PrompterSettings& s) { s.darkness = value; });
     }
     if (boolean(o, QStringLiteral("onboarding")).value_or(false))
-        NotificationCenter::shared().post(kOpenOnboarding);
+        NotificationCenter::shared().post(NotificationCenter::openOnboarding());
     if (const auto card = CommandValue::integer(o.value(QStringLiteral("onboardingCard"))))
         NotificationCenter::shared().post(kOnboardingCard, {}, { { QStringLiteral("index"), *card } });
     if (const auto step = CommandValue::integer(o.value(QStringLiteral("tourStep")))) {
