@@ -80,6 +80,8 @@ struct Window {
         , inspector(model, nullptr, ui)
     {
         model.setLibrary(largeLibrary());
+        // Written now, so that the debounced save does not land inside a measured keystroke.
+        model.save();
         column.resize(320, 900);
         inspector.resize(320, 900);
         column.show();
@@ -129,6 +131,7 @@ void BM_SearchKeystroke(benchmark::State& state)
         step = (step + 1) % steps.size();
     }
     state.counters["median_ms"] = median(times);
+    state.counters["max_ms"] = times.empty() ? 0.0 : *std::max_element(times.begin(), times.end());
     state.counters["rows"] = w.column.listModel().rowCount();
 }
 BENCHMARK(BM_SearchKeystroke)->Iterations(220)->Unit(benchmark::kMillisecond);

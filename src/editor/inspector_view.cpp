@@ -3,16 +3,19 @@
 #include "app/app_model.h"
 #include "app/glass_ui_state.h"
 #include "app/mirovane_theme.h"
+#include "editor/font_pickers.h"
 #include "model/highlight_mode.h"
 #include "model/prompter_settings.h"
 #include "platform/icons/symbol_icon.h"
 #include "settings/notch_options_view.h"
+#include "settings/speech_options_view.h"
 #include "shell/glass/continuous_shape.h"
 #include "shell/glass/glass_environment.h"
 #include "shell/glass/glass_segmented.h"
 #include "shell/glass/help_hint.h"
 #include "shell/glass/rgb_binding.h"
 #include "shell/glass/setting_slider.h"
+#include "speech/voice_controller.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -286,6 +289,7 @@ InspectorView::InspectorView(AppModel& model, VoiceControl* voice, GlassUIState&
     , m_voice(voice)
     , m_ui(ui)
     , m_horizontal(model.settings().layout.horizontal)
+    , m_columnShown(model.settings().rightPanelVisible)
 {
     setObjectName(QStringLiteral("inspector"));
     auto* frame = new QVBoxLayout(this);
@@ -329,6 +333,7 @@ InspectorView::InspectorView(AppModel& model, VoiceControl* voice, GlassUIState&
     connect(&m_ui, &GlassUIState::inspectorTabChanged, this, &InspectorView::showTab);
     connect(&m_model, &AppModel::libraryChanged, this, [this] {
         followTicker();
+        followColumn();
         refresh();
     });
     for (auto signal : { &GlassUIState::ringLightChanged, &GlassUIState::ringLightRoundChanged,
@@ -434,13 +439,19 @@ void InspectorView::fillTypography(QVBoxLayout* layout)
         [](const PrompterSettings& s) { return s.headingStyle.scale; },
         [](PrompterSettings& s, double v) { s.headingStyle.scale = v; });
     m_refreshers.append([this, scale] { scale->setEnabled(m_model.settings().showChapterHeadings); });
-    // The family and face pickers come with the editor's font pickers.
-    auto* fonts = new QLabel(tr("Schriftart und Schriftschnitt: Auswahl folgt"), layout->parentWidget());
-    fonts->setObjectName(QStringLiteral("fontPickersPlaceholder"));
-    fonts->setFont(sized(fonts->font(), 12));
-    fonts->setWordWrap(true);
-    setTextColour(fonts, MirovaneTheme::muted());
-    layout->addWidget(fonts);
+    QWidget* parent = layout->parentWidget();
+    auto* family = new FontFamilyPicker(m_model, parent);
+    family->setObjectName(tr("Schriftart"));
+    auto* face = new FontFacePicker(m_model, tr("Schriftschnitt"), parent);
+    face->setObjectName(tr("Schriftschnitt"));
+    for (QComboBox* picker : { static_cast<QComboBox*>(family), static_cast<QComboBox*>(face) }) {
+        // Long family names must not widen the column.
+        picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        picker->setMinimumContentsLength(10);
+        picker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    titledRow(layout, tr("Schriftart"), parent)->addWidget(family, 1);
+    titledRow(layout, tr("Schriftschnitt"), parent)->addWidget(face, 1);
     addSlider(
         layout, tr("Zeilenabstand"), tr("Zeilenabstand"), -50, 50, QStringLiteral("pt"), false,
         [](const PrompterSettings& s) { return s.lineSpacing; },
@@ -681,7 +692,8 @@ QCheckBox* InspectorView::addSwitch(QVBoxLayout* layout, const QString& title,
 {
     auto* toggle = new QCheckBox(title, layout->parentWidget());
     toggle->setObjectName(title);
-    toggle->setFont(sized(toggle->font(), 12));
+    // The small control size.
+    toggle->setFont(sized(toggle->font(), 11));
     // A long title must not widen the column past its 320 points.
     toggle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(
@@ -785,12 +797,7 @@ void InspectorView::showTab()
     if (tab == InspectorTab::notch) {
         m_otherTab = new NotchOptionsView(m_model, body);
     } else {
-        // The speech options are a panel of the settings; until it exists the tab says so.
-        auto* placeholder = new QLabel(tr("Sprachoptionen folgen mit den Einstellungen."), body);
-        placeholder->setObjectName(QStringLiteral("speechOptionsPlaceholder"));
-        placeholder->setWordWrap(true);
-        setTextColour(placeholder, MirovaneTheme::muted());
-        m_otherTab = placeholder;
+        m_otherTab = new SpeechOptionsView(m_model, dynamic_cast<VoiceController*>(m_voice), body);
     }
     m_tabLayout->insertWidget(0, m_otherTab);
     m_otherTab->show();
@@ -801,6 +808,27 @@ void InspectorView::refresh()
 {
     for (const auto& refresher : std::as_const(m_refreshers))
         refresher();
+}
+
+void InspectorView::followColumn()
+{
+    const bool shown = m_model.settings().rightPanelVisible;
+    if (shown == m_columnShown)
+        return;
+    m_columnShown = shown;
+    if (shown)
+        return;
+    // A hidden column ends this view's state: it comes back as a new inspector would.
+    for (const auto& [section, made] : m_sections) {
+        const bool open = section == Section::typography;
+        if (open)
+            m_expanded.insert(section);
+        else
+            m_expanded.erase(section);
+        made->setOpen(open, false);
+    }
+    if (m_ui.inspectorTab() != InspectorTab::text)
+        showTab();
 }
 
 void InspectorView::followTicker()

@@ -92,6 +92,7 @@ private:
     void showTab();
     void refresh();
     void followTicker();
+    void followColumn();
 
     AppModel& m_model;
     VoiceControl* m_voice;
@@ -105,6 +106,7 @@ private:
     std::map<Section, InspectorSection*> m_sections;
     QCheckBox* m_ticker = nullptr;
     bool m_horizontal = false;
+    bool m_columnShown = true;
     QList<std::function<void()>> m_refreshers;
 };
 

@@ -5,8 +5,9 @@
 #include "speech/speech_follower.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QStringMatcher>
-#include <algorithm>
+#include <iterator>
 
 namespace mirovane {
 
@@ -16,6 +17,16 @@ namespace {
 bool sameText(const QString& a, const QString& b)
 {
     return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
+bool isHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool isLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
 }
 
 bool sameScript(const Script& a, const Script& b)
@@ -85,10 +96,25 @@ void ScriptListModel::setSearch(const QString& search)
 {
     if (search == m_search)
         return;
-    // A longer search can only keep scripts that the shorter one found.
-    const bool narrowing = !m_search.isEmpty() && search.startsWith(m_search);
-    m_search = search;
-    showRows(filtered(narrowing ? std::optional(m_rows) : std::nullopt));
+    std::optional<QList<qsizetype>> rows;
+    if (!m_search.isEmpty() && search.startsWith(m_search)) {
+        // A longer search can only keep scripts that the shorter one found.
+        m_narrowed.append({ m_search, m_rows });
+        m_search = search;
+        rows = filtered(m_rows);
+    } else {
+        // Deleting the last letters goes back to a result already found.
+        while (!m_narrowed.isEmpty() && m_narrowed.constLast().first.size() > search.size())
+            m_narrowed.removeLast();
+        if (!m_narrowed.isEmpty() && m_narrowed.constLast().first == search)
+            rows = m_narrowed.takeLast().second;
+        else
+            m_narrowed.clear();
+        m_search = search;
+        if (!rows)
+            rows = filtered(std::nullopt);
+    }
+    showRows(std::move(*rows));
 }
 
 std::optional<QUuid> ScriptListModel::idAt(int row) const
@@ -122,8 +148,41 @@ bool ScriptListModel::matches(const Script& script, const QString& search)
 {
     if (search.isEmpty())
         return true;
-    const QStringMatcher matcher(search, Qt::CaseInsensitive);
-    return matcher.indexIn(script.title) >= 0 || matcher.indexIn(script.text) >= 0;
+    const QStringMatcher matcher(caseFolded(search), Qt::CaseSensitive);
+    return matcher.indexIn(caseFolded(script.title)) >= 0 || matcher.indexIn(caseFolded(script.text)) >= 0;
+}
+
+QString ScriptListModel::caseFolded(const QString& text)
+{
+    // What QString::toCaseFolded() gives, several times faster on the mostly plain letters of a
+    // script: those fold by arithmetic, the rest through the character tables.
+    QString folded(text.size(), Qt::Uninitialized);
+    const auto* in = reinterpret_cast<const char16_t*>(text.utf16());
+    char16_t* out = reinterpret_cast<char16_t*>(folded.data());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = in[i];
+        if (c < 0x80) {
+            out[i] = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+        } else if (isHighSurrogate(c) && i + 1 < size && isLowSurrogate(in[i + 1])) {
+            const char32_t code = QChar::toCaseFolded(QChar::surrogateToUcs4(c, in[i + 1]));
+            out[i] = QChar::highSurrogate(code);
+            out[i + 1] = QChar::lowSurrogate(code);
+            ++i;
+        } else {
+            out[i] = QChar(c).toCaseFolded().unicode();
+        }
+    }
+    return folded;
+}
+
+const ScriptListModel::Folded& ScriptListModel::folded(const Script& script) const
+{
+    auto found = m_folded.find(script.id);
+    if (found != m_folded.end() && sameText(found->title, script.title) && sameText(found->text, script.text))
+        return *found;
+    return *m_folded.insert(
+        script.id, { script.title, script.text, caseFolded(script.title), caseFolded(script.text) });
 }
 
 ScriptListModel::Counts ScriptListModel::countsOf(const QString& text)
@@ -151,14 +210,17 @@ void ScriptListModel::follow()
     const std::optional<QUuid> oldSelected = m_selected;
     m_selected = library.selectedID;
     if (!sameScripts(m_scripts, library.scripts)) {
+        m_narrowed.clear();
         const QList<Script> old = m_scripts;
         m_scripts = library.scripts;
         // Counts of scripts that are gone are dropped, so the cache stays the library's size.
-        for (auto it = m_counts.begin(); it != m_counts.end();) {
-            const bool kept = std::any_of(
-                m_scripts.cbegin(), m_scripts.cend(), [&](const Script& script) { return script.id == it.key(); });
-            it = kept ? std::next(it) : m_counts.erase(it);
-        }
+        QSet<QUuid> present;
+        for (const Script& script : std::as_const(m_scripts))
+            present.insert(script.id);
+        for (auto it = m_counts.begin(); it != m_counts.end();)
+            it = present.contains(it.key()) ? std::next(it) : m_counts.erase(it);
+        for (auto it = m_folded.begin(); it != m_folded.end();)
+            it = present.contains(it.key()) ? std::next(it) : m_folded.erase(it);
         QList<qsizetype> rows = filtered(std::nullopt);
         bool sameRows = rows.size() == m_rows.size();
         for (qsizetype i = 0; sameRows && i < rows.size(); ++i)
@@ -201,10 +263,11 @@ QList<qsizetype> ScriptListModel::filtered(const std::optional<QList<qsizetype>>
             rows.append(i);
         return rows;
     }
-    const QStringMatcher matcher(m_search, Qt::CaseInsensitive);
+    // Folding both sides once makes the search a plain comparison of code units.
+    const QStringMatcher matcher(caseFolded(m_search), Qt::CaseSensitive);
     const auto test = [&](qsizetype i) {
-        const Script& script = m_scripts.at(i);
-        if (matcher.indexIn(script.title) >= 0 || matcher.indexIn(script.text) >= 0)
+        const Folded& script = folded(m_scripts.at(i));
+        if (matcher.indexIn(script.foldedTitle) >= 0 || matcher.indexIn(script.foldedText) >= 0)
             rows.append(i);
     };
     if (within) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUuid>
 #include <optional>
+#include <utility>
 
 namespace mirovane {
 
@@ -51,9 +52,12 @@ public:
     // How often counts were made from a text rather than taken from the cache.
     int countings() const { return m_countings; }
 
-    // The search rule: title or whole text contains the search, ignoring case, accents kept.
+    // The search rule: title or whole text contains the search, ignoring case (as Qt::CaseInsensitive
+    // folds it), accents kept.
     static bool matches(const Script& script, const QString& search);
     static Counts countsOf(const QString& text);
+    // The text in simple case folding, as QString::toCaseFolded() makes it.
+    static QString caseFolded(const QString& text);
     static QString shownTitle(const QString& title);
     static QString detailLine(const Counts& counts, const SpeakingPace& pace);
 
@@ -62,6 +66,14 @@ private:
         QString text;
         Counts counts;
     };
+    // Title and text in case-folded form, so that a search compares code units directly.
+    struct Folded {
+        QString title;
+        QString text;
+        QString foldedTitle;
+        QString foldedText;
+    };
+    const Folded& folded(const Script& script) const;
 
     void follow();
     void rowsChanged(const QList<int>& rows, const QList<int>& roles);
@@ -75,7 +87,10 @@ private:
     QList<Script> m_scripts;
     std::optional<QUuid> m_selected;
     QList<qsizetype> m_rows; // indexes into m_scripts
+    // The results of the shorter searches that the current one narrowed, shortest first.
+    QList<std::pair<QString, QList<qsizetype>>> m_narrowed;
     mutable QHash<QUuid, CachedCounts> m_counts;
+    mutable QHash<QUuid, Folded> m_folded;
     mutable int m_countings = 0;
 };
 

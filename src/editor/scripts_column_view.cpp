@@ -7,6 +7,7 @@
 #include "platform/icons/symbol_icon.h"
 #include "shell/glass/continuous_shape.h"
 #include "shell/glass/glass_chip.h"
+#include "shell/glass_menu.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -242,6 +243,7 @@ ScriptsColumnView::ScriptsColumnView(AppModel& model, GlassUIState& ui, QWidget*
     : GlassPanel(20, parent)
     , m_model(model)
     , m_ui(ui)
+    , m_columnShown(model.settings().leftPanelVisible)
 {
     setObjectName(QStringLiteral("scripts"));
     setAccessibleName(tr("Bibliothek"));
@@ -314,8 +316,7 @@ ScriptsColumnView::ScriptsColumnView(AppModel& model, GlassUIState& ui, QWidget*
     chapterHeader->setContentsMargins(4, 0, 4, 0);
     chapterHeader->setSpacing(8);
     chapterHeader->addWidget(symbolLabel(QStringLiteral("list.bullet"), 16, MirovaneTheme::muted(), this));
-    // The key "chapters.menu", which the tray menu's chapter entry shares.
-    auto* chapters = new QLabel(tr("Kapitel"), this);
+    auto* chapters = new QLabel(chaptersMenuTitle(), this);
     chapters->setFont(headlineFont(chapters->font()));
     chapterHeader->addWidget(chapters);
     chapterHeader->addStretch(1);
@@ -379,6 +380,7 @@ ScriptsColumnView::ScriptsColumnView(AppModel& model, GlassUIState& ui, QWidget*
 
     connect(m_rows, &QAbstractItemModel::modelReset, this, &ScriptsColumnView::showEmptyState);
     connect(&m_model, &AppModel::libraryChanged, this, [this] {
+        followColumn();
         showEmptyState();
         showChapters();
     });
@@ -523,6 +525,22 @@ bool ScriptsColumnView::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return GlassPanel::eventFilter(watched, event);
+}
+
+void ScriptsColumnView::followColumn()
+{
+    const bool shown = m_model.settings().leftPanelVisible;
+    if (shown == m_columnShown)
+        return;
+    m_columnShown = shown;
+    if (shown)
+        return;
+    // A hidden column ends the column's own state: shown again, it starts as a new one would.
+    m_search->clear();
+    if (m_confirmation)
+        m_confirmation->reject();
+    if (m_newChapter)
+        m_newChapter->reject();
 }
 
 void ScriptsColumnView::showEmptyState()

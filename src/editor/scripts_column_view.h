@@ -68,6 +68,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void followColumn();
     void showEmptyState();
     void showChapters();
     void markCurrentChapter();
@@ -90,6 +91,7 @@ private:
     QLabel* m_noChapters = nullptr;
     GlassChip* m_editChip = nullptr;
     QToolButton* m_edit = nullptr;
+    bool m_columnShown = true;
     QPointer<QMessageBox> m_confirmation;
     QPointer<QInputDialog> m_newChapter;
 };

@@ -5,6 +5,7 @@
 #include "model/library_file.h"
 #include "platform/accessibility/fixed_accessibility_settings.h"
 #include "settings/notch_options_view.h"
+#include "settings/speech_options_view.h"
 #include "shell/glass/glass_environment.h"
 #include "shell/glass/glass_segmented.h"
 #include "shell/glass/setting_slider.h"
@@ -232,7 +233,7 @@ TEST_F(InspectorViewTest, TheSpeechTabSelectsNoSegmentAndTheNotchTabShowsItsPane
     ui.setInspectorTab(InspectorTab::speech);
     EXPECT_FALSE(view.tabPicker()->isSelected(0));
     EXPECT_FALSE(view.tabPicker()->isSelected(1));
-    EXPECT_EQ(view.tabContent()->objectName(), QStringLiteral("speechOptionsPlaceholder"));
+    EXPECT_NE(qobject_cast<SpeechOptionsView*>(view.tabContent()), nullptr);
     view.tabPicker()->activate(1);
     EXPECT_EQ(ui.inspectorTab(), InspectorTab::notch);
     EXPECT_TRUE(view.tabPicker()->isSelected(1));
@@ -302,4 +303,28 @@ TEST_F(InspectorViewTest, ADraggedSliderSavesOnceAfterItStops)
     }
     EXPECT_TRUE(test::spinUntil([&] { return stored() != before; }, 2000));
     EXPECT_DOUBLE_EQ(stored(), 20 + 100 * 0.3);
+}
+
+TEST_F(InspectorViewTest, HidingTheColumnClosesEverySectionButSchriftUndFarbe)
+{
+    InspectorView view(model, nullptr, ui);
+    view.show();
+    view.setExpanded(Section::ringLight, true);
+    view.setExpanded(Section::typography, false);
+    model.updateSettings([](PrompterSettings& s) { s.rightPanelVisible = false; });
+    model.updateSettings([](PrompterSettings& s) { s.rightPanelVisible = true; });
+    EXPECT_EQ(view.expanded(), (std::set<Section> { Section::typography }));
+    EXPECT_TRUE(view.sectionContent(Section::typography)->isVisible());
+    EXPECT_FALSE(view.sectionContent(Section::ringLight)->isVisible());
+}
+
+TEST_F(InspectorViewTest, TheFontPickersAreTheEditorsPickers)
+{
+    InspectorView view(model, nullptr, ui);
+    auto* family = view.control<QComboBox>(QStringLiteral("Schriftart"));
+    auto* face = view.control<QComboBox>(QStringLiteral("Schriftschnitt"));
+    ASSERT_NE(family, nullptr);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(family->itemText(0), QStringLiteral("Systemschrift"));
+    EXPECT_EQ(face->itemText(0), QStringLiteral("Standard"));
 }

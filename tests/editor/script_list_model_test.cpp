@@ -167,3 +167,30 @@ TEST_F(ScriptListModelTest, AddedAndDeletedScriptsChangeTheRowsAndKeepTheSearch)
     rows.setSearch(QString());
     EXPECT_EQ(rows.rowCount(), 4);
 }
+
+TEST(ScriptListModelFolding, FoldsAsQtDoes)
+{
+    const QString samples[] = {
+        QStringLiteral("Haupt HAUPT haupt"),
+        QStringLiteral("Grün GRÜN Ärger Öl Übung"),
+        QStringLiteral("Straße STRASSE ẞ"),
+        QStringLiteral("ΣΊΣΥΦΟΣ Ǆ ǅ İ ı"),
+        QString::fromUcs4(U"\U00010400\U00010428 😀 a"), // Deseret capitals and smalls, an emoji
+        QString(QChar(0xD801)) + QStringLiteral("x"), // a lone surrogate
+        QString(),
+    };
+    for (const QString& sample : samples)
+        EXPECT_EQ(ScriptListModel::caseFolded(sample), sample.toCaseFolded()) << sample.toStdString();
+}
+
+TEST_F(ScriptListModelTest, DeletingLettersAfterALibraryChangeSearchesTheNewTexts)
+{
+    ScriptListModel rows(model);
+    rows.setSearch(QStringLiteral("mo"));
+    rows.setSearch(QStringLiteral("mor"));
+    EXPECT_EQ(titles(rows), QStringList { QStringLiteral("Hauptversammlung") });
+    model.select(model.library().scripts.at(3).id);
+    model.updateText(QStringLiteral("Moment mal"));
+    rows.setSearch(QStringLiteral("mo"));
+    EXPECT_EQ(titles(rows), (QStringList { QStringLiteral("Hauptversammlung"), QStringLiteral("Einwort") }));
+}

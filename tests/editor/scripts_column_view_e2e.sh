@@ -39,7 +39,7 @@ EOF
 
 Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 50); do DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 "$binary" >"$root/app.log" 2>&1 &
 app_pid=$!
 window=
@@ -59,13 +59,14 @@ click() { xdotool mousemove --sync "$1" "$2" click 1; sleep 0.2; }
 saved() { sleep 0.6; python3 -c "import json,sys; l=json.load(open('$library')); sys.exit(0 if ($1) else 1)"; }
 fail() { echo "FAIL: $1"; exit 1; }
 
-# Places inside the column, in screen points: the window sits at 0,0 below a 19-point menu bar.
-plus_x=306 plus_y=56
-search_x=170 search_y=93
-row_y() { echo $((141 + 47 * $1)); }
-ellipsis_x=300
+# Places inside the column, in screen points, for the window at 0,0, 1536 × 960, under Xvfb
+# without a window manager (menu bar and top bar above the column).
+plus_x=266 plus_y=90
+search_x=150 search_y=127
+row_y() { echo $((176 + 47 * $1)); }
+ellipsis_x=261
 delete_from_right=150
-chapter_plus_x=306 chapter_plus_y=582
+chapter_plus_x=266 chapter_plus_y=556
 
 shot column
 # A narrowing search, then back to every script.

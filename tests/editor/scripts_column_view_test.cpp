@@ -308,3 +308,17 @@ TEST_F(ScriptsColumnViewTest, AChangeOfOneScriptsTextRepaintsOnlyItsRow)
     EXPECT_EQ(column.paintedRows() - before, 2);
     EXPECT_EQ(column.chapterRows().size(), 1);
 }
+
+TEST_F(ScriptsColumnViewTest, HidingTheColumnEmptiesTheSearchAndClosesItsDialogs)
+{
+    ScriptsColumnView column(model, ui);
+    column.show();
+    column.searchField()->setText(QStringLiteral("Notiz"));
+    column.askToDelete(id(1));
+    ASSERT_NE(column.deleteConfirmation(), nullptr);
+    model.updateSettings([](PrompterSettings& s) { s.leftPanelVisible = false; });
+    EXPECT_EQ(column.searchField()->text(), QString());
+    EXPECT_EQ(column.listModel().rowCount(), 2);
+    EXPECT_EQ(column.deleteConfirmation(), nullptr);
+    EXPECT_EQ(model.library().scripts.size(), 2);
+}
