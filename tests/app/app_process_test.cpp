@@ -149,7 +149,8 @@ TEST_F(AppProcess, FileDroppedIntoTheInboxBecomesTheSelectedScript)
         return false;
     };
     EXPECT_TRUE(waitFor(imported, 3000));
-    EXPECT_FALSE(QFileInfo::exists(inbox + QStringLiteral("/Rede.md")));
+    // The file leaves the inbox only after the library holding it is on disk.
+    EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(inbox + QStringLiteral("/Rede.md")); }, 3000));
     const QStringList moved = QDir(inbox + QStringLiteral("/Importiert")).entryList(QDir::Files);
     ASSERT_EQ(moved.size(), 1);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}-\\d{2}-\\d{2} Rede\\.md$"))
