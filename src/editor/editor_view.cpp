@@ -138,7 +138,7 @@ QWidget* EditorView::makeHeader()
     m_title->setPlaceholderText(QStringLiteral("Titel"));
     m_title->setFont(sized(m_title->font(), 17, QFont::DemiBold));
     m_title->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
-    m_title->setMinimumWidth(200);
+    m_title->setMinimumWidth(80);
     connect(m_title, &QLineEdit::textEdited, this, [this](const QString& title) {
         const auto index = m_model.selectedIndex();
         if (!index)

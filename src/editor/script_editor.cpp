@@ -113,6 +113,7 @@ void ScriptEditor::applySettings(const PrompterSettings& settings)
         && m_styler.settings().textWidth == settings.textWidth;
     if (sameLook && sameInset)
         return;
+    const bool sameColours = !first && ScriptStyler::sameColours(m_styler.settings(), settings);
     m_styler = ScriptStyler(settings);
     if (!sameInset)
         setInset();
@@ -122,7 +123,9 @@ void ScriptEditor::applySettings(const PrompterSettings& settings)
         const Guard guard(*this);
         m_view->document()->setDefaultFont(m_styler.baseFont());
         m_lastRestyled = m_styler.restyleAll(*m_view->document());
-        m_highlighter->rehighlight();
+        // The blocks the pass rewrote are highlighted again anyway; new colours need every block.
+        if (!sameColours)
+            m_highlighter->rehighlight();
     }
     settle(0, int(m_shadow.size()));
 }

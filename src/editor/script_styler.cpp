@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVarLengthArray>
+#include <tuple>
 
 namespace mirovane {
 
@@ -152,6 +153,15 @@ bool ScriptStyler::sameLook(const PrompterSettings& a, const PrompterSettings& b
         && a.lineSpacing == b.lineSpacing && a.layout.horizontal == b.layout.horizontal
         && a.layout.alignment == b.layout.alignment && a.textRed == b.textRed && a.textGreen == b.textGreen
         && a.textBlue == b.textBlue && a.noteStyle == b.noteStyle && a.headingStyle == b.headingStyle;
+}
+
+bool ScriptStyler::sameColours(const PrompterSettings& a, const PrompterSettings& b)
+{
+    auto colours = [](const ScriptRoleStyle& style) {
+        return std::tuple(style.red, style.green, style.blue, style.backgroundOpacity);
+    };
+    return a.textRed == b.textRed && a.textGreen == b.textGreen && a.textBlue == b.textBlue
+        && colours(a.noteStyle) == colours(b.noteStyle) && colours(a.headingStyle) == colours(b.headingStyle);
 }
 
 ScriptHighlighter::ScriptHighlighter(QTextDocument* document)

@@ -45,6 +45,8 @@ public:
 
     // Whether two settings give the same stored styling and colours.
     static bool sameLook(const PrompterSettings& a, const PrompterSettings& b);
+    // Whether two settings give the same display colours.
+    static bool sameColours(const PrompterSettings& a, const PrompterSettings& b);
 
 private:
     void restyleBlock(QTextDocument& document, const QTextBlock& block) const;

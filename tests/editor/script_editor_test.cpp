@@ -309,3 +309,25 @@ TEST_F(EditorFixture, HighlightToggledTwiceLeavesAClearBackground)
     EXPECT_TRUE(format.hasProperty(QTextFormat::BackgroundBrush));
     EXPECT_EQ(format.background().color().alpha(), 0);
 }
+
+TEST_F(EditorFixture, DisplayColoursFollowEverySettingsChange)
+{
+    open(QStringLiteral("Text\n## Hauptteil\n> Kurz zur Kamera schauen"));
+    auto colourOf = [&](int block) {
+        const QList<QTextLayout::FormatRange> formats = view().document()->findBlockByNumber(block).layout()->formats();
+        return formats.isEmpty() ? QColor() : formats.first().format.foreground().color();
+    };
+    EXPECT_EQ(colourOf(0), QColor(Qt::white));
+    EXPECT_EQ(colourOf(1), QColor::fromRgbF(0.25f, 0.65f, 1.0f));
+    model.updateSettings([](PrompterSettings& s) { s.fontSize = 60; });
+    EXPECT_EQ(colourOf(1), QColor::fromRgbF(0.25f, 0.65f, 1.0f));
+    EXPECT_EQ(colourOf(2), QColor::fromRgbF(1.0f, 0.62f, 0.12f));
+    model.updateSettings([](PrompterSettings& s) {
+        s.textRed = 0;
+        s.noteStyle.red = 0;
+    });
+    EXPECT_EQ(colourOf(0), QColor::fromRgbF(0, 1, 1));
+    EXPECT_EQ(colourOf(2), QColor::fromRgbF(0.0f, 0.62f, 0.12f));
+    // Stored text carries no display colour.
+    EXPECT_FALSE(editor->viewRichText().formatAt(0).hasProperty(QTextFormat::ForegroundBrush));
+}

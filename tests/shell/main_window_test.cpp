@@ -2,6 +2,7 @@
 
 #include "app/glass_ui_state.h"
 #include "app/window_placement.h"
+#include "editor/editor_view.h"
 #include "model/library_file.h"
 #include "shell/glass/glass_icon_button.h"
 #include "shell/studio_bar_fixture.h"
@@ -128,7 +129,7 @@ TEST_F(MainWindowTest, TopBarStates)
     bar->button("edit")->click();
     EXPECT_TRUE(ui.editing());
     EXPECT_EQ(window().stage(), nullptr); // no stage while editing
-    EXPECT_NE(window().editor(), nullptr);
+    EXPECT_NE(qobject_cast<EditorView*>(window().editor()), nullptr);
     EXPECT_EQ(bar->button("edit")->label(), "Bearbeiten beenden");
     bar->button("edit")->click();
     EXPECT_NE(window().stage(), nullptr);
