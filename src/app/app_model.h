@@ -212,6 +212,8 @@ public:
     // Asks the prompter to move by whole lines, past any registered override.
     void requestLineStep(int delta);
     double remainingEstimate() const;
+    // The words of the selected script's reading text, headings left out.
+    const QList<SpeechFollower::Word>& readingWords() const;
     // Words per second for estimates: the measured pace, else the nominal 2.2.
     static double readingRate(const SpeakingPace& pace);
     static QString durationLabel(double seconds);
@@ -257,7 +259,6 @@ private:
     // The place the presenter reads from, for a recognizer that expects the words after it most.
     void handOverUpcoming(qsizetype character);
     QString scriptContext(std::optional<qsizetype> from = std::nullopt, qsizetype limit = -1) const;
-    const QList<SpeechFollower::Word>& readingWords() const;
     qsizetype wordCountWithHeadings() const;
     void requestSeek(double fraction);
     void importFile(const QString& path);

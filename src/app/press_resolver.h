@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/control_action.h"
-#include "app/input_binding.h"
+#include "model/input_binding.h"
 
 #include <optional>
 

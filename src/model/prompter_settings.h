@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/input_binding.h"
+#include "model/input_binding.h"
 #include "model/highlight_mode.h"
 #include "model/notch_settings.h"
 #include "model/reading_layout.h"

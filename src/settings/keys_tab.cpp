@@ -1,7 +1,7 @@
 #include "settings/keys_tab.h"
 
 #include "app/app_model.h"
-#include "app/input_binding.h"
+#include "model/input_binding.h"
 #include "app/widgets/input_monitor.h"
 #include "platform/defaults/defaults.h"
 #include "platform/icons/symbol_icon.h"

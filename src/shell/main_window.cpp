@@ -7,6 +7,7 @@
 #include "capture/audio_only_recorder.h"
 #include "capture/camera_controller.h"
 #include "capture/widgets/camera_preview.h"
+#include "editor/editor_view.h"
 #include "editor/inspector_view.h"
 #include "editor/scripts_column_view.h"
 #include "engines/speech_backend_catalog.h"
@@ -226,6 +227,14 @@ void MainWindow::setPanels(Panels panels)
         m_panels.scripts = [this](QWidget* parent) { return new ScriptsColumnView(m_model, m_ui, parent); };
     if (!m_panels.inspector)
         m_panels.inspector = [this](QWidget* parent) { return new InspectorView(m_model, m_model.voice(), m_ui, parent); };
+    if (!m_panels.editor)
+        m_panels.editor = [this](QWidget* parent) { return new EditorView(m_model, m_ui, parent); };
+    if (!m_panels.editorReferenceWidth) {
+        m_panels.editorReferenceWidth = [](QWidget* editor, int width) {
+            if (auto* pane = qobject_cast<EditorView*>(editor))
+                pane->setReferenceWidth(width);
+        };
+    }
     m_scripts = m_panels.scripts(m_content);
     m_inspector = m_panels.inspector(m_content);
     m_scripts->setObjectName(QStringLiteral("scripts"));

@@ -1,4 +1,4 @@
-#include "app/input_binding.h"
+#include "model/input_binding.h"
 #include "platform/input/key_codes.h"
 
 #include <gtest/gtest.h>

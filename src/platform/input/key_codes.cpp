@@ -1,6 +1,6 @@
 #include "platform/input/key_codes.h"
 
-#include "app/input_binding.h"
+#include "model/input_binding.h"
 
 #include <QHash>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "app/input_binding.h"
+#include "model/input_binding.h"
 
 #include "app/control_action.h"
 #include "model/json_reader.h"

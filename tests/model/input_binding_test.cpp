@@ -1,5 +1,5 @@
 #include "app/control_action.h"
-#include "app/input_binding.h"
+#include "model/input_binding.h"
 #include "model/error.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,311 @@
+#include "app/app_model.h"
+#include "editor/script_editor.h"
+#include "editor/script_text_view.h"
+#include "model/rtf_reader.h"
+#include "support/test_environment.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QRandomGenerator>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+using namespace mirovane;
+
+namespace {
+
+void type(QWidget& widget, const QString& text)
+{
+    for (const QChar c : text) {
+        const int key = c == QLatin1Char('\n') ? int(Qt::Key_Return) : int(c.toUpper().unicode());
+        const QString typed = c == QLatin1Char('\n') ? QStringLiteral("\r") : QString(c);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed);
+        QApplication::sendEvent(&widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, typed);
+        QApplication::sendEvent(&widget, &release);
+    }
+}
+
+void press(QWidget& widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(&widget, &event);
+}
+
+struct EditorFixture : ::testing::Test {
+    AppModel model { test::makeTempDir(),
+        AppModel::Timing { std::chrono::milliseconds(1), std::chrono::milliseconds(1000) } };
+    std::unique_ptr<ScriptEditor> editor;
+
+    void open(const QString& text)
+    {
+        model.add(QStringLiteral("Skript"), text);
+        editor = std::make_unique<ScriptEditor>(model);
+        editor->resize(800, 600);
+    }
+    ScriptTextView& view() { return editor->view(); }
+    void select(int from, int to)
+    {
+        QTextCursor cursor(view().document());
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        view().setTextCursor(cursor);
+    }
+    void caret(int at) { select(at, at); }
+    AttributedText storedRich()
+    {
+        const auto data = model.richTextData();
+        EXPECT_TRUE(data.has_value());
+        return RtfReader::read(data.value_or(QByteArray()));
+    }
+    bool storedBold(int at) { return storedRich().formatAt(at).fontWeight() >= QFont::Bold; }
+};
+
+} // namespace
+
+TEST_F(EditorFixture, OpeningAScriptChangesNothingInTheModel)
+{
+    model.add(QStringLiteral("Skript"), QStringLiteral("Hallo\n## Hauptteil\n> Kurz zur Kamera schauen"));
+    int changes = 0;
+    QObject::connect(&model, &AppModel::libraryChanged, [&] { ++changes; });
+    editor = std::make_unique<ScriptEditor>(model);
+    EXPECT_EQ(editor->viewText(), model.text());
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(model.scriptEditor(), &view());
+}
+
+TEST_F(EditorFixture, TypingSavesTextAndRichTextAtTheStoredSizeAndIsOneStep)
+{
+    open(QStringLiteral("Hallo"));
+    caret(5);
+    type(view(), QStringLiteral(" Welt"));
+    EXPECT_EQ(model.text(), QStringLiteral("Hallo Welt"));
+    EXPECT_EQ(storedRich().text, QStringLiteral("Hallo Welt"));
+    EXPECT_TRUE(model.richTextData()->contains("\\fs30"));
+    EXPECT_EQ(editor->undoStack().count(), 1);
+    view().undo();
+    EXPECT_EQ(model.text(), QStringLiteral("Hallo"));
+    view().redo();
+    EXPECT_EQ(model.text(), QStringLiteral("Hallo Welt"));
+}
+
+TEST_F(EditorFixture, MovingTheCaretEndsTheTypingStep)
+{
+    open(QStringLiteral("ab"));
+    caret(2);
+    type(view(), QStringLiteral("cd"));
+    caret(0);
+    type(view(), QStringLiteral("x"));
+    EXPECT_EQ(model.text(), QStringLiteral("xabcd"));
+    EXPECT_EQ(editor->undoStack().count(), 2);
+    press(view(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(model.text(), QStringLiteral("abcd"));
+}
+
+TEST_F(EditorFixture, AKeystrokeInsideALineRestylesOneBlock)
+{
+    open(QStringLiteral("eins\nzwei\ndrei"));
+    caret(7);
+    type(view(), QStringLiteral("x"));
+    EXPECT_EQ(editor->lastRestyledBlocks(), 1);
+    EXPECT_EQ(model.text(), QStringLiteral("eins\nzwxei\ndrei"));
+}
+
+TEST_F(EditorFixture, FormatUndoAndRedo)
+{
+    open(QStringLiteral("ein Wort hier"));
+    select(4, 8);
+    view().format(ScriptTextView::boldTrait);
+    EXPECT_TRUE(storedBold(5));
+    EXPECT_FALSE(storedBold(1));
+    view().undo();
+    EXPECT_FALSE(storedBold(5));
+    view().redo();
+    EXPECT_TRUE(storedBold(5));
+}
+
+TEST_F(EditorFixture, TheFirstSelectedCharacterDecidesTheTraitDirection)
+{
+    open(QStringLiteral("abcdef"));
+    select(0, 2);
+    view().format(ScriptTextView::boldTrait);
+    select(0, 6);
+    view().format(ScriptTextView::boldTrait);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FALSE(storedBold(i)) << i;
+    select(0, 6);
+    view().format(ScriptTextView::boldTrait);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(storedBold(i)) << i;
+}
+
+TEST_F(EditorFixture, FormatWithoutSelectionChangesOnlyWhatIsTypedNext)
+{
+    open(QStringLiteral("abc"));
+    caret(3);
+    const auto before = model.richTextData();
+    view().toggleUnderline();
+    EXPECT_EQ(model.richTextData(), before);
+    EXPECT_EQ(editor->undoStack().count(), 0);
+    type(view(), QStringLiteral("d"));
+    EXPECT_TRUE(storedRich().formatAt(3).fontUnderline());
+    EXPECT_FALSE(storedRich().formatAt(0).fontUnderline());
+}
+
+TEST_F(EditorFixture, SwitchingScriptsClearsUndo)
+{
+    open(QStringLiteral("erstes"));
+    caret(6);
+    type(view(), QStringLiteral("!"));
+    ASSERT_EQ(editor->undoStack().count(), 1);
+    model.add(QStringLiteral("Zwei"), QStringLiteral("zweites"));
+    EXPECT_EQ(editor->viewText(), QStringLiteral("zweites"));
+    EXPECT_EQ(editor->undoStack().count(), 0);
+    EXPECT_EQ(view().textCursor().position(), 0);
+}
+
+TEST_F(EditorFixture, UndoAfterAnOutsideChangePutsBackOnlyItsOwnRange)
+{
+    open(QStringLiteral("ein Wort hier"));
+    select(4, 8);
+    view().format(ScriptTextView::boldTrait);
+    model.addChapter(QStringLiteral("Neu"));
+    ASSERT_TRUE(model.text().endsWith(QStringLiteral("## Neu\n")));
+    EXPECT_EQ(editor->viewText(), model.text());
+    EXPECT_EQ(editor->undoStack().count(), 1);
+    press(view(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(storedBold(5));
+    EXPECT_TRUE(model.text().endsWith(QStringLiteral("## Neu\n")));
+}
+
+TEST_F(EditorFixture, AStepWhoseCharactersMovedClearsTheStack)
+{
+    open(QStringLiteral("abc"));
+    caret(3);
+    type(view(), QStringLiteral("de"));
+    model.updateText(QStringLiteral("xy"));
+    EXPECT_EQ(editor->viewText(), QStringLiteral("xy"));
+    view().undo();
+    EXPECT_EQ(model.text(), QStringLiteral("xy"));
+    EXPECT_EQ(editor->undoStack().count(), 0);
+}
+
+TEST_F(EditorFixture, InsertedLinesBreakOnlyInTheMiddleOfALine)
+{
+    struct Case {
+        const char* text;
+        int at;
+        bool note;
+        const char* expected;
+        int selectedFrom;
+    };
+    const Case cases[] = {
+        { "abc", 0, true, "> Regiehinweis hier schreiben\nabc", 2 },
+        { "ab\ncd", 3, true, "ab\n> Regiehinweis hier schreiben\ncd", 5 },
+        { "abcd", 2, true, "ab\n> Regiehinweis hier schreiben\ncd", 5 },
+        { "abc", 0, false, "## Kapitel\nabc", 3 },
+        { "ab\ncd", 3, false, "ab\n## Kapitel\ncd", 6 },
+        { "abcd", 2, false, "ab\n## Kapitel\ncd", 6 },
+    };
+    for (const Case& c : cases) {
+        model.updateLibrary([](Library& library) { library.scripts.clear(); });
+        open(QString::fromUtf8(c.text));
+        caret(c.at);
+        if (c.note)
+            view().insertNote();
+        else
+            view().insertChapter();
+        EXPECT_EQ(model.text(), QString::fromUtf8(c.expected)) << c.text;
+        EXPECT_EQ(view().textCursor().selectionStart(), c.selectedFrom) << c.text;
+        EXPECT_EQ(
+            view().textCursor().selectedText(), c.note ? ScriptTextView::notePlaceholder : QStringLiteral("Kapitel"));
+        EXPECT_EQ(editor->undoStack().count(), 1);
+    }
+}
+
+TEST_F(EditorFixture, RichTextForAnotherTextLoadsAsPlainText)
+{
+    open(QStringLiteral("alt"));
+    select(0, 3);
+    view().format(ScriptTextView::boldTrait);
+    model.updateLibrary(
+        [&](Library& library) { library.scripts[*model.selectedIndex()].text = QStringLiteral("neu"); });
+    EXPECT_EQ(editor->viewText(), QStringLiteral("neu"));
+    EXPECT_LT(editor->viewRichText().formatAt(0).fontWeight(), QFont::Bold);
+}
+
+TEST_F(EditorFixture, DocumentBreaksCompareAsLineFeeds)
+{
+    EXPECT_TRUE(ScriptEditor::sameText(QStringLiteral("a\nb\nc\nd"), QStringLiteral("a\r\nb\rc\u2029d")));
+    EXPECT_TRUE(ScriptEditor::sameText(QStringLiteral("caf\u00e9"), QStringLiteral("cafe\u0301")));
+    EXPECT_FALSE(ScriptEditor::sameText(QStringLiteral("a b"), QStringLiteral("a\u00a0b")));
+}
+
+TEST_F(EditorFixture, NoBreakSpacesSurvive)
+{
+    open(QStringLiteral("a\u00a0b"));
+    caret(3);
+    type(view(), QStringLiteral("c"));
+    EXPECT_EQ(model.text(), QStringLiteral("a\u00a0bc"));
+}
+
+TEST_F(EditorFixture, IncrementalPassEqualsAFullPassAfterRandomEdits)
+{
+    open(QStringLiteral("Start\n## Kopf\n> Hinweis\nText"));
+    QRandomGenerator random(7);
+    const QStringList pieces { "x", "\n", "## ", "> ", "#", ">", " ", "Wort" };
+    for (int i = 0; i < 200; ++i) {
+        const int length = int(editor->viewText().size());
+        const int at = int(random.bounded(length + 1));
+        QTextCursor cursor(view().document());
+        cursor.setPosition(at);
+        if (random.bounded(3) == 0 && at < length)
+            cursor.setPosition(std::min(length, at + int(random.bounded(4)) + 1), QTextCursor::KeepAnchor);
+        if (random.bounded(5) == 0) {
+            view().setTextCursor(cursor);
+            view().format(random.bounded(2) ? ScriptTextView::boldTrait : ScriptTextView::italicTrait);
+        } else {
+            cursor.insertText(pieces.at(int(random.bounded(pieces.size()))));
+        }
+    }
+    const AttributedText incremental = AttributedText::fromDocument(*view().document());
+    EXPECT_EQ(model.text(), incremental.text);
+    QTextDocument fresh;
+    incremental.writeTo(fresh);
+    editor->styler().restyleAll(fresh);
+    EXPECT_EQ(AttributedText::fromDocument(fresh), incremental);
+    QTextBlock a = view().document()->begin();
+    for (QTextBlock b = fresh.begin(); b.isValid(); b = b.next(), a = a.next())
+        EXPECT_EQ(a.blockFormat(), b.blockFormat()) << b.text().toStdString();
+}
+
+TEST_F(EditorFixture, PastedRichTextTakesTheBaseFontKeepsBoldAndLeavesPicturesOut)
+{
+    open(QStringLiteral("ab"));
+    caret(1);
+    QMimeData data;
+    data.setHtml(QStringLiteral("<span style=\"font-family:Serif; font-size:40pt; font-weight:700\">X</span>"
+                                "<img src=\"data:image/png;base64,iVBORw0KGgo=\">Y"));
+    view().insert(&data);
+    EXPECT_EQ(model.text(), QStringLiteral("aXYb"));
+    const QTextCharFormat pasted = editor->viewRichText().formatAt(1);
+    EXPECT_GE(pasted.fontWeight(), QFont::Bold);
+    EXPECT_DOUBLE_EQ(pasted.fontPointSize(), editor->styler().baseFont().pointSizeF());
+    EXPECT_EQ(editor->undoStack().count(), 1);
+}
+
+TEST_F(EditorFixture, HighlightToggledTwiceLeavesAClearBackground)
+{
+    open(QStringLiteral("abc"));
+    select(0, 3);
+    view().toggleHighlight(QColor(255, 200, 0));
+    EXPECT_NEAR(editor->viewRichText().formatAt(1).background().color().alphaF(), 0.3, 0.01);
+    select(0, 3);
+    view().toggleHighlight(QColor(255, 200, 0));
+    const QTextCharFormat format = editor->viewRichText().formatAt(1);
+    EXPECT_TRUE(format.hasProperty(QTextFormat::BackgroundBrush));
+    EXPECT_EQ(format.background().color().alpha(), 0);
+}
