@@ -144,14 +144,6 @@ ScriptListModel::Counts ScriptListModel::counts(const Script& script) const
     return made;
 }
 
-bool ScriptListModel::matches(const Script& script, const QString& search)
-{
-    if (search.isEmpty())
-        return true;
-    const QStringMatcher matcher(caseFolded(search), Qt::CaseSensitive);
-    return matcher.indexIn(caseFolded(script.title)) >= 0 || matcher.indexIn(caseFolded(script.text)) >= 0;
-}
-
 QString ScriptListModel::caseFolded(const QString& text)
 {
     // What QString::toCaseFolded() gives, several times faster on the mostly plain letters of a

@@ -41,7 +41,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
     QString search() const { return m_search; }
-    // Used as typed: not trimmed, so a single blank finds every script that contains one.
+    // Used as typed: not trimmed, so a single blank finds every script that contains one. A script
+    // matches when its title or whole text contains the search, ignoring case as
+    // Qt::CaseInsensitive folds it; accents and umlauts count.
     void setSearch(const QString& search);
 
     std::optional<QUuid> idAt(int row) const;
@@ -52,9 +54,6 @@ public:
     // How often counts were made from a text rather than taken from the cache.
     int countings() const { return m_countings; }
 
-    // The search rule: title or whole text contains the search, ignoring case (as Qt::CaseInsensitive
-    // folds it), accents kept.
-    static bool matches(const Script& script, const QString& search);
     static Counts countsOf(const QString& text);
     // The text in simple case folding, as QString::toCaseFolded() makes it.
     static QString caseFolded(const QString& text);

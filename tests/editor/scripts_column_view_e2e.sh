@@ -59,14 +59,32 @@ click() { xdotool mousemove --sync "$1" "$2" click 1; sleep 0.2; }
 saved() { sleep 0.6; python3 -c "import json,sys; l=json.load(open('$library')); sys.exit(0 if ($1) else 1)"; }
 fail() { echo "FAIL: $1"; exit 1; }
 
-# Places inside the column, in screen points, for the window at 0,0, 1536 × 960, under Xvfb
-# without a window manager (menu bar and top bar above the column).
-plus_x=266 plus_y=90
-search_x=150 search_y=127
-row_y() { echo $((176 + 47 * $1)); }
-ellipsis_x=261
-delete_from_right=150
-chapter_plus_x=266 chapter_plus_y=556
+# Places inside the column, found in a screenshot so that the main window's layout may move it:
+# the white "+" symbols on the line x = 268 (new script, then new chapter) and the blue row of the
+# selected first script on the line x = 30.
+import -window root "$root/layout.png"
+eval "$(convert "$root/layout.png" -crop 1x960+268+0 txt:- | python3 -c '
+import re, sys
+white = [int(m.group(1)) for m in (re.match(r"0,(\d+): \((\d+),(\d+),(\d+)", l) for l in sys.stdin) if m and min(map(int, m.group(2, 3, 4))) > 200]
+groups = []
+for y in white:
+    if groups and y - groups[-1][-1] <= 2: groups[-1].append(y)
+    else: groups.append([y])
+print("plus_y=%d chapter_plus_y=%d" % (sum(groups[0]) // len(groups[0]), sum(groups[1]) // len(groups[1])))
+')"
+eval "$(convert "$root/layout.png" -crop 1x960+30+0 txt:- | python3 -c '
+import re, sys
+blue = [int(m.group(1)) for m in (re.match(r"0,(\d+): \((\d+),(\d+),(\d+)", l) for l in sys.stdin) if m and int(m.group(4)) > 150 and int(m.group(2)) < 60]
+run = [blue[0]]
+for y in blue[1:]:
+    if y != run[-1] + 1: break
+    run.append(y)
+print("row0_top=%d row0_bottom=%d" % (run[0], run[-1]))
+')"
+plus_x=266 chapter_plus_x=266 ellipsis_x=261 search_x=150
+search_y=$((plus_y + 37))
+row_y() { echo $(((row0_top + row0_bottom) / 2 + 47 * $1)); }
+echo "column: plus $plus_y, chapter plus $chapter_plus_y, first row $row0_top…$row0_bottom" >&2
 
 shot column
 # A narrowing search, then back to every script.
@@ -91,6 +109,7 @@ shot menu
 xdotool key Up Return
 sleep 0.5
 shot confirm
+[ -n "$(xdotool search --name '^Diesen Text dauerhaft löschen\?$' | head -1 || true)" ] || fail "no confirmation"
 xdotool key Escape
 saved "len(l['scripts']) == 5 and l['selectedID'].upper() == '$second'" || fail "Abbrechen changed the library"
 echo "ok: Abbrechen keeps the script"
@@ -99,11 +118,12 @@ echo "ok: Abbrechen keeps the script"
 click $ellipsis_x "$(row_y 1)"
 xdotool key Up Return
 sleep 0.5
-confirm=$(xdotool search --name '^Diesen Text dauerhaft löschen\?$' | head -1)
+shot confirm_again
+confirm=$(xdotool search --name '^Diesen Text dauerhaft löschen\?$' | head -1 || true)
 [ -n "$confirm" ] || fail "no confirmation"
 eval "$(xdotool getwindowgeometry --shell "$confirm")"
 # "Text löschen" is the left one of the two buttons at the bottom right.
-click $((X + WIDTH - delete_from_right)) $((Y + HEIGHT - 22))
+click $((X + WIDTH - 150)) $((Y + HEIGHT - 22))
 saved "len(l['scripts']) == 4 and all(s['id'].upper() != '$second' for s in l['scripts'])" || fail "Text löschen did not delete"
 echo "ok: Text löschen removes it"
 
