@@ -1,10 +1,11 @@
+#include "shell/main_window.h"
+
 #include "app/app_model.h"
 #include "app/glass_ui_state.h"
 #include "app/window_placement.h"
 #include "capture/audio_only_recorder.h"
 #include "capture/camera_controller.h"
 #include "platform/defaults/json_file_defaults.h"
-#include "shell/main_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

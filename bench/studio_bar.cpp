@@ -1,9 +1,9 @@
 #include "app/app_model.h"
 #include "app/glass_ui_state.h"
 #include "capture/audio_only_recorder.h"
+#include "capture/camera_controller.h"
 #include "platform/defaults/json_file_defaults.h"
 #include "shell/glass_menu.h"
-#include "capture/camera_controller.h"
 #include "shell/studio_bar_view.h"
 
 #include <QPainter>

@@ -27,8 +27,8 @@ public:
         std::function<void()> quit;
     };
 
-    GlassMenu(AppModel& model, CameraController* camera, AudioOnlyRecorder* audio, GlassUIState& ui,
-        Commands commands, QWidget* parent = nullptr);
+    GlassMenu(AppModel& model, CameraController* camera, AudioOnlyRecorder* audio, GlassUIState& ui, Commands commands,
+        QWidget* parent = nullptr);
 
     // The items by name: "script", "open", "play", "stop", "chapters", "start", "speech", "notch",
     // "prompter", "ringLight", "video", "sound", "settings", "quit".

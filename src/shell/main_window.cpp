@@ -175,7 +175,8 @@ MainWindow::MainWindow(
     auto lastColumns = std::make_shared<std::pair<bool, bool>>(
         m_model.settings().leftPanelVisible, m_model.settings().rightPanelVisible);
     connect(&m_model, &AppModel::libraryChanged, this, [this, lastColumns] {
-        const std::pair<bool, bool> columns { m_model.settings().leftPanelVisible, m_model.settings().rightPanelVisible };
+        const std::pair<bool, bool> columns { m_model.settings().leftPanelVisible,
+            m_model.settings().rightPanelVisible };
         if (columns != *lastColumns) {
             *lastColumns = columns;
             relayout(true);
@@ -226,7 +227,8 @@ void MainWindow::setPanels(Panels panels)
     if (!m_panels.scripts)
         m_panels.scripts = [this](QWidget* parent) { return new ScriptsColumnView(m_model, m_ui, parent); };
     if (!m_panels.inspector)
-        m_panels.inspector = [this](QWidget* parent) { return new InspectorView(m_model, m_model.voice(), m_ui, parent); };
+        m_panels.inspector
+            = [this](QWidget* parent) { return new InspectorView(m_model, m_model.voice(), m_ui, parent); };
     if (!m_panels.editor)
         m_panels.editor = [this](QWidget* parent) { return new EditorView(m_model, m_ui, parent); };
     if (!m_panels.editorReferenceWidth) {
@@ -336,8 +338,8 @@ void MainWindow::placePanel(QWidget* panel, const QRect& target, bool animated, 
 void MainWindow::relayout(bool animated)
 {
     const PrompterSettings& settings = m_model.settings();
-    m_geometry = MainWindowGeometry::compute(
-        { m_ui.studioEdge(), settings.leftPanelVisible, settings.rightPanelVisible, m_ui.editing(), m_content->size() });
+    m_geometry = MainWindowGeometry::compute({ m_ui.studioEdge(), settings.leftPanelVisible, settings.rightPanelVisible,
+        m_ui.editing(), m_content->size() });
     const QRect all = m_content->rect();
     m_background->setGeometry(all);
     if (m_stage) {

@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 
-
 class QTimer;
 
 namespace mirovane {

@@ -7,7 +7,8 @@ MainWindowGeometry MainWindowGeometry::compute(const Inputs& in)
     MainWindowGeometry g;
     const bool vertical = in.edge == StudioEdge::left || in.edge == StudioEdge::right;
     g.railReserve = vertical ? railWidth + padding : 0;
-    g.leftReserve = (in.scriptsVisible ? scriptsWidth + padding : 0) + (in.edge == StudioEdge::left ? g.railReserve : 0);
+    g.leftReserve
+        = (in.scriptsVisible ? scriptsWidth + padding : 0) + (in.edge == StudioEdge::left ? g.railReserve : 0);
     g.rightReserve
         = (in.inspectorVisible ? inspectorWidth + padding : 0) + (in.edge == StudioEdge::right ? g.railReserve : 0);
     g.stageTopInset = in.edge == StudioEdge::top ? 80 : 52;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/studio_edge.h"
 #include "app/glass_ui_state.h"
+#include "app/studio_edge.h"
 
 #include <QObject>
 #include <QPointer>

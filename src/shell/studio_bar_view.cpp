@@ -97,10 +97,18 @@ QHBoxLayout* row(QWidget* host, int spacing, const QMargins& margins = {})
     return layout;
 }
 
-template <typename Setter, typename Value> void setIfChanged(Value current, Value wanted, Setter set)
+// One choice of a picker menu: checkable within its group, marked when it is the stored one.
+QAction* addChoice(QMenu* menu, QActionGroup* group, const QString& title, const QString& tag, const QString& selected,
+    bool enabled, QObject* context, std::function<void(const QString&)> choose)
 {
-    if (current != wanted)
-        set(wanted);
+    QAction* action = menu->addAction(title);
+    action->setCheckable(true);
+    action->setChecked(tag == selected);
+    action->setEnabled(enabled);
+    action->setData(tag);
+    group->addAction(action);
+    QObject::connect(action, &QAction::triggered, context, [choose = std::move(choose), tag] { choose(tag); });
+    return action;
 }
 
 } // namespace
@@ -180,7 +188,8 @@ void StudioBarView::setPopoverShown(Popover which, bool shown)
 
 RecordingClusterState StudioBarView::recordingState() const
 {
-    return RecordingClusterState::from(RecordingClusterState::read(m_camera, m_audio, recordingMode(), m_stoppingVideo));
+    return RecordingClusterState::from(
+        RecordingClusterState::read(m_camera, m_audio, recordingMode(), m_stoppingVideo));
 }
 
 QString StudioBarView::cameraName() const
@@ -275,15 +284,9 @@ void StudioBarView::fillCameraMenu(QMenu* menu)
     const bool locked = m_camera && m_camera->recordingBusy();
     const QString selected = m_camera ? m_camera->selectedID() : QString();
     const auto addEntry = [&](const QString& title, const QString& tag) {
-        QAction* action = menu->addAction(title);
-        action->setCheckable(true);
-        action->setChecked(tag == selected);
-        action->setEnabled(!locked);
-        action->setData(tag);
-        group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, tag] {
+        addChoice(menu, group, title, tag, selected, !locked, this, [this](const QString& id) {
             if (m_camera)
-                m_camera->select(tag);
+                m_camera->select(id);
         });
     };
     if (!m_camera || m_camera->devices().isEmpty())
@@ -309,14 +312,8 @@ void StudioBarView::fillMicrophoneMenu(QMenu* menu)
     const bool locked = (m_camera && m_camera->recordingBusy()) || (m_audio && m_audio->busy());
     const QString selected = m_model.settings().microphoneID;
     const auto addEntry = [&](const QString& title, const QString& tag) {
-        QAction* action = menu->addAction(title);
-        action->setCheckable(true);
-        action->setChecked(tag == selected);
-        action->setEnabled(!locked);
-        action->setData(tag);
-        group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, tag] {
-            m_model.updateSettings([&tag](PrompterSettings& settings) { settings.microphoneID = tag; });
+        addChoice(menu, group, title, tag, selected, !locked, this, [this](const QString& id) {
+            m_model.updateSettings([&id](PrompterSettings& settings) { settings.microphoneID = id; });
         });
     };
     addEntry(tr("Standardmikrofon"), QString());
@@ -355,13 +352,7 @@ void StudioBarView::fillSpeechMenu(QMenu* menu)
         for (const SpeechBackendCatalog::Entry& entry : m_backends) {
             if (entry.kind != kind)
                 continue;
-            QAction* action = menu->addAction(entry.title);
-            action->setCheckable(true);
-            action->setChecked(entry.id == selected);
-            action->setData(entry.id);
-            group->addAction(action);
-            const QString id = entry.id;
-            connect(action, &QAction::triggered, this, [this, id] {
+            addChoice(menu, group, entry.title, entry.id, selected, true, this, [this](const QString& id) {
                 m_model.updateSettings([&id](PrompterSettings& settings) { settings.speechBackend = id; });
             });
         }
@@ -507,19 +498,9 @@ QWidget* StudioBarView::makeTransport()
 {
     m_transportRow = new QWidget(this);
     auto* layout = row(m_transportRow, 8);
-    const QColor blue = MirovaneTheme::blue();
-    m_back = new GlassIconButton(QStringLiteral("chevron.up"), tr("Eine Zeile zurück"), 36, m_transportRow);
-    m_play = new GlassIconButton(QStringLiteral("play.fill"), tr("Start"), 46, m_transportRow);
-    m_stop = new GlassIconButton(QStringLiteral("stop.fill"), tr("Stoppen"), 36, m_transportRow);
-    m_forward = new GlassIconButton(QStringLiteral("chevron.down"), tr("Eine Zeile vor"), 36, m_transportRow);
-    for (GlassIconButton* button : { m_back.data(), m_play.data(), m_stop.data(), m_forward.data() }) {
-        button->setTint(blue);
+    makeTransportButtons(m_transportRow);
+    for (GlassIconButton* button : { m_back.data(), m_play.data(), m_stop.data(), m_forward.data() })
         layout->addWidget(button);
-    }
-    connect(m_back, &QAbstractButton::clicked, this, [this] { m_model.requestLineStep(-1); });
-    connect(m_forward, &QAbstractButton::clicked, this, [this] { m_model.requestLineStep(1); });
-    connect(m_play, &QAbstractButton::clicked, this, [this] { m_model.perform(ControlAction::togglePlayback); });
-    connect(m_stop, &QAbstractButton::clicked, this, [this] { m_model.perform(ControlAction::stop); });
     return m_transportRow;
 }
 
@@ -539,22 +520,7 @@ QWidget* StudioBarView::makeRecordingCluster()
                                 "als WAV oder MP3."));
     connect(m_modePicker, &GlassSegmented::activated, this,
         [this](const QVariant& tag) { setRecordingMode(tag.toString()); });
-    m_record = new GlassIconButton(QStringLiteral("record.circle"), tr("Aufnahme starten"), 44, m_recordingChip);
-    m_record->setTint(red());
-    connect(m_record, &QAbstractButton::clicked, this, &StudioBarView::performRecordingAction);
-    m_spinner = new BusySpinner(m_record);
-    m_spinner->move((44 - 18) / 2, (44 - 18) / 2);
-    m_spinner->hide();
-    m_pause = new GlassIconButton(QStringLiteral("pause.fill"), tr("Aufnahme pausieren"), 32, m_recordingChip);
-    m_pause->setTint(MirovaneTheme::blue());
-    connect(m_pause, &QAbstractButton::clicked, this, [this] {
-        if (recordingState().video) {
-            if (m_camera)
-                m_camera->pauseRecording();
-        } else if (m_audio) {
-            m_audio->togglePause();
-        }
-    });
+    makeRecordingButtons(m_recordingChip);
 
     m_statusBlock = new QWidget(m_recordingChip);
     // 118 wide when the bar has room; a narrow window takes some of it.
@@ -578,20 +544,6 @@ QWidget* StudioBarView::makeRecordingCluster()
     column->addWidget(m_statusDetail);
     column->addStretch(1);
 
-    m_folder = new PlainSymbolButton(QStringLiteral("folder"), 15, m_recordingChip);
-    m_folder->setFixedSize(24, 24);
-    m_folder->setLabel(tr("Aufnahme im Dateimanager zeigen"));
-    connect(m_folder, &QAbstractButton::clicked, this, [this] {
-        const QString file = recordingState().recordedFile;
-        if (!file.isEmpty() && m_showFile)
-            m_showFile(file);
-    });
-    m_options = new PlainSymbolButton(QStringLiteral("slider.horizontal.3"), 15, m_recordingChip);
-    m_options->setFixedSize(24, 24);
-    m_options->setLabel(tr("Aufnahme-Optionen"));
-    connect(m_options, &QAbstractButton::clicked, this,
-        [this] { setPopoverShown(Popover::recording, !popoverShown(Popover::recording)); });
-
     layout->addWidget(m_modePicker);
     layout->addWidget(m_record);
     layout->addWidget(m_pause);
@@ -599,6 +551,55 @@ QWidget* StudioBarView::makeRecordingCluster()
     layout->addWidget(m_folder);
     layout->addWidget(m_options);
     return m_recordingChip;
+}
+
+// The four transport buttons; the line steps ask the prompter directly, past any override.
+void StudioBarView::makeTransportButtons(QWidget* parent)
+{
+    m_back = new GlassIconButton(QStringLiteral("chevron.up"), tr("Eine Zeile zurück"), 36, parent);
+    m_play = new GlassIconButton(QStringLiteral("play.fill"), tr("Start"), 46, parent);
+    m_stop = new GlassIconButton(QStringLiteral("stop.fill"), tr("Stoppen"), 36, parent);
+    m_forward = new GlassIconButton(QStringLiteral("chevron.down"), tr("Eine Zeile vor"), 36, parent);
+    for (GlassIconButton* button : { m_back.data(), m_play.data(), m_stop.data(), m_forward.data() })
+        button->setTint(MirovaneTheme::blue());
+    connect(m_back, &QAbstractButton::clicked, this, [this] { m_model.requestLineStep(-1); });
+    connect(m_forward, &QAbstractButton::clicked, this, [this] { m_model.requestLineStep(1); });
+    connect(m_play, &QAbstractButton::clicked, this, [this] { m_model.perform(ControlAction::togglePlayback); });
+    connect(m_stop, &QAbstractButton::clicked, this, [this] { m_model.perform(ControlAction::stop); });
+}
+
+// Record (with its spinner), pause, folder and options, alike in both forms.
+void StudioBarView::makeRecordingButtons(QWidget* parent)
+{
+    m_record = new GlassIconButton(QStringLiteral("record.circle"), tr("Aufnahme starten"), 44, parent);
+    m_record->setTint(red());
+    connect(m_record, &QAbstractButton::clicked, this, &StudioBarView::performRecordingAction);
+    m_spinner = new BusySpinner(m_record);
+    m_spinner->move((44 - 18) / 2, (44 - 18) / 2);
+    m_spinner->hide();
+    m_pause = new GlassIconButton(QStringLiteral("pause.fill"), tr("Aufnahme pausieren"), 32, parent);
+    m_pause->setTint(MirovaneTheme::blue());
+    connect(m_pause, &QAbstractButton::clicked, this, [this] {
+        if (recordingState().video) {
+            if (m_camera)
+                m_camera->pauseRecording();
+        } else if (m_audio) {
+            m_audio->togglePause();
+        }
+    });
+    m_folder = new PlainSymbolButton(QStringLiteral("folder"), 15, parent);
+    m_folder->setFixedSize(24, 24);
+    m_folder->setLabel(tr("Aufnahme im Dateimanager zeigen"));
+    connect(m_folder, &QAbstractButton::clicked, this, [this] {
+        const QString file = recordingState().recordedFile;
+        if (!file.isEmpty() && m_showFile)
+            m_showFile(file);
+    });
+    m_options = new PlainSymbolButton(QStringLiteral("slider.horizontal.3"), 15, parent);
+    m_options->setFixedSize(24, 24);
+    m_options->setLabel(tr("Aufnahme-Optionen"));
+    connect(m_options, &QAbstractButton::clicked, this,
+        [this] { setPopoverShown(Popover::recording, !popoverShown(Popover::recording)); });
 }
 
 // Rail form: devices at the top, transport in the middle, recording at the bottom.
@@ -627,7 +628,8 @@ void StudioBarView::buildRail()
     m_cameraMenu->setParent(panel);
     m_cameraMenu->setFixedSize(20, 14);
     add(m_cameraMenu);
-    m_microphoneButton = new GlassIconButton(QStringLiteral("mic.slash.fill"), tr("Mikrofonpegel einschalten"), 34, panel);
+    m_microphoneButton
+        = new GlassIconButton(QStringLiteral("mic.slash.fill"), tr("Mikrofonpegel einschalten"), 34, panel);
     m_microphoneButton->setTint(blue);
     connect(m_microphoneButton, &QAbstractButton::clicked, this, &StudioBarView::toggleMicrophone);
     add(m_microphoneButton);
@@ -641,19 +643,11 @@ void StudioBarView::buildRail()
     column->addStretch(1);
     column->addSpacing(6);
 
-    m_play = new GlassIconButton(QStringLiteral("play.fill"), tr("Start"), 46, panel);
-    m_stop = new GlassIconButton(QStringLiteral("stop.fill"), tr("Stoppen"), 36, panel);
-    m_back = new GlassIconButton(QStringLiteral("chevron.up"), tr("Eine Zeile zurück"), 36, panel);
-    m_forward = new GlassIconButton(QStringLiteral("chevron.down"), tr("Eine Zeile vor"), 36, panel);
-    for (GlassIconButton* button : { m_play.data(), m_stop.data(), m_back.data(), m_forward.data() }) {
-        button->setTint(blue);
+    makeTransportButtons(panel);
+    for (GlassIconButton* button : { m_play.data(), m_stop.data(), m_back.data(), m_forward.data() })
         add(button);
-    }
-    connect(m_back, &QAbstractButton::clicked, this, [this] { m_model.requestLineStep(-1); });
-    connect(m_forward, &QAbstractButton::clicked, this, [this] { m_model.requestLineStep(1); });
-    connect(m_play, &QAbstractButton::clicked, this, [this] { m_model.perform(ControlAction::togglePlayback); });
-    connect(m_stop, &QAbstractButton::clicked, this, [this] { m_model.perform(ControlAction::stop); });
-    m_speechButton = new GlassIconButton(QStringLiteral("waveform.slash"), tr("Sprachverfolgung einschalten"), 34, panel);
+    m_speechButton
+        = new GlassIconButton(QStringLiteral("waveform.slash"), tr("Sprachverfolgung einschalten"), 34, panel);
     m_speechButton->setTint(blue);
     connect(m_speechButton, &QAbstractButton::clicked, this, [this] { m_model.perform(ControlAction::toggleSpeech); });
     add(m_speechButton);
@@ -669,23 +663,8 @@ void StudioBarView::buildRail()
         setRecordingMode(state.video ? QStringLiteral("audio") : QStringLiteral("video"));
     });
     add(m_modeToggle);
-    m_record = new GlassIconButton(QStringLiteral("record.circle"), tr("Aufnahme starten"), 44, panel);
-    m_record->setTint(red());
-    connect(m_record, &QAbstractButton::clicked, this, &StudioBarView::performRecordingAction);
-    m_spinner = new BusySpinner(m_record);
-    m_spinner->move((44 - 18) / 2, (44 - 18) / 2);
-    m_spinner->hide();
+    makeRecordingButtons(panel);
     add(m_record);
-    m_pause = new GlassIconButton(QStringLiteral("pause.fill"), tr("Aufnahme pausieren"), 32, panel);
-    m_pause->setTint(blue);
-    connect(m_pause, &QAbstractButton::clicked, this, [this] {
-        if (recordingState().video) {
-            if (m_camera)
-                m_camera->pauseRecording();
-        } else if (m_audio) {
-            m_audio->togglePause();
-        }
-    });
     add(m_pause);
     m_timeRow = new QWidget(panel);
     m_timeRow->setFixedSize(52, 14);
@@ -697,24 +676,12 @@ void StudioBarView::buildRail()
     timeLayout->addWidget(m_timeDot);
     timeLayout->addWidget(m_timeText);
     add(m_timeRow);
-    m_folder = new PlainSymbolButton(QStringLiteral("folder"), 15, panel);
-    m_folder->setFixedSize(24, 24);
-    m_folder->setLabel(tr("Aufnahme im Dateimanager zeigen"));
-    connect(m_folder, &QAbstractButton::clicked, this, [this] {
-        const QString file = recordingState().recordedFile;
-        if (!file.isEmpty() && m_showFile)
-            m_showFile(file);
-    });
     add(m_folder);
-    m_options = new PlainSymbolButton(QStringLiteral("slider.horizontal.3"), 15, panel);
-    m_options->setFixedSize(24, 24);
-    m_options->setLabel(tr("Aufnahme-Optionen"));
-    connect(m_options, &QAbstractButton::clicked, this,
-        [this] { setPopoverShown(Popover::recording, !popoverShown(Popover::recording)); });
     add(m_options);
 }
 
-PlainSymbolButton* StudioBarView::makeMenuButton(const QString& label, double points, void (StudioBarView::*fill)(QMenu*))
+PlainSymbolButton* StudioBarView::makeMenuButton(
+    const QString& label, double points, void (StudioBarView::*fill)(QMenu*))
 {
     auto* button = new PlainSymbolButton(QStringLiteral("chevron.up.chevron.down"), points, this);
     button->setLabel(label);
@@ -943,8 +910,8 @@ void StudioBarView::refreshRecording()
     }
     if (m_modeToggle) {
         m_modeToggle->setSymbol(state.video ? QStringLiteral("video.fill") : QStringLiteral("waveform"));
-        m_modeToggle->setLabel(state.video ? tr("Aufnahmemodus: Video + Ton (umschalten)")
-                                           : tr("Aufnahmemodus: Nur Ton (umschalten)"));
+        m_modeToggle->setLabel(
+            state.video ? tr("Aufnahmemodus: Video + Ton (umschalten)") : tr("Aufnahmemodus: Nur Ton (umschalten)"));
         m_modeToggle->setEnabled(!state.busy);
     }
     m_record->setSymbol(state.recordSymbol());
@@ -1014,8 +981,8 @@ void StudioBarView::presentPopover(Popover which)
     if (!popover) {
         QWidget* content = m_panelFactory ? m_panelFactory(which, nullptr) : nullptr;
         if (!content) {
-            static const char* const titles[] = { "Kamera-Optionen", "Mikrofon-Optionen", "Aufnahme-Optionen",
-                "Sprachverfolgung-Optionen" };
+            static const char* const titles[]
+                = { "Kamera-Optionen", "Mikrofon-Optionen", "Aufnahme-Optionen", "Sprachverfolgung-Optionen" };
             auto* placeholder = new QLabel(tr(titles[index(which)]));
             placeholder->setStyleSheet(QStringLiteral("color: white; font-weight: 600;"));
             placeholder->setMinimumSize(280, 60);

@@ -47,8 +47,7 @@ public:
 
     StudioBarView(AppModel& model, CameraController* camera, VoiceController* voice, AudioOnlyRecorder* audio,
         platform::Defaults& defaults, bool vertical,
-        std::vector<SpeechBackendCatalog::Entry> backends = SpeechBackendCatalog::entries(),
-        QWidget* parent = nullptr);
+        std::vector<SpeechBackendCatalog::Entry> backends = SpeechBackendCatalog::entries(), QWidget* parent = nullptr);
     ~StudioBarView() override;
 
     bool isVertical() const { return m_vertical; }
@@ -97,6 +96,8 @@ private:
     QWidget* makeSpeechChip();
     QWidget* makeTransport();
     QWidget* makeRecordingCluster();
+    void makeTransportButtons(QWidget* parent);
+    void makeRecordingButtons(QWidget* parent);
     PlainSymbolButton* makeMenuButton(const QString& label, double points, void (StudioBarView::*fill)(QMenu*));
     void connectSources();
 

@@ -18,7 +18,8 @@ int clampInto(int start, int length, int low, int high)
 }
 } // namespace
 
-StudioPopover::Placement StudioPopover::place(const QRect& anchor, const QSize& content, Edge wanted, const QRect& screen)
+StudioPopover::Placement StudioPopover::place(
+    const QRect& anchor, const QSize& content, Edge wanted, const QRect& screen)
 {
     const QSize body = content + QSize(2 * margin, 2 * margin);
     const bool vertical = wanted == Edge::top || wanted == Edge::bottom;
@@ -48,10 +49,12 @@ StudioPopover::Placement StudioPopover::place(const QRect& anchor, const QSize& 
     placement.edge = edge;
     QPoint origin;
     if (vertical) {
-        const int x = clampInto(anchor.center().x() - frame.width() / 2, frame.width(), screen.left(), screen.right() + 1);
+        const int x
+            = clampInto(anchor.center().x() - frame.width() / 2, frame.width(), screen.left(), screen.right() + 1);
         const int y = edge == Edge::top ? anchor.top() - frame.height() : anchor.bottom() + 1;
         origin = { x, y };
-        placement.arrowAt = std::clamp(anchor.center().x() - x, margin + arrowDepth, frame.width() - margin - arrowDepth);
+        placement.arrowAt
+            = std::clamp(anchor.center().x() - x, margin + arrowDepth, frame.width() - margin - arrowDepth);
     } else {
         const int y
             = clampInto(anchor.center().y() - frame.height() / 2, frame.height(), screen.top(), screen.bottom() + 1);

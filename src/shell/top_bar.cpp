@@ -61,15 +61,14 @@ TopBar::TopBar(AppModel& model, GlassUIState& ui, QWidget* parent)
     m_inspector = make(QStringLiteral("sidebar.right"), tr("Inspector ein-/ausblenden"));
     m_fullScreen = make(QStringLiteral("arrow.up.left.and.arrow.down.right"), tr("Vollbild"));
     m_settings = make(QStringLiteral("gearshape"), tr("Einstellungen"));
-    for (GlassIconButton* button : { m_text.data(), m_edit.data(), m_inspector.data(), m_fullScreen.data(), m_settings.data() })
+    for (GlassIconButton* button :
+        { m_text.data(), m_edit.data(), m_inspector.data(), m_fullScreen.data(), m_settings.data() })
         row->addWidget(button);
 
-    connect(m_scripts, &QAbstractButton::clicked, this, [this] {
-        m_model.updateSettings([](PrompterSettings& s) { s.leftPanelVisible = !s.leftPanelVisible; });
-    });
-    connect(m_inspector, &QAbstractButton::clicked, this, [this] {
-        m_model.updateSettings([](PrompterSettings& s) { s.rightPanelVisible = !s.rightPanelVisible; });
-    });
+    connect(m_scripts, &QAbstractButton::clicked, this,
+        [this] { m_model.updateSettings([](PrompterSettings& s) { s.leftPanelVisible = !s.leftPanelVisible; }); });
+    connect(m_inspector, &QAbstractButton::clicked, this,
+        [this] { m_model.updateSettings([](PrompterSettings& s) { s.rightPanelVisible = !s.rightPanelVisible; }); });
     // The UI state writes "prompterVisible" to the user defaults itself.
     connect(m_text, &QAbstractButton::clicked, this, [this] { m_ui.setPrompterVisible(!m_ui.prompterVisible()); });
     connect(m_edit, &QAbstractButton::clicked, this, [this] {

@@ -18,7 +18,8 @@ QRect TourAnchors::rect(const QString& name, const QWidget* reference) const
     const QWidget* widget = anchor(name);
     if (!widget || !reference || !widget->isVisible())
         return {};
-    const QPoint origin = widget->mapTo(reference->window(), QPoint(0, 0)) - reference->mapTo(reference->window(), QPoint(0, 0));
+    const QPoint origin
+        = widget->mapTo(reference->window(), QPoint(0, 0)) - reference->mapTo(reference->window(), QPoint(0, 0));
     return QRect(origin, widget->size());
 }
 

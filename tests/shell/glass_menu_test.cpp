@@ -1,6 +1,5 @@
-#include "shell/glass_menu.h"
-
 #include "app/glass_ui_state.h"
+#include "shell/glass_menu.h"
 #include "shell/studio_bar_fixture.h"
 #include "support/event_loop.h"
 

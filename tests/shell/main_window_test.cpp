@@ -1,10 +1,9 @@
-#include "shell/main_window.h"
-
 #include "app/glass_ui_state.h"
 #include "app/window_placement.h"
 #include "editor/editor_view.h"
 #include "model/library_file.h"
 #include "shell/glass/glass_icon_button.h"
+#include "shell/main_window.h"
 #include "shell/studio_bar_fixture.h"
 #include "shell/top_bar.h"
 #include "support/event_loop.h"

@@ -27,7 +27,8 @@ protected:
         , camera(&defaults)
     {
         capture = std::make_shared<FakeAudioCapture>();
-        capture->setDevices({ { QStringLiteral("usb-1"), QStringLiteral("USB-Mikrofon"), {}, {} } }, QStringLiteral("usb-1"));
+        capture->setDevices(
+            { { QStringLiteral("usb-1"), QStringLiteral("USB-Mikrofon"), {}, {} } }, QStringLiteral("usb-1"));
         VoiceController::Services services;
         services.capture = capture;
         services.recognizer = std::make_shared<FakePlatformRecognizer>();

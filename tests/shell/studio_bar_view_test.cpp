@@ -174,8 +174,9 @@ TEST(RecordingClusterState, StateTextAndFaces)
         { "idle, camera off", with([](In&) {}), "Bereit", "record.circle" },
         { "idle message", with([](In& i) { i.audioMessage = QStringLiteral("Mikrofon fehlt"); }), "Mikrofon fehlt",
             "record.circle" },
-        { "hint message reads ready",
-            with([](In& i) { i.audioMessage = QStringLiteral("Kamera + ausgewähltes Mikrofon · ohne Lauftext und Menüs"); }),
+        { "hint message reads ready", with([](In& i) {
+             i.audioMessage = QStringLiteral("Kamera + ausgewähltes Mikrofon · ohne Lauftext und Menüs");
+         }),
             "Bereit", "record.circle" },
         { "saved audio", with([](In& i) { i.audioMessage = QStringLiteral("Tonaufnahme gespeichert: a.wav"); }),
             "Gespeichert", "record.circle" },
@@ -184,12 +185,13 @@ TEST(RecordingClusterState, StateTextAndFaces)
         { "audio paused", with([](In& i) { i.audioBusy = i.audioRecording = i.audioPaused = true; }), "Pausiert",
             "stop.fill" },
         { "audio saving", with([](In& i) { i.audioBusy = i.audioFinishing = true; }), "Speichern", "xmark" },
-        { "camera runs",
-            with([](In& i) { i.cameraEnabled = i.cameraReady = i.cameraBusy = i.cameraRecording = true; }),
+        { "camera runs", with([](In& i) { i.cameraEnabled = i.cameraReady = i.cameraBusy = i.cameraRecording = true; }),
             "Video läuft", "stop.fill" },
-        { "camera not ready", with([](In& i) { i.cameraEnabled = true; }), "Kamera wird vorbereitet",
-            "record.circle" },
-        { "camera on, mode audio", with([](In& i) { i.cameraEnabled = i.cameraReady = true; i.recordingMode = "audio"; }),
+        { "camera not ready", with([](In& i) { i.cameraEnabled = true; }), "Kamera wird vorbereitet", "record.circle" },
+        { "camera on, mode audio", with([](In& i) {
+             i.cameraEnabled = i.cameraReady = true;
+             i.recordingMode = "audio";
+         }),
             "Bereit", "record.circle" },
     };
     for (const Case& c : cases) {
@@ -198,7 +200,10 @@ TEST(RecordingClusterState, StateTextAndFaces)
         EXPECT_EQ(s.recordSymbol(), c.symbol) << c.name;
     }
     // A busy camera makes a video cluster whatever the mode; an idle camera with busy audio does not.
-    EXPECT_TRUE(RecordingClusterState::from(with([](In& i) { i.cameraBusy = true; i.recordingMode = "audio"; })).video);
+    EXPECT_TRUE(RecordingClusterState::from(with([](In& i) {
+        i.cameraBusy = true;
+        i.recordingMode = "audio";
+    })).video);
     EXPECT_FALSE(RecordingClusterState::from(with([](In& i) { i.cameraEnabled = i.audioBusy = true; })).video);
     EXPECT_EQ(AppModel::timeLabel(3725), "62:05");
 }
@@ -316,9 +321,9 @@ TEST_F(StudioBar, SpeechMenuListsTheBackendsByKind)
     QMenu menu;
     bar->fillSpeechMenu(&menu);
     EXPECT_EQ(entries(menu),
-        QStringList({ "[Gerät]", "Gerät · automatisch", "[Streaming · lokal]", "Beide", "Klein",
-            "[Sliding Window · lokal]", "Eins ✓", "[Block · lokal, experimentell]", "Ohne", "—",
-            "Sprachverfolgung-Optionen …" }));
+        QStringList(
+            { "[Gerät]", "Gerät · automatisch", "[Streaming · lokal]", "Beide", "Klein", "[Sliding Window · lokal]",
+                "Eins ✓", "[Block · lokal, experimentell]", "Ohne", "—", "Sprachverfolgung-Optionen …" }));
     menu.actions().at(4)->trigger();
     EXPECT_EQ(model.settings().speechBackend, "small");
 }
