@@ -30,6 +30,9 @@
 #include "shell/studio_bar_view.h"
 #include "shell/top_bar.h"
 #include "shell/tour_anchors.h"
+#include "onboarding/guided_tour.h"
+#include "onboarding/onboarding.h"
+#include "onboarding/onboarding_hooks.h"
 #include "speech/voice_controller.h"
 
 #include <QEvent>
@@ -112,7 +115,6 @@ QWidget* placeholderPanel(const QString& title, QWidget* parent)
     return panel;
 }
 
-const QString kOnboardingEnabled = QStringLiteral("onboardingEnabled");
 const QString kOnboardingShown = QStringLiteral("onboardingShownV1");
 const QString kRecordingMode = QStringLiteral("recordingMode");
 constexpr int kSpringMs = 280;
@@ -184,6 +186,7 @@ MainWindow::MainWindow(
             m_ui.setEditing(false);
     });
     watchChanges();
+    m_onboardingHooks = new OnboardingHooks(m_model, m_ui, GuidedTour::shared(), this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -396,15 +399,14 @@ void MainWindow::appear()
     if (m_model.error())
         QTimer::singleShot(0, this, &MainWindow::showError);
 
-    const platform::DefaultsValue enabled = m_defaults.value(kOnboardingEnabled);
-    const bool onboardingEnabled = enabled.toBool().value_or(true);
+    const bool onboardingEnabled = Onboarding::isEnabled(m_defaults);
     const bool onboardingShown = m_defaults.value(kOnboardingShown).toBool().value_or(false);
     if (onboardingEnabled && !onboardingShown) {
         if (!m_onboardingTimer) {
             m_onboardingTimer = new QTimer(this);
             m_onboardingTimer->setSingleShot(true);
             m_onboardingTimer->setInterval(800);
-            connect(m_onboardingTimer, &QTimer::timeout, this, &MainWindow::openOnboardingRequested);
+            connect(m_onboardingTimer, &QTimer::timeout, this, [] { Onboarding::postOpen(); });
         }
         m_onboardingTimer->start();
     }
@@ -581,6 +583,7 @@ void MainWindow::startControlServer()
     objects.ui = &m_ui;
     objects.defaults = &m_defaults;
     objects.placement = &m_placement;
+    objects.tour = &GuidedTour::shared();
     server.setObjects(objects);
     server.setDiscoveryPath(QFileInfo(m_model.file().path).absolutePath() + QStringLiteral("/control.json"));
     server.listen(0);

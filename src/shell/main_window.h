@@ -22,6 +22,7 @@ class StageView;
 class StudioBarHost;
 class TopBar;
 class TourAnchors;
+class OnboardingHooks;
 class VoiceActivity;
 class VoiceController;
 class WindowPlacement;
@@ -69,11 +70,12 @@ public:
     // The widget the guided tour lays its overlay into, above the columns and below the top bar.
     QWidget* overlaySlot() const { return m_overlaySlot; }
     QMessageBox* alert() const { return m_alert; }
+    // Opens the onboarding and starts the tour on request; follows the tour's layout changes.
+    OnboardingHooks& onboardingHooks() const { return *m_onboardingHooks; }
     bool microphoneWasMonitoring() const { return m_microphoneWasMonitoring; }
     bool audioWasMonitoring() const { return m_audioWasMonitoring; }
 
 Q_SIGNALS:
-    void openOnboardingRequested();
     void settingsRequested();
 
 protected:
@@ -119,6 +121,7 @@ private:
     TopBar* m_topBar = nullptr;
     QPointer<QMessageBox> m_alert;
     QTimer* m_onboardingTimer = nullptr;
+    OnboardingHooks* m_onboardingHooks = nullptr;
     std::unique_ptr<VoiceActivity> m_voiceActivity;
     MainWindowGeometry m_geometry;
 
