@@ -31,6 +31,7 @@
 #include "shell/top_bar.h"
 #include "shell/tour_anchors.h"
 #include "onboarding/guided_tour.h"
+#include "onboarding/guided_tour_overlay.h"
 #include "onboarding/onboarding.h"
 #include "onboarding/onboarding_hooks.h"
 #include "speech/voice_controller.h"
@@ -212,6 +213,8 @@ void MainWindow::setCaptureControllers(CameraController* camera, AudioOnlyRecord
         });
     }
     m_anchors = anchors;
+    if (anchors && !m_tourOverlay)
+        m_tourOverlay = new GuidedTourOverlay(GuidedTour::shared(), *anchors, m_overlaySlot);
     m_studioBar->setTourAnchors(anchors);
     m_studioBar->setControllers(camera, voice(), audio);
     if (m_anchors && m_stage)

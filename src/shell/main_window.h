@@ -23,6 +23,7 @@ class StudioBarHost;
 class TopBar;
 class TourAnchors;
 class OnboardingHooks;
+class GuidedTourOverlay;
 class VoiceActivity;
 class VoiceController;
 class WindowPlacement;
@@ -69,6 +70,7 @@ public:
     QWidget* editor() const { return m_editor; }
     // The widget the guided tour lays its overlay into, above the columns and below the top bar.
     QWidget* overlaySlot() const { return m_overlaySlot; }
+    GuidedTourOverlay* tourOverlay() const { return m_tourOverlay; }
     QMessageBox* alert() const { return m_alert; }
     // Opens the onboarding and starts the tour on request; follows the tour's layout changes.
     OnboardingHooks& onboardingHooks() const { return *m_onboardingHooks; }
@@ -122,6 +124,7 @@ private:
     QPointer<QMessageBox> m_alert;
     QTimer* m_onboardingTimer = nullptr;
     OnboardingHooks* m_onboardingHooks = nullptr;
+    GuidedTourOverlay* m_tourOverlay = nullptr;
     std::unique_ptr<VoiceActivity> m_voiceActivity;
     MainWindowGeometry m_geometry;
 
