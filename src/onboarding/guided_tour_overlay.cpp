@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -189,7 +190,11 @@ void GuidedTourOverlay::sync(bool animated)
     m_text->setText(shown->text);
     m_back->setVisible(index >= 1);
     m_forward->setText(index + 1 == m_tour.stepCount() ? tr("Fertig") : tr("Weiter"));
-    m_card->adjustSize();
+    // As tall as the wrapped text needs at the card's fixed width, never cut short.
+    QLayout* layout = m_card->layout();
+    layout->activate();
+    m_card->resize(kCardWidth,
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(kCardWidth) : layout->totalSizeHint().height());
     if (m_slot) {
         m_slot->setAttribute(Qt::WA_TransparentForMouseEvents, false);
         setGeometry(m_slot->rect());

@@ -357,9 +357,11 @@ void OnboardingWindow::finish(bool startTour)
 
 void OnboardingWindow::keyPressEvent(QKeyEvent* event)
 {
-    // A plain window has no default button: Return presses the top card's.
+    // A plain window has no default button: Return presses the top card's. A held key presses
+    // it once, not once per repeat, so that it cannot race through the deck into the tour.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_view) {
-        m_view->pressDefault();
+        if (!event->isAutoRepeat())
+            m_view->pressDefault();
         event->accept();
         return;
     }
