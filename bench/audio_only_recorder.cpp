@@ -84,6 +84,7 @@ public:
     void requestSpeechRecognitionAccess(std::function<void(bool)> answer) override { answer(true); }
     Status cameraStatus() override { return Status::authorized; }
     void requestCameraAccess(std::function<void(bool)> answer) override { answer(true); }
+    void openPrivacySettings(const QString&) override { }
 };
 
 class FixedChooser final : public platform::FileChooser {

@@ -31,6 +31,10 @@
 #include "shell/studio_bar_view.h"
 #include "shell/top_bar.h"
 #include "shell/tour_anchors.h"
+#include "onboarding/guided_tour.h"
+#include "onboarding/guided_tour_overlay.h"
+#include "onboarding/onboarding.h"
+#include "onboarding/onboarding_hooks.h"
 #include "speech/voice_controller.h"
 
 #include <QEvent>
@@ -113,7 +117,6 @@ QWidget* placeholderPanel(const QString& title, QWidget* parent)
     return panel;
 }
 
-const QString kOnboardingEnabled = QStringLiteral("onboardingEnabled");
 const QString kOnboardingShown = QStringLiteral("onboardingShownV1");
 const QString kRecordingMode = QStringLiteral("recordingMode");
 constexpr int kSpringMs = 280;
@@ -186,6 +189,7 @@ MainWindow::MainWindow(
             m_ui.setEditing(false);
     });
     watchChanges();
+    m_onboardingHooks = new OnboardingHooks(m_model, m_ui, GuidedTour::shared(), this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -211,6 +215,8 @@ void MainWindow::setCaptureControllers(CameraController* camera, AudioOnlyRecord
         });
     }
     m_anchors = anchors;
+    if (anchors && !m_tourOverlay)
+        m_tourOverlay = new GuidedTourOverlay(GuidedTour::shared(), *anchors, m_overlaySlot);
     m_studioBar->setTourAnchors(anchors);
     m_studioBar->setControllers(camera, voice(), audio);
     if (m_anchors && m_stage)
@@ -407,15 +413,14 @@ void MainWindow::appear()
     if (m_model.error())
         QTimer::singleShot(0, this, &MainWindow::showError);
 
-    const platform::DefaultsValue enabled = m_defaults.value(kOnboardingEnabled);
-    const bool onboardingEnabled = enabled.toBool().value_or(true);
+    const bool onboardingEnabled = Onboarding::isEnabled(m_defaults);
     const bool onboardingShown = m_defaults.value(kOnboardingShown).toBool().value_or(false);
     if (onboardingEnabled && !onboardingShown) {
         if (!m_onboardingTimer) {
             m_onboardingTimer = new QTimer(this);
             m_onboardingTimer->setSingleShot(true);
             m_onboardingTimer->setInterval(800);
-            connect(m_onboardingTimer, &QTimer::timeout, this, &MainWindow::openOnboardingRequested);
+            connect(m_onboardingTimer, &QTimer::timeout, this, [] { Onboarding::postOpen(); });
         }
         m_onboardingTimer->start();
     }
@@ -592,6 +597,7 @@ void MainWindow::startControlServer()
     objects.ui = &m_ui;
     objects.defaults = &m_defaults;
     objects.placement = &m_placement;
+    objects.tour = &GuidedTour::shared();
     server.setObjects(objects);
     server.setDiscoveryPath(QFileInfo(m_model.file().path).absolutePath() + QStringLiteral("/control.json"));
     server.listen(0);

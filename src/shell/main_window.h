@@ -21,6 +21,8 @@ class StageView;
 class StudioBarHost;
 class TopBar;
 class TourAnchors;
+class OnboardingHooks;
+class GuidedTourOverlay;
 class VoiceActivity;
 class VoiceController;
 class WindowPlacement;
@@ -67,12 +69,14 @@ public:
     QWidget* editor() const { return m_editor; }
     // The widget the guided tour lays its overlay into, above the columns and below the top bar.
     QWidget* overlaySlot() const { return m_overlaySlot; }
+    GuidedTourOverlay* tourOverlay() const { return m_tourOverlay; }
     QMessageBox* alert() const { return m_alert; }
+    // Opens the onboarding and starts the tour on request; follows the tour's layout changes.
+    OnboardingHooks& onboardingHooks() const { return *m_onboardingHooks; }
     bool microphoneWasMonitoring() const { return m_microphoneWasMonitoring; }
     bool audioWasMonitoring() const { return m_audioWasMonitoring; }
 
 Q_SIGNALS:
-    void openOnboardingRequested();
     void settingsRequested();
 
 protected:
@@ -118,6 +122,8 @@ private:
     TopBar* m_topBar = nullptr;
     QPointer<QMessageBox> m_alert;
     QTimer* m_onboardingTimer = nullptr;
+    OnboardingHooks* m_onboardingHooks = nullptr;
+    GuidedTourOverlay* m_tourOverlay = nullptr;
     std::unique_ptr<VoiceActivity> m_voiceActivity;
     MainWindowGeometry m_geometry;
 

@@ -195,6 +195,7 @@ void VoiceController::activate()
     case platform::MediaPermissions::Status::authorized:
         answer(true);
         break;
+    case platform::MediaPermissions::Status::restricted:
     case platform::MediaPermissions::Status::denied:
         answer(false);
         break;

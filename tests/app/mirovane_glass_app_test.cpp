@@ -142,6 +142,8 @@ TEST(MirovaneGlassAppWindows, TheIntroductionAnswersItsNotification)
     loadResources();
     MirovaneGlassApp app(QStringList { QStringLiteral("mirovane") });
     EXPECT_EQ(topLevel(QStringLiteral("onboarding")), nullptr);
+    // The main window's hooks answer the notification.
+    app.openMainWindow();
     mirovane::NotificationCenter::shared().post(mirovane::NotificationCenter::openOnboarding());
     QWidget* card = topLevel(QStringLiteral("onboarding"));
     ASSERT_NE(card, nullptr);

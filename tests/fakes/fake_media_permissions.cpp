@@ -1,5 +1,7 @@
 #include "fakes/fake_media_permissions.h"
 
+#include <thread>
+
 namespace mirovane::test {
 
 void FakeMediaPermissions::requestMicrophoneAccess(std::function<void(bool granted)> answer)
@@ -43,6 +45,18 @@ int FakeMediaPermissions::speechRequests() const
 {
     QMutexLocker lock(&m_mutex);
     return m_speechRequests;
+}
+
+int FakeMediaPermissions::deferredCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return int(m_deferred.size());
+}
+
+void FakeMediaPermissions::answerDeferredOnAnotherThread()
+{
+    std::thread worker([this] { answerDeferred(); });
+    worker.join();
 }
 
 void FakeMediaPermissions::answerDeferred()

@@ -3,6 +3,7 @@
 #include "platform/permissions/media_permissions.h"
 
 #include <QMutex>
+#include <QStringList>
 #include <vector>
 
 namespace mirovane::test {
@@ -22,10 +23,16 @@ public:
     void requestSpeechRecognitionAccess(std::function<void(bool granted)> answer) override;
     Status cameraStatus() override { return camera; }
     void requestCameraAccess(std::function<void(bool granted)> answer) override;
+    void openPrivacySettings(const QString& anchor) override { privacyAnchors.append(anchor); }
 
     int speechRequests() const;
+    int deferredCount() const;
     // Gives every deferred answer, oldest first.
     void answerDeferred();
+    // The same from a thread of its own, as the platform may; returns once they are given.
+    void answerDeferredOnAnotherThread();
+
+    QStringList privacyAnchors;
 
 private:
     mutable QMutex m_mutex;

@@ -1,3 +1,4 @@
+#include "onboarding/onboarding.h"
 #include "app/glass_ui_state.h"
 #include "app/window_placement.h"
 #include "editor/editor_view.h"
@@ -91,11 +92,13 @@ TEST_F(MainWindowTest, OnboardingOpensOnceShortlyAfterTheFirstShowUnlessSeen)
         defaults.set(QStringLiteral("onboardingShownV1"), c.shown);
         MainWindow shown(model, ui, defaults, placement);
         int opened = 0;
-        QObject::connect(&shown, &MainWindow::openOnboardingRequested, [&] { ++opened; });
+        const QMetaObject::Connection counting
+            = QObject::connect(&Onboarding::hub(), &Onboarding::openRequested, [&] { ++opened; });
         QElapsedTimer clock;
         clock.start();
         shown.show();
         spinUntil([&] { return opened > 0; }, 1500);
+        QObject::disconnect(counting);
         EXPECT_EQ(opened, c.opens ? 1 : 0) << c.name;
         if (c.opens) {
             EXPECT_GE(clock.elapsed(), 750) << c.name;

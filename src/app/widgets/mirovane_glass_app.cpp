@@ -12,6 +12,9 @@
 #include "shell/glass_menu.h"
 #include "engines/asr_smoke_test.h"
 #include "engines/speech_backend_catalog.h"
+#include "onboarding/guided_tour.h"
+#include "onboarding/onboarding.h"
+#include "onboarding/onboarding_hooks.h"
 #include "onboarding/onboarding_window.h"
 #include "platform/accessibility/portal_accessibility_settings.h"
 #include "platform/bluetooth/bluez_bluetooth_devices.h"
@@ -127,15 +130,9 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList&, QObject* parent)
     m_model->setScriptVocabularyEnabled(true);
     m_updater = std::make_unique<platform::DistributionUpdater>();
 
-    // The introduction and the tour are asked for by notification (settings, control server).
-    connect(&NotificationCenter::shared(), &NotificationCenter::posted, this, [this](const QString& name) {
-        if (name == NotificationCenter::openOnboarding()) {
-            openOnboarding();
-        } else if (name == NotificationCenter::startTour()) {
-            openMainWindow();
-            Q_EMIT startTourRequested();
-        }
-    });
+    // The tour is asked for by notification (settings, help menu, control server); the main
+    // window's hooks start it.
+    connect(&Onboarding::hub(), &Onboarding::startTourRequested, this, [this] { openMainWindow(); });
 }
 
 MirovaneGlassApp::~MirovaneGlassApp()
@@ -180,7 +177,7 @@ void MirovaneGlassApp::openMainWindow()
         buildMenus(m_main->menuBar());
         m_main->setCaptureControllers(m_camera.get(), m_audio.get(), &tourAnchors());
         connect(m_main.get(), &MainWindow::settingsRequested, this, &MirovaneGlassApp::openSettings);
-        connect(m_main.get(), &MainWindow::openOnboardingRequested, this, &MirovaneGlassApp::openOnboarding);
+        m_main->onboardingHooks().setOpenOnboarding([this] { openOnboarding(); });
         connect(this, &MirovaneGlassApp::willTerminate, m_main.get(), &MainWindow::applicationWillTerminate);
         buildTray();
     }
@@ -191,8 +188,18 @@ void MirovaneGlassApp::openMainWindow()
 
 void MirovaneGlassApp::openOnboarding()
 {
-    if (!m_onboarding)
-        m_onboarding = std::make_unique<OnboardingWindow>();
+    if (!m_onboarding) {
+        OnboardingServices services;
+        services.defaults = m_defaults.get();
+        services.permissions = std::make_shared<platform::LinuxMediaPermissions>();
+        services.refreshCameras = [this] {
+            if (m_camera)
+                m_camera->refresh();
+        };
+        services.openMainWindow = [this] { openMainWindow(); };
+        services.tour = &GuidedTour::shared();
+        m_onboarding = std::make_unique<OnboardingWindow>(std::move(services));
+    }
     // The welcome card belongs to the main window: in its middle, above it, not under the notch
     // bar at the top of the screen.
     if (m_main) {
@@ -203,8 +210,7 @@ void MirovaneGlassApp::openOnboarding()
         frame.moveCenter(m_main->frameGeometry().center());
         m_onboarding->move(frame.topLeft());
     }
-    m_onboarding->show();
-    m_onboarding->raise();
+    m_onboarding->present();
 }
 
 void MirovaneGlassApp::openSettings()
@@ -243,7 +249,7 @@ void MirovaneGlassApp::buildMenus(QMenuBar* bar)
     hooks.openOnboarding = [this] { openOnboarding(); };
     hooks.startTour = [this] {
         openMainWindow();
-        Q_EMIT startTourRequested();
+        Onboarding::postStartTour();
     };
     hooks.openManual = [this] { openManual(); };
     AppMenus::build(*bar, *m_model, ui(), std::move(hooks));

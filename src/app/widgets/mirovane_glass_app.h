@@ -64,8 +64,6 @@ public:
 Q_SIGNALS:
     // Sent once, right before the process leaves its event loop.
     void willTerminate();
-    // The in-process "start the guided tour" notification.
-    void startTourRequested();
 
 private:
     void buildMenus(QMenuBar* bar);

@@ -27,4 +27,6 @@ void LinuxMediaPermissions::requestCameraAccess(std::function<void(bool granted)
     answer(true);
 }
 
+void LinuxMediaPermissions::openPrivacySettings(const QString&) { }
+
 } // namespace mirovane::platform

@@ -13,6 +13,8 @@ public:
     void requestSpeechRecognitionAccess(std::function<void(bool granted)> answer) override;
     Status cameraStatus() override;
     void requestCameraAccess(std::function<void(bool granted)> answer) override;
+    // Linux has no such page: nothing to open.
+    void openPrivacySettings(const QString& anchor) override;
 };
 
 } // namespace mirovane::platform

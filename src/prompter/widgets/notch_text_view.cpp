@@ -6,10 +6,11 @@
 #include "prompter/notch_controller.h"
 #include "prompter/notch_excerpt.h"
 #include "prompter/notch_silhouette.h"
+#include "prompter/spring_curve.h"
 #include "prompter/widgets/notch_button.h"
 #include "prompter/widgets/notch_controls_transition.h"
-#include "settings/notch_options_view.h"
 #include "prompter/widgets/notch_speech_canvas.h"
+#include "settings/notch_options_view.h"
 
 #include <QEasingCurve>
 #include <QFrame>
@@ -38,11 +39,7 @@ qreal springCurve(qreal progress)
 {
     if (progress >= 1)
         return 1;
-    const double t = progress * kSpringLength;
-    const double omega = 2 * M_PI / kSpringResponse;
-    const double decay = kSpringDamping * omega;
-    const double damped = omega * std::sqrt(1 - kSpringDamping * kSpringDamping);
-    return 1 - std::exp(-decay * t) * (std::cos(damped * t) + decay / damped * std::sin(damped * t));
+    return springValue(progress * kSpringLength, kSpringResponse, kSpringDamping);
 }
 
 QColor white(double opacity)

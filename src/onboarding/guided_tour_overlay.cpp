@@ -1,0 +1,305 @@
+#include "onboarding/guided_tour_overlay.h"
+
+#include "app/mirovane_theme.h"
+#include "onboarding/guided_tour.h"
+#include "onboarding/onboarding_card.h"
+#include "onboarding/soft_shadow.h"
+#include "onboarding/tour_card_placement.h"
+#include "shell/tour_anchors.h"
+
+#include <QEasingCurve>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace mirovane {
+
+namespace {
+
+constexpr double kCorner = 12;
+constexpr double kGrow = 7;
+constexpr double kMove = 0.22;
+// Columns slide in when a step opens them: the hole follows its anchor a little longer.
+constexpr double kFollow = 0.5;
+constexpr double kGlowBlur = 9;
+constexpr double kCardBlur = 18;
+constexpr double kCardDrop = 6;
+constexpr int kCardWidth = 360;
+
+QPainterPath holePath(const QRectF& hole)
+{
+    QPainterPath path;
+    path.addRoundedRect(hole, kCorner, kCorner);
+    return path;
+}
+
+QRectF lerp(const QRectF& a, const QRectF& b, double t)
+{
+    const auto mix = [t](double x, double y) { return x + (y - x) * t; };
+    return QRectF(QPointF(mix(a.left(), b.left()), mix(a.top(), b.top())),
+        QPointF(mix(a.right(), b.right()), mix(a.bottom(), b.bottom())));
+}
+
+// The blue outline with its glow; never takes a click, never clipped by the scrim's hole.
+class Outline final : public QWidget {
+public:
+    explicit Outline(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    static double margin() { return SoftShadow::margin(kGlowBlur); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double m = margin();
+        const QRectF hole = QRectF(rect()).adjusted(m, m, -m, -m);
+        QColor glow = MirovaneTheme::blue();
+        glow.setAlphaF(0.55f);
+        p.drawPixmap(QPointF(0, 0), SoftShadow::rounded(hole.size(), kCorner, kGlowBlur, glow, devicePixelRatioF(), 2));
+        QPen pen(MirovaneTheme::blue(), 2);
+        pen.setMiterLimit(10);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(holePath(hole));
+    }
+};
+
+class TourCard final : public QWidget {
+public:
+    explicit TourCard(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setFixedWidth(kCardWidth);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath shape = holePath(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        p.fillPath(shape, MirovaneTheme::fallbackSolid());
+        QColor stroke = MirovaneTheme::blue();
+        stroke.setAlphaF(0.5f);
+        p.strokePath(shape, QPen(stroke, 1));
+    }
+};
+
+} // namespace
+
+GuidedTourOverlay::GuidedTourOverlay(GuidedTour& tour, TourAnchors& anchors, QWidget* slot)
+    : QWidget(slot)
+    , m_tour(tour)
+    , m_anchors(anchors)
+    , m_slot(slot)
+{
+    setObjectName(QStringLiteral("tourScrim"));
+    // Beside the slot, not in it: the slot's mask cuts the hole, which would clip the outline.
+    m_outline = new Outline(slot->parentWidget() ? slot->parentWidget() : slot);
+    m_card = new TourCard(slot);
+    m_card->setObjectName(QStringLiteral("tourCard"));
+
+    auto* column = new QVBoxLayout(m_card);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(9);
+    auto* head = new QHBoxLayout;
+    m_title = new QLabel(m_card);
+    m_title->setStyleSheet(QStringLiteral("color: white; font-size: 14pt; font-weight: bold;"));
+    head->addWidget(m_title);
+    head->addStretch(1);
+    m_counter = new QLabel(m_card);
+    m_counter->setStyleSheet(QStringLiteral("color: rgb(168,184,201); font-family: monospace; font-size: 10.5pt;"));
+    head->addWidget(m_counter);
+    column->addLayout(head);
+    m_text = new QLabel(m_card);
+    m_text->setWordWrap(true);
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.85); font-size: 12.5pt;"));
+    column->addWidget(m_text);
+    auto* buttons = new QHBoxLayout;
+    auto* stop = new QPushButton(tr("Tour beenden"), m_card);
+    stop->setStyleSheet(OnboardingCard::buttonStyle(OnboardingCard::Style::plain, 11, false));
+    connect(stop, &QPushButton::clicked, this, [this] { m_tour.stop(); });
+    buttons->addWidget(stop);
+    buttons->addStretch(1);
+    m_back = new QPushButton(tr("Zurück"), m_card);
+    m_back->setStyleSheet(OnboardingCard::buttonStyle(OnboardingCard::Style::plain, 12, false));
+    connect(m_back, &QPushButton::clicked, this, [this] { m_tour.back(); });
+    buttons->addWidget(m_back);
+    m_forward = new QPushButton(m_card);
+    m_forward->setStyleSheet(OnboardingCard::buttonStyle(OnboardingCard::Style::prominent, 12, true));
+    connect(m_forward, &QPushButton::clicked, this, [this] { m_tour.advance(); });
+    buttons->addWidget(m_forward);
+    column->addLayout(buttons);
+    for (QPushButton* b : m_card->findChildren<QPushButton*>())
+        b->setFocusPolicy(Qt::NoFocus);
+
+    slot->installEventFilter(this);
+    connect(&m_tour, &GuidedTour::stepIndexChanged, this, [this] { sync(true); });
+    connect(&m_clock, &FrameClock::tick, this, &GuidedTourOverlay::step);
+    sync(false);
+}
+
+QString GuidedTourOverlay::counterText() const
+{
+    return QStringLiteral("%1/%2").arg(m_tour.stepIndex().value_or(0) + 1).arg(m_tour.stepCount());
+}
+
+std::optional<QRectF> GuidedTourOverlay::target() const
+{
+    const TourStep* step = m_tour.current();
+    if (!step || !m_slot)
+        return std::nullopt;
+    const QRect anchor = m_anchors.rect(tourTargetName(step->target), m_slot);
+    if (anchor.isEmpty())
+        return std::nullopt;
+    return QRectF(anchor).adjusted(-kGrow, -kGrow, kGrow, kGrow);
+}
+
+void GuidedTourOverlay::sync(bool animated)
+{
+    const TourStep* shown = m_tour.current();
+    const bool wasShowing = isVisible();
+    if (!shown) {
+        m_clock.stop();
+        hide();
+        m_outline->hide();
+        m_card->hide();
+        m_shown.reset();
+        if (m_slot) {
+            m_slot->clearMask();
+            m_slot->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        }
+        return;
+    }
+    const int index = *m_tour.stepIndex();
+    m_title->setText(shown->title);
+    m_counter->setText(counterText());
+    m_text->setText(shown->text);
+    m_back->setVisible(index >= 1);
+    m_forward->setText(index + 1 == m_tour.stepCount() ? tr("Fertig") : tr("Weiter"));
+    // As tall as the wrapped text needs at the card's fixed width, never cut short.
+    QLayout* layout = m_card->layout();
+    layout->activate();
+    m_card->resize(kCardWidth,
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(kCardWidth) : layout->totalSizeHint().height());
+    if (m_slot) {
+        m_slot->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        setGeometry(m_slot->rect());
+    }
+    m_from = m_shown;
+    m_cardFrom = m_cardCentre;
+    if (!(animated && wasShowing)) {
+        m_from = target();
+        m_cardFrom = tourCardCentre(width(), height(), m_from);
+    }
+    show();
+    raise();
+    m_outline->raise();
+    m_card->show();
+    m_card->raise();
+    m_clock.start();
+    step(animated && wasShowing ? 0 : kMove);
+}
+
+void GuidedTourOverlay::step(double seconds)
+{
+    const std::optional<QRectF> to = target();
+    const QPointF cardTo = tourCardCentre(width(), height(), to);
+    const double t = QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(std::min(1.0, seconds / kMove));
+    if (m_from && to)
+        m_shown = lerp(*m_from, *to, t);
+    else
+        m_shown = to;
+    m_cardCentre = m_cardFrom + (cardTo - m_cardFrom) * t;
+    if (seconds >= kFollow)
+        m_clock.stop();
+    place();
+}
+
+void GuidedTourOverlay::place()
+{
+    // The slot's hit area is everything but the rounded hole: a click there reaches the control beneath.
+    QRegion hit(rect());
+    if (m_shown) {
+        hit -= QRegion(holePath(*m_shown).toFillPolygon().toPolygon());
+        const double m = Outline::margin();
+        QRect outline = m_shown->adjusted(-m, -m, m, m).toAlignedRect();
+        if (m_slot && m_outline->parentWidget() != m_slot)
+            outline.translate(m_slot->pos());
+        m_outline->setGeometry(outline);
+        m_outline->show();
+        m_outline->raise();
+    } else {
+        m_outline->hide();
+    }
+    if (m_slot)
+        m_slot->setMask(hit);
+    QRect card(QPoint(), m_card->size());
+    card.moveCenter(m_cardCentre.toPoint());
+    m_card->move(card.topLeft());
+    update();
+}
+
+void GuidedTourOverlay::paintScrim(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath scrim;
+    scrim.setFillRule(Qt::OddEvenFill);
+    scrim.addRect(QRectF(rect()));
+    if (m_shown)
+        scrim.addPath(holePath(*m_shown));
+    QColor dark(0, 0, 0);
+    dark.setAlphaF(0.66f);
+    painter.fillPath(scrim, dark);
+    if (m_card->isVisible()) {
+        QColor shadow(0, 0, 0);
+        shadow.setAlphaF(0.5f);
+        const QRectF body = m_card->geometry();
+        const double m = SoftShadow::margin(kCardBlur);
+        painter.drawPixmap(QPointF(body.left() - m, body.top() - m + kCardDrop),
+            SoftShadow::rounded(body.size(), kCorner, kCardBlur, shadow, devicePixelRatioF()));
+    }
+}
+
+void GuidedTourOverlay::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintScrim(painter);
+}
+
+void GuidedTourOverlay::mousePressEvent(QMouseEvent* event)
+{
+    // The hole is outside the mask; every click that lands here is on the dark area.
+    if (event->button() == Qt::LeftButton)
+        m_tour.advance();
+    event->accept();
+}
+
+bool GuidedTourOverlay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_slot && event->type() == QEvent::ZOrderChange && m_outline->isVisible())
+        m_outline->raise();
+    const bool moved = event->type() == QEvent::Resize || event->type() == QEvent::Move;
+    if (watched == m_slot && moved && isVisible()) {
+        setGeometry(m_slot->rect());
+        m_from = target();
+        m_cardFrom = tourCardCentre(width(), height(), m_from);
+        step(kMove);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace mirovane

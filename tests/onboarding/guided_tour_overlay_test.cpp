@@ -1,0 +1,86 @@
+#include "onboarding/guided_tour.h"
+#include "onboarding/guided_tour_overlay.h"
+#include "shell/tour_anchors.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace mirovane::test {
+namespace {
+
+// A window content with a transport button near the bottom and the tour's slot over it all.
+class GuidedTourOverlayTest : public ::testing::Test {
+protected:
+    GuidedTourOverlayTest()
+    {
+        content.resize(1536, 960);
+        transport = new QPushButton(QStringLiteral("Start"), &content);
+        transport->setGeometry(700, 880, 136, 44);
+        slot = new QWidget(&content);
+        slot->setAttribute(Qt::WA_TransparentForMouseEvents);
+        slot->setGeometry(content.rect());
+        anchors.registerAnchor(QStringLiteral("transport"), transport);
+        overlay = new GuidedTourOverlay(tour, anchors, slot);
+        content.show();
+        QApplication::processEvents();
+    }
+
+    QWidget content;
+    QPushButton* transport = nullptr;
+    QWidget* slot = nullptr;
+    GuidedTour tour;
+    TourAnchors anchors;
+    GuidedTourOverlay* overlay = nullptr;
+};
+
+TEST_F(GuidedTourOverlayTest, EmptyUnlessAStepIsShown)
+{
+    for (const std::optional<int> index : { std::optional<int>(), std::optional<int>(11), std::optional<int>(-1) }) {
+        tour.setStepIndex(index);
+        EXPECT_FALSE(overlay->isVisible());
+        EXPECT_FALSE(overlay->card()->isVisible());
+        EXPECT_EQ(content.childAt(300, 300), nullptr) << "clicks pass through";
+    }
+}
+
+TEST_F(GuidedTourOverlayTest, SpotlightHoleTakesNoClicksAndTheScrimDoes)
+{
+    tour.setStepIndex(0);
+    tour.setStepIndex(1);
+    overlay->sync(false);
+    ASSERT_TRUE(overlay->spotlight());
+    EXPECT_EQ(*overlay->spotlight(), QRectF(693, 873, 150, 58));
+    EXPECT_EQ(content.childAt(768, 900), transport) << "the hole reaches the control beneath";
+    EXPECT_EQ(content.childAt(300, 300), overlay);
+    EXPECT_EQ(content.childAt(695, 875), overlay) << "the rounded corner is the scrim's";
+    EXPECT_TRUE(overlay->outline()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(overlay->card()->geometry().center().x(), 768);
+    EXPECT_NEAR(overlay->card()->geometry().center().y(), 873 - 112, 1) << "above the spotlight";
+    EXPECT_EQ(overlay->counterText(), "2/11");
+    EXPECT_TRUE(overlay->backButton()->isVisibleTo(overlay->card()));
+    EXPECT_EQ(overlay->forwardButton()->text(), "Weiter");
+}
+
+TEST_F(GuidedTourOverlayTest, StepWithoutAnchorIsCentredWithoutHole)
+{
+    tour.setStepIndex(8);
+    EXPECT_FALSE(overlay->spotlight());
+    EXPECT_EQ(overlay->card()->geometry().center(), QPoint(768, 480));
+    EXPECT_EQ(content.childAt(768, 900), overlay);
+    tour.setStepIndex(10);
+    EXPECT_EQ(overlay->forwardButton()->text(), "Fertig");
+    overlay->forwardButton()->click();
+    EXPECT_EQ(tour.stepIndex(), std::nullopt);
+    EXPECT_FALSE(overlay->isVisible());
+}
+
+TEST_F(GuidedTourOverlayTest, FirstStepHasNoBackButton)
+{
+    tour.setStepIndex(0);
+    EXPECT_FALSE(overlay->backButton()->isVisibleTo(overlay->card()));
+    EXPECT_EQ(overlay->counterText(), "1/11");
+}
+
+} // namespace
+} // namespace mirovane::test
