@@ -148,7 +148,7 @@ GuidedTourOverlay::GuidedTourOverlay(GuidedTour& tour, TourAnchors& anchors, QWi
 
     slot->installEventFilter(this);
     connect(&m_tour, &GuidedTour::stepIndexChanged, this, [this] { sync(true); });
-    connect(&m_clock, &FrameClock::tick, this, &GuidedTourOverlay::step);
+    connect(&m_clock, &FrameClock::tick, this, &GuidedTourOverlay::showFrame);
     sync(false);
 }
 
@@ -211,10 +211,12 @@ void GuidedTourOverlay::sync(bool animated)
     m_card->show();
     m_card->raise();
     m_clock.start();
-    step(animated && wasShowing ? 0 : kMove);
+    if (!wasShowing)
+        m_painted = QRegion(rect());
+    showFrame(animated && wasShowing ? 0 : kMove);
 }
 
-void GuidedTourOverlay::step(double seconds)
+void GuidedTourOverlay::showFrame(double seconds)
 {
     const std::optional<QRectF> to = target();
     const QPointF cardTo = tourCardCentre(width(), height(), to);
@@ -234,7 +236,7 @@ void GuidedTourOverlay::place()
     // The slot's hit area is everything but the rounded hole: a click there reaches the control beneath.
     QRegion hit(rect());
     if (m_shown) {
-        hit -= QRegion(holePath(*m_shown).toFillPolygon().toPolygon());
+        hit -= QRegion(holePath(QRectF(m_shown->toRect())).toFillPolygon().toPolygon());
         const double m = Outline::margin();
         QRect outline = m_shown->adjusted(-m, -m, m, m).toAlignedRect();
         if (m_slot && m_outline->parentWidget() != m_slot)
@@ -250,20 +252,39 @@ void GuidedTourOverlay::place()
     QRect card(QPoint(), m_card->size());
     card.moveCenter(m_cardCentre.toPoint());
     m_card->move(card.topLeft());
-    update();
+    // Only where the hole and the card's shadow were and are now changes.
+    QRegion now;
+    if (m_shown)
+        now += m_shown->toAlignedRect().adjusted(-2, -2, 2, 2);
+    const int m = int(SoftShadow::margin(kCardBlur)) + 1;
+    now += card.adjusted(-m, -m, m, m + int(kCardDrop));
+    m_dirty = m_painted | now;
+    m_painted = now;
+    update(m_dirty);
 }
 
 void GuidedTourOverlay::paintScrim(QPainter& painter)
 {
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath scrim;
-    scrim.setFillRule(Qt::OddEvenFill);
-    scrim.addRect(QRectF(rect()));
-    if (m_shown)
-        scrim.addPath(holePath(*m_shown));
     QColor dark(0, 0, 0);
     dark.setAlphaF(0.66f);
-    painter.fillPath(scrim, dark);
+    // Even-odd fill of the window with a rounded hole, drawn as plain bands around the hole's
+    // rectangle plus its four corner slivers: a path fill over the whole window costs far more.
+    const QRectF all(rect());
+    if (!m_shown) {
+        painter.fillRect(all, dark);
+    } else {
+        const QRectF hole = QRectF(m_shown->toRect()) & all;
+        painter.fillRect(QRectF(all.left(), all.top(), all.width(), hole.top() - all.top()), dark);
+        painter.fillRect(QRectF(all.left(), hole.bottom(), all.width(), all.bottom() - hole.bottom()), dark);
+        painter.fillRect(QRectF(all.left(), hole.top(), hole.left() - all.left(), hole.height()), dark);
+        painter.fillRect(QRectF(hole.right(), hole.top(), all.right() - hole.right(), hole.height()), dark);
+        QPainterPath corners;
+        corners.setFillRule(Qt::OddEvenFill);
+        corners.addRect(QRectF(m_shown->toRect()));
+        corners.addPath(holePath(QRectF(m_shown->toRect())));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(corners, dark);
+    }
     if (m_card->isVisible()) {
         QColor shadow(0, 0, 0);
         shadow.setAlphaF(0.5f);
@@ -297,7 +318,8 @@ bool GuidedTourOverlay::eventFilter(QObject* watched, QEvent* event)
         setGeometry(m_slot->rect());
         m_from = target();
         m_cardFrom = tourCardCentre(width(), height(), m_from);
-        step(kMove);
+        m_painted = QRegion(rect());
+        showFrame(kMove);
     }
     return QWidget::eventFilter(watched, event);
 }

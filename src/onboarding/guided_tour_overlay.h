@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QRectF>
+#include <QRegion>
 #include <QWidget>
 #include <optional>
 
@@ -38,6 +39,10 @@ public:
     void paintScrim(QPainter& painter);
     // Follows the tour's step; moves the hole and the card over 0.22 s when it was showing.
     void sync(bool animated);
+    // Places hole and card `seconds` into the current move (the frame clock drives this).
+    void showFrame(double seconds);
+    // What the last frame marked for repainting: where the hole and the card were and are.
+    const QRegion& lastDirty() const { return m_dirty; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -46,7 +51,6 @@ protected:
 
 private:
     std::optional<QRectF> target() const;
-    void step(double seconds);
     void place();
 
     GuidedTour& m_tour;
@@ -64,6 +68,8 @@ private:
     std::optional<QRectF> m_shown;
     QPointF m_cardFrom;
     QPointF m_cardCentre;
+    QRegion m_painted;
+    QRegion m_dirty;
 };
 
 } // namespace mirovane

@@ -80,15 +80,15 @@ OnboardingCard::OnboardingCard(const Content& content, QWidget* parent)
     layout->addWidget(text);
 
     for (int i = 0; i < content.buttons.size(); ++i) {
-        const Button& spec = content.buttons[i];
-        auto* button = new QPushButton(spec.title, this);
+        const Button& wanted = content.buttons[i];
+        auto* button = new QPushButton(wanted.title, this);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setStyleSheet(buttonStyle(spec.style, spec.points, spec.semibold));
-        if (!spec.symbol.isEmpty()) {
-            button->setIcon(platform::symbolIcon(spec.symbol));
+        button->setStyleSheet(buttonStyle(wanted.style, wanted.points, wanted.semibold));
+        if (!wanted.symbol.isEmpty()) {
+            button->setIcon(platform::symbolIcon(wanted.symbol));
             button->setIconSize(QSize(14, 14));
         }
-        connect(button, &QPushButton::clicked, this, [action = spec.action] {
+        connect(button, &QPushButton::clicked, this, [action = wanted.action] {
             if (action)
                 action();
         });

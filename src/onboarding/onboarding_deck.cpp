@@ -92,46 +92,57 @@ void OnboardingDeck::place()
     }
 }
 
+// The card with its shadow in one pixmap, so that a moving card costs one transformed draw.
 const QPixmap& OnboardingDeck::pixmap(int position)
 {
     QPixmap& cached = m_pixmaps[size_t(position)];
     OnboardingCard* card = m_cards[size_t(position)];
     const double ratio = devicePixelRatioF();
     const QSize size = cardRect().toRect().size();
-    if (card
-        && (cached.isNull() || cached.devicePixelRatio() != ratio || cached.deviceIndependentSize() != QSizeF(size))) {
+    const double m = SoftShadow::margin(kShadowBlur);
+    const QSizeF full(size.width() + 2 * m, size.height() + 2 * m);
+    if (card && (cached.isNull() || cached.devicePixelRatio() != ratio || cached.deviceIndependentSize() != full)) {
         card->resize(size);
-        cached = QPixmap(size * ratio);
+        cached = QPixmap((full * ratio).toSize());
         cached.setDevicePixelRatio(ratio);
         cached.fill(Qt::transparent);
-        card->render(&cached, QPoint(), QRegion(), QWidget::DrawChildren);
+        QPainter p(&cached);
+        p.drawPixmap(QPointF(0, kShadowDrop), shadow());
+        p.end();
+        card->render(&cached, QPoint(int(m), int(m)), QRegion(), QWidget::DrawChildren);
         ++m_renders;
     }
     return cached;
 }
 
+QPixmap OnboardingDeck::shadow() const
+{
+    QColor colour(0, 0, 0);
+    colour.setAlphaF(0.4f);
+    return SoftShadow::rounded(cardRect().toRect().size(), 14, kShadowBlur, colour, devicePixelRatioF());
+}
+
 void OnboardingDeck::drawCard(QPainter& painter, int position, const DeckLayer& layer, bool withContent)
 {
-    const QRectF r = cardRect();
+    const QRectF r = cardRect().toRect();
+    const double m = SoftShadow::margin(kShadowBlur);
     painter.save();
     painter.setOpacity(layer.opacity);
-    painter.translate(r.center().x(), r.center().y() - layer.rise);
-    painter.scale(layer.scale, layer.scale);
-    painter.translate(-r.center());
-    const double ratio = devicePixelRatioF();
-    QColor shadow(0, 0, 0);
-    shadow.setAlphaF(0.4f);
-    const QPixmap blur = SoftShadow::rounded(r.size(), 14, kShadowBlur, shadow, ratio);
-    const double m = SoftShadow::margin(kShadowBlur);
-    painter.drawPixmap(QPointF(r.left() - m, r.top() - m + kShadowDrop), blur);
+    if (layer.scale != 1 || layer.rise != 0) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(r.center().x(), r.center().y() - layer.rise);
+        painter.scale(layer.scale, layer.scale);
+        painter.translate(-r.center());
+    }
     if (withContent)
-        painter.drawPixmap(r.topLeft(), pixmap(position));
+        painter.drawPixmap(QPointF(r.left() - m, r.top() - m), pixmap(position));
+    else
+        painter.drawPixmap(QPointF(r.left() - m, r.top() - m + kShadowDrop), shadow());
     painter.restore();
 }
 
 void OnboardingDeck::paintFrame(QPainter& painter, double seconds)
 {
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const bool moving = seconds >= 0;
     // Back to front: a lower position lies above every higher one.
     for (int p = count - 1; p >= 0; --p) {

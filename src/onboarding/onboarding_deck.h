@@ -2,6 +2,7 @@
 
 #include "onboarding/deck_geometry.h"
 #include "onboarding/frame_clock.h"
+#include "onboarding/onboarding_card.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -9,8 +10,6 @@
 #include <array>
 
 namespace mirovane {
-
-class OnboardingCard;
 
 // The stack of five cards. Only the top card is live widgets; the cards behind it, and every card
 // while the deck moves, are painted from pixmaps of the cards, made again only when a card is
@@ -48,6 +47,7 @@ protected:
 private:
     void place();
     const QPixmap& pixmap(int position);
+    QPixmap shadow() const;
     DeckLayer layerAt(int position, double seconds) const;
     void drawCard(QPainter& painter, int position, const DeckLayer& layer, bool withContent);
 

@@ -195,6 +195,18 @@ TEST_F(OnboardingWindowTest, ReturnWalksTheDeckAndStartsTheTour)
     EXPECT_EQ(tour.stepIndex(), 0);
 }
 
+TEST_F(OnboardingWindowTest, HeldReturnPressesOnce)
+{
+    window().present();
+    pressReturn();
+    for (int i = 0; i < 6; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(&window(), &repeat);
+    }
+    EXPECT_EQ(view().counterText(), "2/5");
+    EXPECT_TRUE(window().isVisible());
+}
+
 TEST_F(OnboardingWindowTest, ClosingPaths)
 {
     struct Case {
