@@ -1,6 +1,6 @@
 #include "model/json_writer.h"
 
-#include "model/hex_digit.h"
+#include "model/json_escape.h"
 #include "model/library_error.h"
 
 #include <QJsonArray>
@@ -118,67 +118,7 @@ public:
         while (p < end) {
             const char16_t* const chunkEnd = p + std::min<qsizetype>(chunk, end - p);
             char* w = reserve(6 * (chunkEnd - p) + 6);
-            while (p < chunkEnd) {
-                const char16_t c = *p++;
-                if (c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\' && c != u'/') {
-                    *w++ = static_cast<char>(c);
-                } else if (c < 0x80) {
-                    *w++ = '\\';
-                    switch (c) {
-                    case u'"':
-                        *w++ = '"';
-                        break;
-                    case u'\\':
-                        *w++ = '\\';
-                        break;
-                    case u'/':
-                        *w++ = '/';
-                        break;
-                    case u'\n':
-                        *w++ = 'n';
-                        break;
-                    case u'\r':
-                        *w++ = 'r';
-                        break;
-                    case u'\t':
-                        *w++ = 't';
-                        break;
-                    case u'\b':
-                        *w++ = 'b';
-                        break;
-                    case u'\f':
-                        *w++ = 'f';
-                        break;
-                    default:
-                        *w++ = 'u';
-                        *w++ = '0';
-                        *w++ = '0';
-                        *w++ = kLowerHexDigits[c >> 4];
-                        *w++ = kLowerHexDigits[c & 0xF];
-                    }
-                } else if (c < 0x800) {
-                    *w++ = static_cast<char>(0xC0 | (c >> 6));
-                    *w++ = static_cast<char>(0x80 | (c & 0x3F));
-                } else if (c >= 0xD800 && c < 0xDC00 && p < end && *p >= 0xDC00 && *p < 0xE000) {
-                    const char32_t u = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(*p++) - 0xDC00);
-                    *w++ = static_cast<char>(0xF0 | (u >> 18));
-                    *w++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-                    *w++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-                    *w++ = static_cast<char>(0x80 | (u & 0x3F));
-                } else if (c >= 0xD800 && c < 0xE000) {
-                    // A lone surrogate has no UTF-8 form; the escape keeps the text exactly as it was.
-                    *w++ = '\\';
-                    *w++ = 'u';
-                    *w++ = kLowerHexDigits[(c >> 12) & 0xF];
-                    *w++ = kLowerHexDigits[(c >> 8) & 0xF];
-                    *w++ = kLowerHexDigits[(c >> 4) & 0xF];
-                    *w++ = kLowerHexDigits[c & 0xF];
-                } else {
-                    *w++ = static_cast<char>(0xE0 | (c >> 12));
-                    *w++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                    *w++ = static_cast<char>(0x80 | (c & 0x3F));
-                }
-            }
+            w = escapeJsonString(w, p, chunkEnd, end);
             m_length = w - m_buffer.data();
         }
         put('"');

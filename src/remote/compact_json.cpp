@@ -1,6 +1,7 @@
 #include "remote/compact_json.h"
 
 #include "model/hex_digit.h"
+#include "model/json_escape.h"
 #include "model/json_writer.h"
 
 #include <QJsonArray>
@@ -192,63 +193,7 @@ void CompactJson::putString(QStringView text)
     *w++ = '"';
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
-    while (p < end) {
-        const char16_t c = *p++;
-        if (c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\' && c != u'/') {
-            *w++ = char(c);
-        } else if (c < 0x80) {
-            *w++ = '\\';
-            switch (c) {
-            case u'"':
-            case u'\\':
-            case u'/':
-                *w++ = char(c);
-                break;
-            case u'\n':
-                *w++ = 'n';
-                break;
-            case u'\r':
-                *w++ = 'r';
-                break;
-            case u'\t':
-                *w++ = 't';
-                break;
-            case u'\b':
-                *w++ = 'b';
-                break;
-            case u'\f':
-                *w++ = 'f';
-                break;
-            default:
-                *w++ = 'u';
-                *w++ = '0';
-                *w++ = '0';
-                *w++ = kLowerHexDigits[c >> 4];
-                *w++ = kLowerHexDigits[c & 0xF];
-            }
-        } else if (c < 0x800) {
-            *w++ = char(0xC0 | (c >> 6));
-            *w++ = char(0x80 | (c & 0x3F));
-        } else if (c >= 0xD800 && c < 0xDC00 && p < end && *p >= 0xDC00 && *p < 0xE000) {
-            const char32_t u = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(*p++) - 0xDC00);
-            *w++ = char(0xF0 | (u >> 18));
-            *w++ = char(0x80 | ((u >> 12) & 0x3F));
-            *w++ = char(0x80 | ((u >> 6) & 0x3F));
-            *w++ = char(0x80 | (u & 0x3F));
-        } else if (c >= 0xD800 && c < 0xE000) {
-            // A lone surrogate has no UTF-8 form; the escape keeps it.
-            *w++ = '\\';
-            *w++ = 'u';
-            *w++ = kLowerHexDigits[(c >> 12) & 0xF];
-            *w++ = kLowerHexDigits[(c >> 8) & 0xF];
-            *w++ = kLowerHexDigits[(c >> 4) & 0xF];
-            *w++ = kLowerHexDigits[c & 0xF];
-        } else {
-            *w++ = char(0xE0 | (c >> 12));
-            *w++ = char(0x80 | ((c >> 6) & 0x3F));
-            *w++ = char(0x80 | (c & 0x3F));
-        }
-    }
+    w = escapeJsonString(w, p, end, end);
     *w++ = '"';
     m_length = w - m_data;
 }
