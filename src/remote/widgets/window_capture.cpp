@@ -1,6 +1,7 @@
 #include "app/app_model.h"
 #include "platform/defaults/defaults.h"
 #include "remote/command_value.h"
+#include "remote/fresh_file.h"
 #include "remote/widgets/control_server.h"
 
 #include <QApplication>
@@ -54,20 +55,6 @@ QString errnoText(int error, const QString& path)
     }
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
-
 // Writes through a fresh file beside the target and renames it over: nothing is written through
 // a link, a FIFO never blocks, and no half file remains. Empty on success, else the description.
 QString writeFile(const QString& path, const QByteArray& bytes)
@@ -82,29 +69,11 @@ QString writeFile(const QString& path, const QByteArray& bytes)
         if (!S_ISREG(status.st_mode))
             return QStringLiteral("„%1“ ist keine gewöhnliche Datei.").arg(path);
     }
-    const QFileInfo info(path);
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        temporary = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
-            + QStringLiteral(".%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST)
-            return errnoText(errno, path);
-    }
-    if (fd < 0)
-        return errnoText(EEXIST, path);
-    const bool written = writeAll(fd, bytes);
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written) {
-        ::unlink(temporary.constData());
-        return errnoText(written ? errno : writeError, path);
-    }
-    if (::rename(temporary.constData(), target.constData()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.constData());
-        return errnoText(error, path);
-    }
+    FreshFile file(path, 0644);
+    if (!file.isOpen())
+        return errnoText(errno, path);
+    if (!file.write(bytes) || !file.commit())
+        return errnoText(errno, path);
     return {};
 }
 
