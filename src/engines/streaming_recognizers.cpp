@@ -16,11 +16,42 @@ platform::ToolkitStreamingRecognizer::Partial notFinal(const StreamingSpeechReco
 
 } // namespace
 
+ToolkitStreamingAdapter::ToolkitStreamingAdapter(
+    std::unique_ptr<platform::ToolkitStreamingRecognizer> manager, Partial partial)
+    : m_manager(std::move(manager))
+    , m_partial(std::move(partial))
+{
+}
+
+Status ToolkitStreamingAdapter::feed(const std::vector<float>& samples)
+{
+    return m_manager->process(samples);
+}
+
+Outcome<QString> ToolkitStreamingAdapter::finishSegment()
+{
+    return m_manager->finish();
+}
+
+void ToolkitStreamingAdapter::resetSegment()
+{
+    // A failed reset leaves nothing to report: the next segment starts from whatever remains.
+    static_cast<void>(m_manager->reset());
+}
+
+Status ToolkitStreamingAdapter::loadSingleModel()
+{
+    if (Status failed = m_manager->load({}, 0))
+        return failed;
+    m_manager->setPartialCallback(notFinal(m_partial));
+    return {};
+}
+
 // Multilingual
 
 NemotronMultilingualRecognizer::NemotronMultilingualRecognizer(platform::SpeechToolkit& toolkit, Partial partial)
-    : m_manager(toolkit.makeStreaming(StreamingFamily::nemotronMultilingual, Options {}))
-    , m_partial(std::move(partial))
+    : ToolkitStreamingAdapter(
+        toolkit.makeStreaming(StreamingFamily::nemotronMultilingual, Options {}), std::move(partial))
 {
 }
 
@@ -33,21 +64,6 @@ Status NemotronMultilingualRecognizer::prepare(const QString& locale, int chunkM
     return {};
 }
 
-Status NemotronMultilingualRecognizer::feed(const std::vector<float>& samples)
-{
-    return m_manager->process(samples);
-}
-
-Outcome<QString> NemotronMultilingualRecognizer::finishSegment()
-{
-    return m_manager->finish();
-}
-
-void NemotronMultilingualRecognizer::resetSegment()
-{
-    m_manager->reset();
-}
-
 void NemotronMultilingualRecognizer::setVocabulary(const QStringList& terms)
 {
     m_manager->setVocabulary(terms);
@@ -56,8 +72,9 @@ void NemotronMultilingualRecognizer::setVocabulary(const QStringList& terms)
 // English
 
 NemotronEnglishRecognizer::NemotronEnglishRecognizer(platform::SpeechToolkit& toolkit, int chunkMs, Partial partial)
-    : m_manager(toolkit.makeStreaming(StreamingFamily::nemotronEnglish, Options { modelChunkMs(chunkMs), 0 }))
-    , m_partial(std::move(partial))
+    : ToolkitStreamingAdapter(
+        toolkit.makeStreaming(StreamingFamily::nemotronEnglish, Options { modelChunkMs(chunkMs), 0 }),
+        std::move(partial))
 {
 }
 
@@ -68,33 +85,15 @@ int NemotronEnglishRecognizer::modelChunkMs(int chunkMs)
 
 Status NemotronEnglishRecognizer::prepare(const QString&, int)
 {
-    if (Status failed = m_manager->load({}, 0))
-        return failed;
-    m_manager->setPartialCallback(notFinal(m_partial));
-    return {};
-}
-
-Status NemotronEnglishRecognizer::feed(const std::vector<float>& samples)
-{
-    return m_manager->process(samples);
-}
-
-Outcome<QString> NemotronEnglishRecognizer::finishSegment()
-{
-    return m_manager->finish();
-}
-
-void NemotronEnglishRecognizer::resetSegment()
-{
-    m_manager->reset();
+    return loadSingleModel();
 }
 
 // End of utterance
 
 ParakeetEouRecognizer::ParakeetEouRecognizer(platform::SpeechToolkit& toolkit, int chunkMs, Partial partial)
-    : m_manager(toolkit.makeStreaming(
-        StreamingFamily::parakeetEou, Options { modelChunkMs(chunkMs), endOfUtteranceDebounceMs }))
-    , m_partial(std::move(partial))
+    : ToolkitStreamingAdapter(toolkit.makeStreaming(StreamingFamily::parakeetEou,
+                                  Options { modelChunkMs(chunkMs), endOfUtteranceDebounceMs }),
+        std::move(partial))
 {
 }
 
@@ -105,57 +104,19 @@ int ParakeetEouRecognizer::modelChunkMs(int chunkMs)
 
 Status ParakeetEouRecognizer::prepare(const QString&, int)
 {
-    if (Status failed = m_manager->load({}, 0))
-        return failed;
-    m_manager->setPartialCallback(notFinal(m_partial));
-    return {};
-}
-
-Status ParakeetEouRecognizer::feed(const std::vector<float>& samples)
-{
-    return m_manager->process(samples);
-}
-
-Outcome<QString> ParakeetEouRecognizer::finishSegment()
-{
-    return m_manager->finish();
-}
-
-void ParakeetEouRecognizer::resetSegment()
-{
-    m_manager->reset();
+    return loadSingleModel();
 }
 
 // Unified
 
 ParakeetUnifiedRecognizer::ParakeetUnifiedRecognizer(platform::SpeechToolkit& toolkit, Partial partial)
-    : m_manager(toolkit.makeStreaming(StreamingFamily::parakeetUnified, Options {}))
-    , m_partial(std::move(partial))
+    : ToolkitStreamingAdapter(toolkit.makeStreaming(StreamingFamily::parakeetUnified, Options {}), std::move(partial))
 {
 }
 
 Status ParakeetUnifiedRecognizer::prepare(const QString&, int)
 {
-    if (Status failed = m_manager->load({}, 0))
-        return failed;
-    m_manager->setPartialCallback(notFinal(m_partial));
-    return {};
-}
-
-Status ParakeetUnifiedRecognizer::feed(const std::vector<float>& samples)
-{
-    return m_manager->process(samples);
-}
-
-Outcome<QString> ParakeetUnifiedRecognizer::finishSegment()
-{
-    return m_manager->finish();
-}
-
-void ParakeetUnifiedRecognizer::resetSegment()
-{
-    // A failed reset leaves nothing to report: the next segment starts from whatever remains.
-    static_cast<void>(m_manager->reset());
+    return loadSingleModel();
 }
 
 // Sliding window

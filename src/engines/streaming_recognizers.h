@@ -12,62 +12,51 @@ namespace mirovane {
 // The streaming adapters: each owns one recognizer of the toolkit and puts it behind
 // StreamingSpeechRecognizer.
 
-class NemotronMultilingualRecognizer final : public StreamingSpeechRecognizer, public VocabularyBiasing {
+// What the adapters of one toolkit recognizer share: every chunk goes to it, a segment end asks
+// it for the text, a reset resets it. They differ in how they make and prepare it.
+class ToolkitStreamingAdapter : public StreamingSpeechRecognizer {
 public:
-    NemotronMultilingualRecognizer(platform::SpeechToolkit& toolkit, Partial partial);
-    platform::Status prepare(const QString& locale, int chunkMs) override;
     platform::Status feed(const std::vector<float>& samples) override;
     platform::Outcome<QString> finishSegment() override;
     void resetSegment() override;
-    void setVocabulary(const QStringList& terms) override;
 
-private:
+protected:
+    ToolkitStreamingAdapter(std::unique_ptr<platform::ToolkitStreamingRecognizer> manager, Partial partial);
+    // Loads the recognizer's one model and passes its partial texts on as not final.
+    platform::Status loadSingleModel();
+
     std::unique_ptr<platform::ToolkitStreamingRecognizer> m_manager;
     Partial m_partial;
 };
 
-class NemotronEnglishRecognizer final : public StreamingSpeechRecognizer {
+class NemotronMultilingualRecognizer final : public ToolkitStreamingAdapter, public VocabularyBiasing {
+public:
+    NemotronMultilingualRecognizer(platform::SpeechToolkit& toolkit, Partial partial);
+    platform::Status prepare(const QString& locale, int chunkMs) override;
+    void setVocabulary(const QStringList& terms) override;
+};
+
+class NemotronEnglishRecognizer final : public ToolkitStreamingAdapter {
 public:
     NemotronEnglishRecognizer(platform::SpeechToolkit& toolkit, int chunkMs, Partial partial);
     // The model's chunk size for a chosen one: 560 and 2240 stay, anything else is 1120.
     static int modelChunkMs(int chunkMs);
     platform::Status prepare(const QString& locale, int chunkMs) override;
-    platform::Status feed(const std::vector<float>& samples) override;
-    platform::Outcome<QString> finishSegment() override;
-    void resetSegment() override;
-
-private:
-    std::unique_ptr<platform::ToolkitStreamingRecognizer> m_manager;
-    Partial m_partial;
 };
 
-class ParakeetEouRecognizer final : public StreamingSpeechRecognizer {
+class ParakeetEouRecognizer final : public ToolkitStreamingAdapter {
 public:
     static constexpr int endOfUtteranceDebounceMs = 1280;
     ParakeetEouRecognizer(platform::SpeechToolkit& toolkit, int chunkMs, Partial partial);
     // 160 and 1280 stay, anything else is 320.
     static int modelChunkMs(int chunkMs);
     platform::Status prepare(const QString& locale, int chunkMs) override;
-    platform::Status feed(const std::vector<float>& samples) override;
-    platform::Outcome<QString> finishSegment() override;
-    void resetSegment() override;
-
-private:
-    std::unique_ptr<platform::ToolkitStreamingRecognizer> m_manager;
-    Partial m_partial;
 };
 
-class ParakeetUnifiedRecognizer final : public StreamingSpeechRecognizer {
+class ParakeetUnifiedRecognizer final : public ToolkitStreamingAdapter {
 public:
     ParakeetUnifiedRecognizer(platform::SpeechToolkit& toolkit, Partial partial);
     platform::Status prepare(const QString& locale, int chunkMs) override;
-    platform::Status feed(const std::vector<float>& samples) override;
-    platform::Outcome<QString> finishSegment() override;
-    void resetSegment() override;
-
-private:
-    std::unique_ptr<platform::ToolkitStreamingRecognizer> m_manager;
-    Partial m_partial;
 };
 
 // Fed every chunk; the transcriber confirms text on its own, so a segment end asks it nothing.
