@@ -97,10 +97,16 @@ struct Window {
     InspectorView inspector;
 };
 
+std::unique_ptr<Window> made;
+
 Window& window()
 {
-    static Window made;
-    return made;
+    if (!made) {
+        made = std::make_unique<Window>();
+        // Gone while the application still stands, so its widgets close cleanly and its folder goes.
+        qAddPostRoutine([] { made.reset(); });
+    }
+    return *made;
 }
 
 double median(std::vector<double> values)
