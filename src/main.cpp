@@ -1,5 +1,6 @@
 #include "app/widgets/dark_appearance.h"
 #include "app/widgets/mirovane_glass_app.h"
+#include "app/widgets/qt_translations.h"
 #include "engines/asr_smoke_test.h"
 #include "platform/process/termination_signals.h"
 #include "platform/speech_toolkit/linux_speech_engines.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Mirovane"));
     QApplication::setApplicationVersion(QStringLiteral(MIROVANE_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("mirovane"));
+    mirovane::QtTranslations::install(app);
     mirovane::DarkAppearance::apply(app);
     if (const auto code = mirovane::GlassGallery::runIfRequested(QApplication::arguments()))
         return *code;
