@@ -57,5 +57,41 @@ TEST(DarkAppearance, ADisabledMenuItemIsDrawnDimmer)
     EXPECT_LT(off, on - 0.25);
 }
 
+// The left end of a menu item, where its check box sits.
+QRect checkColumn(const QMenu& menu, QAction* action)
+{
+    const QRect item = menu.actionGeometry(action);
+    return QRect(item.left(), item.top() + 2, item.height(), item.height() - 4);
+}
+
+TEST(DarkAppearance, AnEmptyMenuCheckBoxStandsOutAndATickedOneKeepsItsMark)
+{
+    const std::unique_ptr<QStyle> style(DarkAppearance::style());
+    QMenu menu;
+    menu.setStyle(style.get());
+    menu.setPalette(DarkAppearance::palette());
+    QAction* plain = menu.addAction(QStringLiteral("Einstellungen …"));
+    QAction* empty = menu.addAction(QStringLiteral("Ringlicht"));
+    empty->setCheckable(true);
+    QAction* ticked = menu.addAction(QStringLiteral("Notch-Leiste"));
+    ticked->setCheckable(true);
+    ticked->setChecked(true);
+    QAction* emptyOff = menu.addAction(QStringLiteral("Sprachverfolgung"));
+    emptyOff->setCheckable(true);
+    emptyOff->setEnabled(false);
+    menu.ensurePolished();
+    menu.adjustSize();
+    const QImage image = menu.grab().toImage();
+
+    const double background = brightest(image, checkColumn(menu, plain));
+    EXPECT_LT(background, 0.2);
+    EXPECT_GT(brightest(image, checkColumn(menu, empty)), background + 0.3);
+    EXPECT_GT(brightest(image, checkColumn(menu, ticked)), 0.6);
+    // A disabled empty box is still seen, dimmer than an enabled one.
+    const double disabled = brightest(image, checkColumn(menu, emptyOff));
+    EXPECT_GT(disabled, background + 0.15);
+    EXPECT_LT(disabled, brightest(image, checkColumn(menu, empty)));
+}
+
 } // namespace
 } // namespace mirovane

@@ -1,9 +1,44 @@
 #include "app/widgets/dark_appearance.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 namespace mirovane {
+
+namespace {
+
+class DarkStyle : public QProxyStyle {
+public:
+    DarkStyle()
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+    {
+    }
+
+    void drawPrimitive(
+        PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const override
+    {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (element != PE_IndicatorCheckBox || !qobject_cast<const QMenu*>(widget) || option->state & State_On)
+            return;
+        // Fusion outlines the box a shade darker than the window: on a dark menu an empty box
+        // vanishes. A ticked one shows its mark and keeps Fusion's look.
+        const bool enabled = option->state & State_Enabled;
+        QColor line = option->palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text);
+        line.setAlphaF(enabled ? 0.6 : 0.45);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(QPen(line, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -1.5, -1.5), 1.5, 1.5);
+        painter->restore();
+    }
+};
+
+} // namespace
 
 QPalette DarkAppearance::palette()
 {
@@ -41,9 +76,14 @@ QPalette DarkAppearance::palette()
     return palette;
 }
 
+QStyle* DarkAppearance::style()
+{
+    return new DarkStyle;
+}
+
 void DarkAppearance::apply(QApplication& app)
 {
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setStyle(style());
     app.setPalette(palette());
 }
 

@@ -3,14 +3,18 @@
 #include <QPalette>
 
 class QApplication;
+class QStyle;
 
 namespace mirovane {
 
 // The program's dark look for every window: the Fusion style with a dark palette whose
-// disabled entries are clearly dimmer than the enabled ones and not embossed.
+// disabled entries are clearly dimmer than the enabled ones and not embossed, and whose menus
+// outline an empty check box so that it stands out from the dark menu.
 class DarkAppearance {
 public:
     static QPalette palette();
+    // A new instance of that style, owned by the caller.
+    static QStyle* style();
     static void apply(QApplication& app);
 };
 
