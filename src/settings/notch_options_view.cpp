@@ -2,6 +2,7 @@
 
 #include "app/app_model.h"
 #include "prompter/notch_control.h"
+#include "settings/panel_parts.h"
 #include "shell/glass/help_hint.h"
 
 #include <QCheckBox>
@@ -92,7 +93,8 @@ NotchOptionsView::NotchOptionsView(AppModel& model, QWidget* parent)
     });
     layout->addWidget(preferNotchScreen_);
 
-    direction_ = new QComboBox(this);
+    // Takes the row's width rather than its longest entry's, so the panel fits the inspector column.
+    direction_ = PanelParts::picker(this);
     direction_->addItem(tr("Laufband · rechts nach links"), true);
     direction_->addItem(tr("Vertikal · unten nach oben"), false);
     direction_->setAccessibleName(tr("Laufrichtung"));

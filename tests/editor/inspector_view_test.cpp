@@ -13,11 +13,14 @@
 #include "support/test_environment.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <gtest/gtest.h>
 
@@ -241,6 +244,29 @@ TEST_F(InspectorViewTest, TheSpeechTabSelectsNoSegmentAndTheNotchTabShowsItsPane
     view.tabPicker()->activate(0);
     EXPECT_EQ(view.tabContent()->objectName(), QStringLiteral("textTab"));
     EXPECT_TRUE(view.tabContent()->isVisible());
+}
+
+TEST_F(InspectorViewTest, TheTextAndNotchTabsFitTheColumnWithAndWithoutAScrollBar)
+{
+    InspectorView view(model, nullptr, ui);
+    auto* scroll = view.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(scroll, nullptr);
+    for (const int height : { 900, 260 }) {
+        view.resize(320, height);
+        view.show();
+        for (const InspectorTab tab : { InspectorTab::text, InspectorTab::notch }) {
+            SCOPED_TRACE(testing::Message() << "height " << height << ", tab " << int(tab));
+            ui.setInspectorTab(tab);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            // Nothing is cut off at the right: the body is no wider than what shows of it,
+            // and the content keeps 14 points to either side.
+            EXPECT_EQ(scroll->widget()->width(), scroll->viewport()->width());
+            EXPECT_LE(view.tabContent()->minimumSizeHint().width(), scroll->viewport()->width() - 28);
+            EXPECT_EQ(view.tabContent()->geometry().right(), scroll->widget()->width() - 14 - 1);
+        }
+        EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), height < 400);
+    }
 }
 
 TEST_F(InspectorViewTest, OnlySchriftUndFarbeIsOpenInEveryNewViewAndHeadersSayTheirState)
