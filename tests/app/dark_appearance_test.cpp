@@ -1,10 +1,12 @@
 #include "app/widgets/dark_appearance.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QImage>
 #include <QMenu>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
@@ -91,6 +93,35 @@ TEST(DarkAppearance, AnEmptyMenuCheckBoxStandsOutAndATickedOneKeepsItsMark)
     const double disabled = brightest(image, checkColumn(menu, emptyOff));
     EXPECT_GT(disabled, background + 0.15);
     EXPECT_LT(disabled, brightest(image, checkColumn(menu, empty)));
+}
+
+TEST(DarkAppearance, AnEmptyCheckBoxStandsOutOnADarkPanel)
+{
+    const std::unique_ptr<QStyle> style(DarkAppearance::style());
+    const QPalette palette = DarkAppearance::palette();
+    double seen[2] = {};
+    for (const bool on : { false, true }) {
+        QCheckBox box(QStringLiteral("Dauerhaft geöffnet halten"));
+        box.setStyle(style.get());
+        box.setPalette(palette);
+        box.setChecked(on);
+        box.adjustSize();
+        QStyleOptionButton option;
+        option.initFrom(&box);
+        const QRect indicator = style->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
+        seen[on] = brightest(box.grab().toImage(), indicator);
+    }
+    const double window = palette.color(QPalette::Window).lightnessF();
+    EXPECT_GT(seen[false], window + 0.3);
+    EXPECT_GT(seen[true], 0.6);
+}
+
+TEST(DarkAppearance, PlaceholdersReadOnTheFieldsAndStayBelowTheText)
+{
+    const QPalette palette = DarkAppearance::palette();
+    const double placeholder = palette.color(QPalette::PlaceholderText).lightnessF();
+    EXPECT_GT(placeholder, palette.color(QPalette::Base).lightnessF() + 0.35);
+    EXPECT_LT(placeholder, palette.color(QPalette::Text).lightnessF() - 0.2);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "app/widgets/dark_appearance.h"
 
 #include <QApplication>
-#include <QMenu>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -22,10 +21,10 @@ public:
         PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const override
     {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
-        if (element != PE_IndicatorCheckBox || !qobject_cast<const QMenu*>(widget) || option->state & State_On)
+        if (element != PE_IndicatorCheckBox || option->state & (State_On | State_NoChange))
             return;
-        // Fusion outlines the box a shade darker than the window: on a dark menu an empty box
-        // vanishes. A ticked one shows its mark and keeps Fusion's look.
+        // Fusion outlines the box a shade darker than the window: on a dark menu or panel an
+        // empty box vanishes. A ticked one shows its mark and keeps Fusion's look.
         const bool enabled = option->state & State_Enabled;
         QColor line = option->palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text);
         line.setAlphaF(enabled ? 0.6 : 0.45);
@@ -59,6 +58,8 @@ QPalette DarkAppearance::palette()
     palette.setColor(QPalette::Highlight, blue);
     palette.setColor(QPalette::HighlightedText, Qt::white);
     palette.setColor(QPalette::Link, blue);
+    // Qt derives the placeholder from its light palette: near black, unreadable on the dark fields.
+    palette.setColor(QPalette::PlaceholderText, QColor(0x86, 0x89, 0x91));
 
     // Disabled: grey text on the same backgrounds. Fusion draws disabled text a second time,
     // offset, in the Light colour; on a dark palette that reads as embossed and brighter than

@@ -8,8 +8,8 @@ class QStyle;
 namespace mirovane {
 
 // The program's dark look for every window: the Fusion style with a dark palette whose
-// disabled entries are clearly dimmer than the enabled ones and not embossed, and whose menus
-// outline an empty check box so that it stands out from the dark menu.
+// disabled entries are clearly dimmer than the enabled ones and not embossed, whose placeholders
+// read on the dark fields, and whose empty check boxes carry an outline that stands out.
 class DarkAppearance {
 public:
     static QPalette palette();
