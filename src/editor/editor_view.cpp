@@ -173,7 +173,13 @@ QWidget* EditorView::makeHeader()
     connect(button, &QToolButton::clicked, this, [this] { m_ui.setEditing(false); });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { m_ui.setEditing(false); });
+    // The styles popover counts as a child here, so its Escape would end editing as well.
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (m_popover && m_popover->isVisible())
+            setShowStyles(false);
+        else
+            m_ui.setEditing(false);
+    });
     layout->addWidget(done);
     return header;
 }
@@ -338,8 +344,12 @@ void EditorView::refresh()
         m_title->setPlaceholderText(QStringLiteral("Titel"));
     else
         m_title->setPlaceholderText(QStringLiteral("Kein Text"));
-    if (m_title->text() != title)
+    if (m_title->text() != title) {
         m_title->setText(title);
+        // A narrow field shows a long title from its beginning, not its end.
+        if (!m_title->hasFocus())
+            m_title->setCursorPosition(0);
+    }
     const double size = m_model.settings().fontSize;
     {
         const QSignalBlocker blocker(m_size);

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -75,6 +76,25 @@ TEST_F(PaneFixture, ClosingThePopoverClearsShowStyles)
     EXPECT_TRUE(pane.stylesPopover()->isVisible());
     pane.stylesPopover()->close();
     EXPECT_FALSE(pane.showStyles());
+}
+
+TEST_F(PaneFixture, EscapeClosesAnOpenPopoverBeforeItEndsEditing)
+{
+    ui.setEditing(true);
+    EditorView pane(model, ui);
+    pane.show();
+    QApplication::setActiveWindow(&pane);
+    pane.editor().view().setFocus();
+    pane.setShowStyles(true);
+    ASSERT_TRUE(pane.stylesPopover());
+    QTest::keyClick(pane.stylesPopover(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(pane.showStyles());
+    EXPECT_TRUE(ui.editing());
+    QApplication::setActiveWindow(&pane);
+    pane.editor().view().setFocus();
+    QTest::keyClick(&pane.editor().view(), Qt::Key_Escape);
+    EXPECT_FALSE(ui.editing());
 }
 
 TEST_F(PaneFixture, FertigEndsEditing)
@@ -155,6 +175,7 @@ TEST_F(PaneFixture, TitleFieldRenamesTheSelectedScriptOnly)
 
     model.add(QStringLiteral("Alt"), QStringLiteral("Text"));
     EXPECT_EQ(title->text(), QStringLiteral("Alt"));
+    EXPECT_EQ(title->cursorPosition(), 0);
     Q_EMIT title->textEdited(QStringLiteral("Neu"));
     EXPECT_EQ(model.title(), QStringLiteral("Neu"));
 }
