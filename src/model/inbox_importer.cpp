@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
@@ -171,12 +173,52 @@ InboxImporter::InboxImporter(QObject* parent, std::chrono::milliseconds debounce
     connect(&m_recheck, &QTimer::timeout, this, &InboxImporter::importPending);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &InboxImporter::scheduleImport);
 }
+void InboxImporter::loadStuck()
+{
+    QFile file(m_stuckRecord);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 1024 * 1024)
+        return;
+    const QJsonObject entries = QJsonDocument::fromJson(file.readAll()).object();
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        const QJsonObject entry = it.value().toObject();
+        const QJsonValue size = entry.value(QLatin1String("size"));
+        const QJsonValue modified = entry.value(QLatin1String("modified"));
+        if (!size.isDouble() || !modified.isDouble())
+            continue;
+        m_stuck.insert(it.key(),
+            { qint64(size.toDouble()), QDateTime::fromMSecsSinceEpoch(qint64(modified.toDouble())), 0 });
+    }
+}
+
+void InboxImporter::storeStuck() const
+{
+    if (m_stuckRecord.isEmpty())
+        return;
+    if (m_stuck.isEmpty()) {
+        QFile::remove(m_stuckRecord);
+        return;
+    }
+    QJsonObject entries;
+    for (auto it = m_stuck.constBegin(); it != m_stuck.constEnd(); ++it) {
+        entries.insert(it.key(),
+            QJsonObject { { QStringLiteral("size"), double(it->size) },
+                { QStringLiteral("modified"), double(it->modified.toMSecsSinceEpoch()) } });
+    }
+    QSaveFile file(m_stuckRecord);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(entries).toJson(QJsonDocument::Compact));
+        file.commit();
+    }
+}
+
 void InboxImporter::start(const QString& libraryFile, Target target)
 {
     if (m_watching)
         return;
     m_target = std::move(target);
     m_folder = QFileInfo(libraryFile).absoluteDir().filePath(QStringLiteral("Inbox"));
+    m_stuckRecord = QFileInfo(libraryFile).absoluteDir().filePath(QStringLiteral("inbox-kept.json"));
+    loadStuck();
 
     QDir().mkpath(QDir(m_folder).filePath(kImportedFolder));
 
@@ -298,10 +340,12 @@ void InboxImporter::importPending()
     QSet<QString> present;
     for (const Candidate& candidate : candidates)
         present.insert(candidate.entry.absoluteFilePath());
+    const qsizetype stuckBefore = m_stuck.size();
     for (auto* seen : { &m_changing, &m_stuck }) {
         for (auto it = seen->begin(); it != seen->end();)
             it = present.contains(it.key()) ? std::next(it) : seen->erase(it);
     }
+    bool stuckChanged = m_stuck.size() != stuckBefore;
 
     QList<Ready> ready;
     QStringList problems;
@@ -314,6 +358,7 @@ void InboxImporter::importPending()
             if (stuck->size == entry.size() && stuck->modified == entry.lastModified())
                 continue;
             m_stuck.erase(stuck);
+            stuckChanged = true;
         }
         if (!settled(entry)) {
             waiting = true;
@@ -382,12 +427,15 @@ void InboxImporter::importPending()
             if (!QFile::rename(source, destination) && QFileInfo::exists(source)) {
                 // Its script is kept; taking the file again would undo later edits of it.
                 m_stuck.insert(source, { file.size, file.modified, m_clock.elapsed() });
+                stuckChanged = true;
                 problems.append(tr("%1 ließ sich nicht nach „Importiert“ verschieben und wird erst nach einer "
                                    "Änderung wieder übernommen")
                                     .arg(quoted(file.entry.fileName())));
             }
         }
     }
+    if (stuckChanged)
+        storeStuck();
     if (!targetAvailable())
         return;
     QStringList parts;

@@ -115,7 +115,11 @@ private:
     QElapsedTimer m_clock;
     QHash<QString, Observation> m_changing;
     // Files taken but not moved away: skipped until they change, or they would be applied again.
+    // Kept in a file beside the library, so that a restart does not apply them again either.
     QHash<QString, Observation> m_stuck;
+    QString m_stuckRecord;
+    void loadStuck();
+    void storeStuck() const;
     bool m_watching = false;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
 };

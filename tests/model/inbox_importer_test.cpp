@@ -347,6 +347,27 @@ TEST_F(InboxImporterTest, FileThatCannotBeMovedIsNotAppliedAgainUntilItChanges)
     EXPECT_EQ(model.library.scripts.first().text, QStringLiteral("Neue Fassung"));
 }
 
+TEST_F(InboxImporterTest, FileThatCannotBeMovedIsNotAppliedAgainAfterARestart)
+{
+    QDir().mkpath(importedPath(QStringLiteral("rede.md")) + QStringLiteral("/inhalt"));
+    drop(QStringLiteral("rede.md"), "# Rede\n\nText");
+    start();
+    ASSERT_TRUE(inInbox(QStringLiteral("rede.md")));
+    model.library.scripts.first().text = QStringLiteral("bearbeitet");
+
+    {
+        InboxImporter restarted { nullptr, 30ms, 0ms };
+        restarted.setClock([] { return kStamp; });
+        restarted.start(root + QStringLiteral("/library.json"), model.target());
+        EXPECT_EQ(model.library.scripts.first().text, QStringLiteral("bearbeitet"));
+    }
+
+    // Once the file is gone, nothing is remembered of it.
+    QFile::remove(inbox + QStringLiteral("/rede.md"));
+    importer.importPending();
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/inbox-kept.json")));
+}
+
 TEST_F(InboxImporterTest, ReadOnlyImportFolderDoesNotReapplyTheFile)
 {
     if (geteuid() == 0)
