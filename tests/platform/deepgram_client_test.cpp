@@ -42,11 +42,11 @@ protected:
 
     // Prepares an engine for "deepgram" against the loopback service; the event loop runs meanwhile.
     std::optional<QString> prepare(std::optional<QString> key, QList<QSslCertificate> authorities = {},
-        const QString& locale = QStringLiteral("de-CH"))
+        const QString& locale = QStringLiteral("de-CH"), std::optional<QUrl> url = std::nullopt)
     {
         if (authorities.isEmpty())
             authorities = { certificates.authority };
-        const CloudEndpoint endpoint { service->url(), authorities };
+        const CloudEndpoint endpoint { url.value_or(service->url()), authorities };
         LocalSpeechEngine::Dependencies dependencies;
         dependencies.cloud
             = [endpoint, key] { return std::make_shared<DeepgramClient>(endpoint, [key] { return key; }); };
@@ -196,6 +196,20 @@ TEST_F(DeepgramClientTest, WithoutAKeyNothingConnects)
         stopEngine();
     }
     EXPECT_EQ(service->connections, 0);
+}
+
+TEST_F(DeepgramClientTest, AServiceThatCannotBeReachedIsReportedWithTheSocketsReason)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    QUrl url = service->url();
+    url.setPort(closed.serverPort());
+    closed.close();
+    const std::optional<QString> error = prepare(QStringLiteral("k"), {}, QStringLiteral("de-CH"), url);
+    ASSERT_TRUE(error);
+    EXPECT_NE(*error, QStringLiteral("timed out"));
+    EXPECT_FALSE(error->contains(QStringLiteral("Code 1000"))) << error->toStdString();
+    EXPECT_TRUE(error->contains(QStringLiteral("refused"), Qt::CaseInsensitive)) << error->toStdString();
 }
 
 TEST_F(DeepgramClientTest, ACertificateOutsideTheTrustedListFailsAndSendsNothing)

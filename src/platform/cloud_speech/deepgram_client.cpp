@@ -49,9 +49,15 @@ public:
             [this] { failed(m_socket->errorString()); });
         QObject::connect(m_socket, &QWebSocket::disconnected, this, [this] {
             const QString reason = m_socket->closeReason();
-            failed(reason.isEmpty()
-                    ? QStringLiteral("Der Dienst hat die Verbindung beendet (Code %1).").arg(int(m_socket->closeCode()))
-                    : reason);
+            const QString text = reason.isEmpty()
+                ? QStringLiteral("Der Dienst hat die Verbindung beendet (Code %1).").arg(int(m_socket->closeCode()))
+                : reason;
+            // A connection that never came about ends here before its socket error is reported, and
+            // that error says why; only the first failure counts.
+            if (m_open)
+                failed(text);
+            else
+                QTimer::singleShot(0, this, [this, text] { failed(text); });
             if (m_closing)
                 finish();
         });
