@@ -557,13 +557,22 @@ void AppModel::importFile(const QString& path)
 {
     const QString prefix = QStringLiteral("Import fehlgeschlagen: ");
     const FileName name = splitFileName(path);
+    // As for the inbox, a script file far larger than any script read aloud is refused: the
+    // library could no longer be saved once it held it. RTF carries more markup per word.
+    const bool rich = name.extension.toLower() == QStringLiteral("rtf");
+    const qint64 limit = InboxImporter::maximumFileSize * (rich ? 4 : 1);
+    if (QFileInfo(path).isFile() && QFileInfo(path).size() > limit) {
+        setError(prefix
+            + QStringLiteral("Die Datei %1 ist größer als %2 MB.").arg(quotedName(path)).arg(limit / (1024 * 1024)));
+        return;
+    }
     QString failure;
     const std::optional<QByteArray> bytes = readWholeFile(path, failure);
     if (!bytes) {
         setError(prefix + failure);
         return;
     }
-    if (name.extension.toLower() == QStringLiteral("rtf")) {
+    if (rich) {
         AttributedText rich;
         try {
             rich = RtfReader::read(*bytes);

@@ -180,6 +180,8 @@ TEST_F(Scripts, ImportFailuresChangeNothing)
                 "e") },
         { "missing", folder + QStringLiteral("/gone.txt") },
         { "a folder", folder },
+        { "text over the limit", sized(QStringLiteral("lang.txt"), InboxImporter::maximumFileSize + 1) },
+        { "RTF over its limit", sized(QStringLiteral("lang.rtf"), 4 * InboxImporter::maximumFileSize + 1) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -33,6 +33,15 @@ protected:
         return path;
     }
 
+    // A file of this many bytes that takes no room on disk.
+    QString sized(const QString& name, qint64 size) const
+    {
+        const QString path = folder + QLatin1Char('/') + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(size));
+        return path;
+    }
+
     static QByteArray readFile(const QString& path)
     {
         QFile file(path);
