@@ -473,6 +473,7 @@ struct Levers {
         levers.recognizer.limits.languageWeight = 0;
         levers.recognizer.limits.postSpeechFrames = 0;
         levers.recognizer.limits.dither = false;
+        levers.recognizer.limits.meanWarmupFrames = 0;
         levers.recognizer.upcomingEmphasis = 0;
         return levers;
     }
@@ -508,6 +509,8 @@ struct Levers {
             recognizer.upcomingEmphasis = value.toInt(&ok);
         else if (key == QLatin1String("upcoming"))
             recognizer.upcomingWords = value.toInt(&ok);
+        else if (key == QLatin1String("meanwarmup"))
+            recognizer.limits.meanWarmupFrames = value.toInt(&ok);
         else if (key == QLatin1String("step"))
             recognizer.limits.hypothesisStepSamples = value.toInt(&ok);
         else
@@ -652,8 +655,8 @@ Outcome runClip(const Clip& clip, const Levers& levers, bool trace)
         guard.follow(follower, text, clock.load());
         const qsizetype after = follower.cursor();
         if (trace)
-            std::fprintf(stderr, "%7.2f  %3lld -> %3lld  %s\n", reportTime, qlonglong(before), qlonglong(after),
-                qPrintable(text));
+            std::fprintf(stderr, "%7.2f  %3lld -> %3lld %s %s\n", reportTime, qlonglong(before), qlonglong(after),
+                guard.held() ? qPrintable(QStringLiteral("(held %1)").arg(*guard.held())) : "", qPrintable(text));
         if (after < before - 2)
             ++outcome.backJumps;
         if (after != before && after < follower.words().size())

@@ -156,6 +156,33 @@ TEST(PocketSphinxRecognizer, TheLanguageModelFollowsTheSpeakersPlace)
     EXPECT_TRUE(std::none_of(answers.begin(), answers.end(), [](const Answer& a) { return !a.error.isEmpty(); }));
 }
 
+TEST(PocketSphinxRecognizer, ATelephoneLineIsHeardFromTheFirstSentence)
+{
+    // The model's stored cepstral mean is far from a telephone band's; adapted only at utterance
+    // ends, the first sentence came out as "what had an".
+    const auto recording = test::humanRecording();
+    if (!recording || !test::hasProgram(QStringLiteral("sox")))
+        GTEST_SKIP() << "pocketsphinx-testdata or sox is missing";
+    const auto line = test::telephoneBand(recording->samples);
+    ASSERT_TRUE(line);
+    PocketSphinxRecognizer recognizer;
+    recognizer.setScriptContext(recording->text);
+    Listener listener(recognizer);
+    listener.feed(*line);
+    listener.feed(std::vector<float>(16000, 0.0f));
+    listener.finish();
+
+    const auto answers = listener.answers();
+    const QStringList texts = finals(answers);
+    ASSERT_FALSE(texts.isEmpty()) << describe(answers).toStdString();
+    const QStringList first = texts.first().split(QLatin1Char(' '));
+    const test::ScriptTrack track(recording->text);
+    const QStringList opening = track.words().mid(0, 10);
+    const qsizetype heard
+        = std::count_if(first.begin(), first.end(), [&](const QString& w) { return opening.contains(w); });
+    EXPECT_GE(heard, 6) << describe(answers).toStdString();
+}
+
 TEST(PocketSphinxRecognizer, SynthesizedScriptIsFollowedToItsLastWords)
 {
     if (!test::hasProgram(QStringLiteral("espeak-ng")) || !test::hasProgram(QStringLiteral("sox")))

@@ -83,6 +83,32 @@ std::optional<std::vector<float>> synthesizeSpeech(const QString& text)
     return fromInt16(file.readAll());
 }
 
+std::optional<std::vector<float>> telephoneBand(const std::vector<float>& samples)
+{
+    const QString folder = makeTempDir(QStringLiteral("band"));
+    const QString in = folder + QStringLiteral("/in.raw");
+    const QString out = folder + QStringLiteral("/out.raw");
+    QByteArray pcm(qsizetype(samples.size() * 2), Qt::Uninitialized);
+    for (size_t i = 0; i < samples.size(); ++i)
+        qToLittleEndian<qint16>(qint16(std::clamp(samples[i] * 32768.0f, -32768.0f, 32767.0f)), pcm.data() + 2 * i);
+    QFile file(in);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pcm) != pcm.size())
+        return std::nullopt;
+    file.close();
+    const QStringList raw { QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"), QStringLiteral("1"),
+        QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-e"), QStringLiteral("signed-integer"),
+        QStringLiteral("-t"), QStringLiteral("raw") };
+    QProcess sox;
+    sox.start(QStringLiteral("sox"),
+        raw + QStringList { in } + raw + QStringList { out, QStringLiteral("sinc"), QStringLiteral("300-3400") });
+    if (!sox.waitForFinished(60000) || sox.exitStatus() != QProcess::NormalExit || sox.exitCode() != 0)
+        return std::nullopt;
+    QFile result(out);
+    if (!result.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return fromInt16(result.readAll());
+}
+
 std::optional<HumanRecording> humanRecording()
 {
     const QString folder = QStringLiteral("/usr/share/pocketsphinx/test/data/librivox");

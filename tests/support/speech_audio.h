@@ -14,6 +14,10 @@ std::optional<std::vector<float>> readWav(const QString& path);
 // program is missing or fails.
 std::optional<std::vector<float>> synthesizeSpeech(const QString& text);
 
+// The samples as a telephone line passes them (300–3400 Hz, by sox); none when sox is missing
+// or fails.
+std::optional<std::vector<float>> telephoneBand(const std::vector<float>& samples);
+
 // Whether a program is on the PATH.
 bool hasProgram(const QString& name);
 

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <algorithm>
 #include <pocketsphinx.h>
+#include <sphinxbase/cmn.h>
+#include <sphinxbase/feat.h>
 #include <sphinxbase/ngram_model.h>
 #include <vector>
 
@@ -81,6 +83,13 @@ std::unique_ptr<SphinxDecoder> SphinxDecoder::create(const SphinxModel& model, c
     if (!decoder->m_decoder)
         return fail(QStringLiteral("Das Sprachmodell für %1 konnte nicht geladen werden.").arg(model.locale));
     return decoder;
+}
+
+void SphinxDecoder::adaptMean()
+{
+    feat_t* features = ps_get_feat(m_decoder);
+    if (features && features->cmn_struct)
+        cmn_live_update(features->cmn_struct);
 }
 
 SphinxDecoder::~SphinxDecoder()
@@ -173,6 +182,7 @@ SphinxDecoder::Step SphinxDecoder::process(const qint16* samples, qsizetype coun
         if (inSpeech) {
             m_heardSpeech = true;
             m_speechSamples += n;
+            m_heardSpeechSamples += n;
         }
         if (m_heardSpeech && (!inSpeech || m_speechSamples >= maxSpeech)) {
             step.kind = Step::Kind::final;
@@ -181,6 +191,8 @@ SphinxDecoder::Step SphinxDecoder::process(const qint16* samples, qsizetype coun
         }
         if (m_sinceHypothesis >= m_limits.hypothesisStepSamples) {
             m_sinceHypothesis = 0;
+            if (inSpeech && m_heardSpeechSamples < qsizetype(m_limits.meanWarmupFrames) * 160)
+                adaptMean();
             if (m_heardSpeech) {
                 const QString text = hypothesis();
                 if (!text.isEmpty() && text != m_lastHypothesis) {

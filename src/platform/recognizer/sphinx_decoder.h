@@ -31,6 +31,11 @@ public:
         // Adds noise below one sample step before the features are taken: a stretch of exact zeros
         // (a muted or gated microphone) otherwise throws the running cepstral mean far off.
         bool dither = true;
+        // For this many 10 ms frames of a decoder's first speech, the running cepstral mean is
+        // re-estimated at every look at the hypothesis, not only at utterance ends: a voice or line
+        // far from the model's stored mean (a telephone band) otherwise loses its whole first
+        // utterance. Longer hurt the telephone band in measurements; 0: utterance ends only.
+        int meanWarmupFrames = 700;
     };
 
     // What one call of process() ended with.
@@ -73,6 +78,7 @@ public:
 private:
     SphinxDecoder() = default;
     QString hypothesis() const;
+    void adaptMean();
 
     ps_decoder_s* m_decoder = nullptr;
     Limits m_limits;
@@ -82,6 +88,7 @@ private:
     bool m_heardSpeech = false;
     qsizetype m_speechSamples = 0;
     qsizetype m_sinceHypothesis = 0;
+    qsizetype m_heardSpeechSamples = 0; // over the decoder's life, for the mean's warm-up
     QString m_lastHypothesis;
 };
 
