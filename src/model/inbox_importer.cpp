@@ -173,6 +173,15 @@ InboxImporter::InboxImporter(QObject* parent, std::chrono::milliseconds debounce
     connect(&m_recheck, &QTimer::timeout, this, &InboxImporter::importPending);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &InboxImporter::scheduleImport);
 }
+bool InboxImporter::moveToImported(const QString& source, const QString& fileName) const
+{
+    const QDir imported(QDir(m_folder).filePath(kImportedFolder));
+    imported.mkpath(QStringLiteral("."));
+    const QString destination = imported.filePath(stampedName(m_now().toString(kStampFormat), fileName));
+    QFile::remove(destination);
+    return QFile::rename(source, destination);
+}
+
 void InboxImporter::loadStuck()
 {
     QFile file(m_stuckRecord);
@@ -355,8 +364,14 @@ void InboxImporter::importPending()
         const QString path = entry.absoluteFilePath();
         const auto stuck = m_stuck.constFind(path);
         if (stuck != m_stuck.constEnd()) {
-            if (stuck->size == entry.size() && stuck->modified == entry.lastModified())
+            if (stuck->size == entry.size() && stuck->modified == entry.lastModified()) {
+                // Its script is in the library already: only the move is tried again.
+                if (moveToImported(path, entry.fileName())) {
+                    m_stuck.remove(path);
+                    stuckChanged = true;
+                }
                 continue;
+            }
             m_stuck.erase(stuck);
             stuckChanged = true;
         }
@@ -409,9 +424,6 @@ void InboxImporter::importPending()
 
     QStringList titles;
     if (!taken.isEmpty()) {
-        const QDir imported(QDir(m_folder).filePath(kImportedFolder));
-        imported.mkpath(QStringLiteral("."));
-        const QString stamp = m_now().toString(kStampFormat);
         for (const Ready& file : taken) {
             const QString source = file.entry.absoluteFilePath();
             titles.append(file.split.title);
@@ -421,10 +433,8 @@ void InboxImporter::importPending()
                 m_recheck.start();
                 continue;
             }
-            const QString destination = imported.filePath(stampedName(stamp, file.entry.fileName()));
-            QFile::remove(destination);
             // A file that went away meanwhile has nothing left to apply again.
-            if (!QFile::rename(source, destination) && QFileInfo::exists(source)) {
+            if (!moveToImported(source, file.entry.fileName()) && QFileInfo::exists(source)) {
                 // Its script is kept; taking the file again would undo later edits of it.
                 m_stuck.insert(source, { file.size, file.modified, m_clock.elapsed() });
                 stuckChanged = true;

@@ -119,6 +119,7 @@ private:
     QHash<QString, Observation> m_stuck;
     QString m_stuckRecord;
     void loadStuck();
+    bool moveToImported(const QString& source, const QString& fileName) const;
     void storeStuck() const;
     bool m_watching = false;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
