@@ -311,8 +311,12 @@ bool InboxImporter::take(const QList<Ready>& files)
         return false;
     if (m_target.save())
         return true;
-    // Nothing of these files is kept, so memory matches the disk and they wait in the inbox.
+    // Nothing of these files is kept, so memory matches the disk and they wait in the inbox. The
+    // restored library is written now rather than later, so that no later save's status hides
+    // which files wait.
     m_target.setLibrary(before);
+    if (targetAvailable())
+        m_target.save();
     return false;
 }
 

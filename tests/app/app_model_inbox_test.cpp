@@ -1,6 +1,7 @@
 #include "app/app_model.h"
 #include "model/inbox_importer.h"
 #include "model/library_file.h"
+#include "support/event_loop.h"
 #include "support/test_environment.h"
 
 #include <QDir>
@@ -90,4 +91,8 @@ TEST(AppModelInbox, AFailedSaveKeepsTheFileAndShowsTheFailure)
     ASSERT_TRUE(model.error().has_value());
     EXPECT_TRUE(model.error()->startsWith(QStringLiteral("Speichern fehlgeschlagen: ")));
     EXPECT_TRUE(model.storageMessage().startsWith(QStringLiteral("Speichern fehlgeschlagen")));
+    // The line keeps naming the file that waits; no later save of the restored library replaces it.
+    EXPECT_TRUE(model.storageMessage().contains(QStringLiteral("„rede.md“"))) << model.storageMessage().toStdString();
+    test::spin(500);
+    EXPECT_TRUE(model.storageMessage().contains(QStringLiteral("„rede.md“"))) << model.storageMessage().toStdString();
 }
