@@ -1,8 +1,11 @@
 #include "onboarding/guided_tour.h"
 #include "onboarding/guided_tour_overlay.h"
 #include "shell/tour_anchors.h"
+#include "support/label_fit.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -73,6 +76,28 @@ TEST_F(GuidedTourOverlayTest, StepWithoutAnchorIsCentredWithoutHole)
     overlay->forwardButton()->click();
     EXPECT_EQ(tour.stepIndex(), std::nullopt);
     EXPECT_FALSE(overlay->isVisible());
+}
+
+// Every step's title and text fit the card, the title beside the counter, never under it.
+TEST_F(GuidedTourOverlayTest, EveryStepShowsItsTitleAndTextInFull)
+{
+    for (int index = 0; index < tour.stepCount(); ++index) {
+        tour.setStepIndex(index);
+        overlay->sync(false);
+        QWidget* card = overlay->card();
+        auto* title = card->findChild<QLabel*>("tourTitle");
+        auto* counter = card->findChild<QLabel*>("tourCounter");
+        ASSERT_TRUE(title && counter) << "named labels";
+        EXPECT_TRUE(showsAllOfItsText(*title)) << title->text().toStdString();
+        EXPECT_LT(title->geometry().right(), counter->geometry().left()) << index;
+        const QFontMetrics metrics(title->font());
+        if (metrics.horizontalAdvance(title->text()) + counter->width() + 24 < card->layout()->contentsRect().width())
+            EXPECT_LT(title->height(), 2 * metrics.lineSpacing()) << "room for one line: " << index;
+        for (QLabel* label : card->findChildren<QLabel*>()) {
+            EXPECT_TRUE(showsAllOfItsText(*label)) << index << ": " << label->text().toStdString();
+            EXPECT_TRUE(card->layout()->contentsRect().contains(label->geometry())) << index;
+        }
+    }
 }
 
 TEST_F(GuidedTourOverlayTest, FirstStepHasNoBackButton)
