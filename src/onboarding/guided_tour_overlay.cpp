@@ -128,6 +128,7 @@ GuidedTourOverlay::GuidedTourOverlay(GuidedTour& tour, TourAnchors& anchors, QWi
     head->addWidget(m_counter);
     column->addLayout(head);
     m_text = new QLabel(m_card);
+    m_text->setObjectName(QStringLiteral("tourText"));
     m_text->setWordWrap(true);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.85); font-size: 12.5pt;"));
@@ -191,7 +192,8 @@ void GuidedTourOverlay::sync(bool animated)
     const int index = *m_tour.stepIndex();
     m_title->setText(shown->title);
     m_counter->setText(counterText());
-    m_text->setText(shown->text);
+    // "↑/↓" and "WAV/MP3" are one word each: no line ends on their slash.
+    m_text->setText(QString(shown->text).replace(QLatin1Char('/'), QStringLiteral("/\u2060")));
     m_back->setVisible(index >= 1);
     m_forward->setText(index + 1 == m_tour.stepCount() ? tr("Fertig") : tr("Weiter"));
     // As tall as the wrapped text needs at the card's fixed width, never cut short.

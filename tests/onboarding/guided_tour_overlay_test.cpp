@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 namespace mirovane::test {
@@ -97,6 +98,27 @@ TEST_F(GuidedTourOverlayTest, EveryStepShowsItsTitleAndTextInFull)
             EXPECT_TRUE(showsAllOfItsText(*label)) << index << ": " << label->text().toStdString();
             EXPECT_TRUE(card->layout()->contentsRect().contains(label->geometry())) << index;
         }
+    }
+}
+
+// Wrapped at the card's width, no line of a step's text ends on a slash ("↑/" above "↓").
+TEST_F(GuidedTourOverlayTest, SlashedPairsStayOnOneLine)
+{
+    for (int index : { 1, 5 }) {
+        tour.setStepIndex(index);
+        overlay->sync(false);
+        auto* text = overlay->card()->findChild<QLabel*>("tourText");
+        ASSERT_TRUE(text) << index;
+        ASSERT_TRUE(text->text().contains('/')) << index;
+        QTextLayout layout(text->text(), text->font());
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(text->contentsRect().width());
+            const QString shown = text->text().mid(line.textStart(), line.textLength()).trimmed();
+            EXPECT_FALSE(shown.endsWith('/') || shown.endsWith(QStringLiteral("/\u2060")))
+                << index << ": " << shown.toStdString();
+        }
+        layout.endLayout();
     }
 }
 
