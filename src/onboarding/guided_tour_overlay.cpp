@@ -4,6 +4,7 @@
 #include "onboarding/guided_tour.h"
 #include "onboarding/onboarding_card.h"
 #include "onboarding/soft_shadow.h"
+#include "onboarding/title_label.h"
 #include "onboarding/tour_card_placement.h"
 #include "shell/tour_anchors.h"
 
@@ -115,15 +116,19 @@ GuidedTourOverlay::GuidedTourOverlay(GuidedTour& tour, TourAnchors& anchors, QWi
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(9);
     auto* head = new QHBoxLayout;
-    m_title = new QLabel(m_card);
+    // A title longer than the card is wide wraps instead of running under the counter.
+    m_title = new TitleLabel(QString(), m_card);
+    m_title->setObjectName(QStringLiteral("tourTitle"));
     m_title->setStyleSheet(QStringLiteral("color: white; font-size: 14pt; font-weight: bold;"));
     head->addWidget(m_title);
     head->addStretch(1);
     m_counter = new QLabel(m_card);
+    m_counter->setObjectName(QStringLiteral("tourCounter"));
     m_counter->setStyleSheet(QStringLiteral("color: rgb(168,184,201); font-family: monospace; font-size: 10.5pt;"));
     head->addWidget(m_counter);
     column->addLayout(head);
     m_text = new QLabel(m_card);
+    m_text->setObjectName(QStringLiteral("tourText"));
     m_text->setWordWrap(true);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.85); font-size: 12.5pt;"));
@@ -187,7 +192,8 @@ void GuidedTourOverlay::sync(bool animated)
     const int index = *m_tour.stepIndex();
     m_title->setText(shown->title);
     m_counter->setText(counterText());
-    m_text->setText(shown->text);
+    // "↑/↓" and "WAV/MP3" are one word each: no line ends on their slash.
+    m_text->setText(QString(shown->text).replace(QLatin1Char('/'), QStringLiteral("/\u2060")));
     m_back->setVisible(index >= 1);
     m_forward->setText(index + 1 == m_tour.stepCount() ? tr("Fertig") : tr("Weiter"));
     // As tall as the wrapped text needs at the card's fixed width, never cut short.

@@ -1,6 +1,7 @@
 #include "onboarding/onboarding_card.h"
 
 #include "app/mirovane_theme.h"
+#include "onboarding/title_label.h"
 #include "platform/icons/symbol_icon.h"
 
 #include <QHBoxLayout>
@@ -59,8 +60,10 @@ OnboardingCard::OnboardingCard(const Content& content, QWidget* parent)
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(7);
     titleRow->addStretch(1);
-    auto* title = new QLabel(content.title, this);
+    // Wider than the card (the microphone's title with its check mark) it wraps, never cut.
+    auto* title = new TitleLabel(content.title, this);
     title->setObjectName(QStringLiteral("title"));
+    title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("color: white; font-size: %1pt; font-weight: bold;").arg(content.titlePoints));
     titleRow->addWidget(title);
     if (content.done) {

@@ -134,10 +134,18 @@ void OnboardingDeck::drawCard(QPainter& painter, int position, const DeckLayer& 
         painter.scale(layer.scale, layer.scale);
         painter.translate(-r.center());
     }
-    if (withContent)
+    if (withContent && layer.scale == 1 && layer.rise == 0) {
+        // The same pixels as drawPixmap, but a texture fill has Qt's painting threads share the
+        // rows, where a plain faded pixmap is blended on this thread alone.
+        const QPixmap& card = pixmap(position);
+        const QPointF at(r.left() - m, r.top() - m);
+        painter.setBrushOrigin(at);
+        painter.fillRect(QRectF(at, card.deviceIndependentSize()), QBrush(card));
+    } else if (withContent) {
         painter.drawPixmap(QPointF(r.left() - m, r.top() - m), pixmap(position));
-    else
+    } else {
         painter.drawPixmap(QPointF(r.left() - m, r.top() - m + kShadowDrop), shadow());
+    }
     painter.restore();
 }
 

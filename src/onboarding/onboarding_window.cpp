@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace mirovane {
 
@@ -123,6 +124,10 @@ OnboardingView::OnboardingView(const OnboardingServices& services, QWidget* pare
     m_back->setStyleSheet(OnboardingCard::buttonStyle(Style::bordered, 12, false));
     connect(m_back, &QPushButton::clicked, this, &OnboardingView::back);
     bar->addWidget(m_back);
+    // As tall with "Zurück" as without it, so that the deck keeps its size from the first card on.
+    m_back->ensurePolished();
+    skip->ensurePolished();
+    skip->setMinimumHeight(std::max(skip->sizeHint().height(), m_back->sizeHint().height()));
     layout->addLayout(bar);
 
     m_micStatus = m_services.permissions ? m_services.permissions->microphoneStatus() : Status::authorized;

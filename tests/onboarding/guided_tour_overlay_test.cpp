@@ -1,9 +1,13 @@
 #include "onboarding/guided_tour.h"
 #include "onboarding/guided_tour_overlay.h"
 #include "shell/tour_anchors.h"
+#include "support/label_fit.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QPushButton>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 namespace mirovane::test {
@@ -73,6 +77,49 @@ TEST_F(GuidedTourOverlayTest, StepWithoutAnchorIsCentredWithoutHole)
     overlay->forwardButton()->click();
     EXPECT_EQ(tour.stepIndex(), std::nullopt);
     EXPECT_FALSE(overlay->isVisible());
+}
+
+// Every step's title and text fit the card, the title beside the counter, never under it.
+TEST_F(GuidedTourOverlayTest, EveryStepShowsItsTitleAndTextInFull)
+{
+    for (int index = 0; index < tour.stepCount(); ++index) {
+        tour.setStepIndex(index);
+        overlay->sync(false);
+        QWidget* card = overlay->card();
+        auto* title = card->findChild<QLabel*>("tourTitle");
+        auto* counter = card->findChild<QLabel*>("tourCounter");
+        ASSERT_TRUE(title && counter) << "named labels";
+        EXPECT_TRUE(showsAllOfItsText(*title)) << title->text().toStdString();
+        EXPECT_LT(title->geometry().right(), counter->geometry().left()) << index;
+        const QFontMetrics metrics(title->font());
+        if (metrics.horizontalAdvance(title->text()) + counter->width() + 24 < card->layout()->contentsRect().width())
+            EXPECT_LT(title->height(), 2 * metrics.lineSpacing()) << "room for one line: " << index;
+        for (QLabel* label : card->findChildren<QLabel*>()) {
+            EXPECT_TRUE(showsAllOfItsText(*label)) << index << ": " << label->text().toStdString();
+            EXPECT_TRUE(card->layout()->contentsRect().contains(label->geometry())) << index;
+        }
+    }
+}
+
+// Wrapped at the card's width, no line of a step's text ends on a slash ("↑/" above "↓").
+TEST_F(GuidedTourOverlayTest, SlashedPairsStayOnOneLine)
+{
+    for (int index : { 1, 5 }) {
+        tour.setStepIndex(index);
+        overlay->sync(false);
+        auto* text = overlay->card()->findChild<QLabel*>("tourText");
+        ASSERT_TRUE(text) << index;
+        ASSERT_TRUE(text->text().contains('/')) << index;
+        QTextLayout layout(text->text(), text->font());
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(text->contentsRect().width());
+            const QString shown = text->text().mid(line.textStart(), line.textLength()).trimmed();
+            EXPECT_FALSE(shown.endsWith('/') || shown.endsWith(QStringLiteral("/\u2060")))
+                << index << ": " << shown.toStdString();
+        }
+        layout.endLayout();
+    }
 }
 
 TEST_F(GuidedTourOverlayTest, FirstStepHasNoBackButton)

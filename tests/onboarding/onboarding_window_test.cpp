@@ -7,14 +7,22 @@
 #include "onboarding/onboarding_deck.h"
 #include "onboarding/onboarding_window.h"
 #include "support/event_loop.h"
+#include "support/label_fit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+// The cards' symbols, as the application has them.
+static void initOnboardingResources()
+{
+    Q_INIT_RESOURCE(ui);
+}
 
 namespace mirovane::test {
 namespace {
@@ -33,6 +41,7 @@ class OnboardingWindowTest : public ::testing::Test {
 public:
     OnboardingWindowTest()
     {
+        initOnboardingResources();
         services.defaults = &defaults;
         services.permissions = permissions;
         services.refreshCameras = [this] { ++refreshes; };
@@ -261,6 +270,35 @@ TEST_F(OnboardingWindowTest, EveryOpeningIsFreshAndCardsJumpOnlyWhileOpen)
     Onboarding::postCard(4);
     window().present();
     EXPECT_EQ(view().index(), 0);
+}
+
+// The longest titles (the microphone's with its check mark) must neither be cut nor run under the
+// check mark, and the deck must not change size as "Zurück" comes and goes.
+TEST_F(OnboardingWindowTest, TitlesShowInFullOnADeckOfOneSize)
+{
+    window().present();
+    QApplication::processEvents();
+    const QRect deck = view().deck()->geometry();
+    for (int index = 0; index < OnboardingDeck::count; ++index) {
+        view().jump(index);
+        QApplication::processEvents();
+        EXPECT_EQ(view().deck()->geometry(), deck) << index;
+        OnboardingCard* card = view().deck()->topCard();
+        ASSERT_TRUE(card) << index;
+        auto* title = card->findChild<QLabel*>("title");
+        EXPECT_TRUE(showsAllOfItsText(*title)) << title->text().toStdString();
+        EXPECT_TRUE(card->layout()->contentsRect().contains(title->geometry())) << index;
+        auto* check = card->findChild<QLabel*>("check");
+        const QFontMetrics metrics(title->font());
+        if (metrics.horizontalAdvance(title->text()) + (check ? 7 + check->width() : 0)
+            < card->layout()->contentsRect().width())
+            EXPECT_LT(title->height(), 2 * metrics.lineSpacing()) << "room for one line: " << index;
+        if (check) {
+            EXPECT_GE(check->geometry().left(), title->geometry().right()) << index;
+            EXPECT_GE(check->width(), check->pixmap().deviceIndependentSize().width()) << index;
+            EXPECT_TRUE(card->layout()->contentsRect().contains(check->geometry())) << index;
+        }
+    }
 }
 
 TEST_F(OnboardingWindowTest, DeckPaintsBehindCardsFromPixmapsMadeOnce)
