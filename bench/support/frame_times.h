@@ -42,7 +42,8 @@ private:
         if (values.empty())
             return 0;
         const auto at = values.begin()
-            + std::min<std::ptrdiff_t>(std::ptrdiff_t(values.size()) - 1, std::ptrdiff_t(double(values.size()) * share));
+            + std::min<std::ptrdiff_t>(
+                std::ptrdiff_t(values.size()) - 1, std::ptrdiff_t(double(values.size()) * share));
         std::nth_element(values.begin(), at, values.end());
         return *at;
     }

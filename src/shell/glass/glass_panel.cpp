@@ -73,8 +73,8 @@ void GlassPanel::paintEvent(QPaintEvent*)
             m_tint.isValid() ? m_tint.rgba() : 0u, m_tint.isValid(), reduce, ratio);
         QImage glass = KeptImages::find(keptKey);
         if (glass.isNull()) {
-            glass = QImage(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)),
-                QImage::Format_ARGB32_Premultiplied);
+            glass = QImage(
+                int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)), QImage::Format_ARGB32_Premultiplied);
             glass.fill(Qt::transparent);
             QPainter painter(&glass);
             painter.setRenderHint(QPainter::Antialiasing);

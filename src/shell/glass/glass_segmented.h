@@ -2,10 +2,14 @@
 
 #include "shell/glass/glass_segmented_layout.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+
+class QPainter;
 
 namespace mirovane {
 
@@ -63,12 +67,15 @@ private:
     QFont labelFont() const;
     QList<GlassSegmentedLayout::Segment> measured() const;
     void relayout();
+    void paintFace(QPainter& painter) const;
 
     QList<Item> m_items;
     bool m_iconOnly;
     double m_height;
     QVariant m_selection;
     int m_pressed = -1;
+    QImage m_face; // what paintEvent draws, until the items, size or state change
+    QByteArray m_faceKey;
 };
 
 } // namespace mirovane

@@ -15,8 +15,7 @@ QImage find(const QByteArray& key);
 void keep(const QByteArray& key, const QImage& image);
 
 // A key of a kind and the numbers that decide the picture.
-template <typename... Numbers>
-QByteArray key(const char* kind, Numbers... numbers)
+template <typename... Numbers> QByteArray key(const char* kind, Numbers... numbers)
 {
     QByteArray key(kind);
     ((key += ' ', key += QByteArray::number(double(numbers), 'g', 17)), ...);
