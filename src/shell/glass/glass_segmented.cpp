@@ -130,7 +130,7 @@ QSize GlassSegmented::sizeHint() const
 
 void GlassSegmented::relayout()
 {
-    m_face = QImage();
+    m_face.clear();
     setFixedSize(sizeHint());
     updateGeometry();
     update();
@@ -160,27 +160,12 @@ void GlassSegmented::mouseReleaseEvent(QMouseEvent* event)
 
 void GlassSegmented::paintEvent(QPaintEvent*)
 {
-    // The face changes only with its items, size, selection and state; over a stage that
-    // repaints at 120 Hz it is drawn from a kept image, as paths and text cost far more.
-    const double ratio = devicePixelRatioF();
     QByteArray key;
-    key.reserve(m_items.size() + 2);
     key += char(isEnabled());
     for (int index = 0; index < m_items.size(); ++index)
         key += char(isSelected(index));
-    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-    if (m_face.isNull() || key != m_faceKey || m_face.size() != pixels || m_face.devicePixelRatio() != ratio) {
-        QImage face(pixels, QImage::Format_ARGB32_Premultiplied);
-        face.setDevicePixelRatio(ratio);
-        face.fill(Qt::transparent);
-        QPainter painter(&face);
-        paintFace(painter);
-        painter.end();
-        m_face = face;
-        m_faceKey = key;
-    }
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), m_face);
+    m_face.draw(*this, painter, key, [this](QPainter& face) { paintFace(face); });
 }
 
 void GlassSegmented::paintFace(QPainter& painter) const

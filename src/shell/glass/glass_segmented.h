@@ -1,15 +1,12 @@
 #pragma once
 
 #include "shell/glass/glass_segmented_layout.h"
+#include "shell/glass/kept_face.h"
 
-#include <QByteArray>
-#include <QImage>
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
-
-class QPainter;
 
 namespace mirovane {
 
@@ -74,8 +71,7 @@ private:
     double m_height;
     QVariant m_selection;
     int m_pressed = -1;
-    QImage m_face; // what paintEvent draws, until the items, size or state change
-    QByteArray m_faceKey;
+    KeptFace m_face;
 };
 
 } // namespace mirovane
