@@ -51,7 +51,7 @@ struct Window {
     std::unique_ptr<WindowPlacement> placement;
     std::unique_ptr<MainWindow> window;
 
-    explicit Window(bool onScreen = false)
+    explicit Window(bool onScreen = false, bool shown = true)
     {
         defaults = std::make_unique<platform::JsonFileDefaults>(folder.path() + QStringLiteral("/defaults.json"));
         defaults->set(QStringLiteral("onboardingShownV1"), true);
@@ -66,6 +66,8 @@ struct Window {
         if (!onScreen)
             window->setAttribute(Qt::WA_DontShowOnScreen);
         window->resize(1920, 1080);
+        if (!shown)
+            return;
         window->show();
         QApplication::processEvents();
     }
@@ -185,5 +187,25 @@ void AppearHandler(benchmark::State& state)
     }
 }
 BENCHMARK(AppearHandler)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first show, which also makes the columns.
+void FirstAppear(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Window w(false, false);
+            state.ResumeTiming();
+            QElapsedTimer clock;
+            clock.start();
+            w.window->show();
+            state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+            state.PauseTiming();
+        }
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(FirstAppear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
