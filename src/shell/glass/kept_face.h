@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -8,7 +9,7 @@
 
 namespace mirovane {
 
-// A widget's own drawing, kept as an image while its size, pixel ratio and the state that
+// A widget's own drawing, kept as an image while its size, pixel ratio, font and the state that
 // decides it (`key`) stay the same. Over a stage that repaints at 120 Hz, antialiased paths and
 // text cost far more than one blend of the kept picture.
 class KeptFace {
@@ -20,7 +21,8 @@ public:
         const QSize pixels(int(std::ceil(widget.width() * ratio)), int(std::ceil(widget.height() * ratio)));
         if (pixels.isEmpty())
             return;
-        if (m_face.isNull() || key != m_key || m_face.size() != pixels || m_face.devicePixelRatio() != ratio) {
+        if (m_face.isNull() || key != m_key || m_face.size() != pixels || m_face.devicePixelRatio() != ratio
+            || widget.font() != m_font) {
             QImage face(pixels, QImage::Format_ARGB32_Premultiplied);
             face.setDevicePixelRatio(ratio);
             face.fill(Qt::transparent);
@@ -30,6 +32,7 @@ public:
             painter.end();
             m_face = face;
             m_key = key;
+            m_font = widget.font();
         }
         target.drawImage(QPointF(0, 0), m_face);
     }
@@ -39,6 +42,7 @@ public:
 private:
     QImage m_face;
     QByteArray m_key;
+    QFont m_font;
 };
 
 } // namespace mirovane
