@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -28,7 +29,7 @@ using namespace mirovane;
 
 namespace {
 
-// Bluetooth devices whose bus answers only after five seconds; the opening must not ask.
+// Bluetooth devices whose bus answers only after five seconds; the opening must not wait.
 class SlowBluetooth final : public platform::BluetoothDevices {
 public:
     QList<platform::BluetoothDevice> pairedDevices() override
@@ -36,6 +37,11 @@ public:
         ++listings;
         QThread::sleep(5);
         return {};
+    }
+    void listPairedDevices(Listing done) override
+    {
+        ++listings;
+        QTimer::singleShot(5000, [done] { done({}); });
     }
     std::optional<platform::BluetoothDevice> device(const QString&) override { return std::nullopt; }
     void connectDevice(const QString&, Completion done) override { done(std::nullopt, 1); }
@@ -107,6 +113,33 @@ void FirstOpening(benchmark::State& state)
     state.counters["bus_listings"] = owners.bluetooth->listings;
 }
 BENCHMARK(FirstOpening)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// The same with the events a real display delivers between showing and the first paint, in
+// which the device list is asked for.
+void FirstOpeningWithEvents(benchmark::State& state)
+{
+    initResources();
+    Owners owners;
+    QImage image(660, 680, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        auto window = std::make_unique<SettingsWindow>(owners.owners());
+        window->setAttribute(Qt::WA_DontShowOnScreen);
+        window->show();
+        QApplication::processEvents();
+        paint(*window, image);
+        const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(elapsed / 1000);
+        ms.push_back(elapsed);
+        window.reset();
+        QApplication::processEvents();
+    }
+    report(state, ms);
+    state.counters["bus_listings"] = owners.bluetooth->listings;
+}
+BENCHMARK(FirstOpeningWithEvents)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
 void Reopening(benchmark::State& state)
 {

@@ -16,6 +16,7 @@
 #include "shell/glass/kept_face.h"
 #include "shell/glass/rgb_binding.h"
 #include "shell/glass/setting_slider.h"
+#include "shell/glass/wheel_passing.h"
 #include "speech/voice_controller.h"
 
 #include <QAbstractButton>
@@ -459,6 +460,7 @@ void InspectorView::fillTypography(QVBoxLayout* layout)
         // Long family names must not widen the column.
         picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         picker->setMinimumContentsLength(10);
+        passWheelUnlessFocused(picker);
         picker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     titledRow(layout, tr("Schriftart"), parent)->addWidget(family, 1);
@@ -665,6 +667,8 @@ void InspectorView::addBigSlider(QVBoxLayout* layout, const QString& title, doub
     row->addWidget(value);
     stack->addLayout(row);
     auto* slider = new QSlider(Qt::Horizontal, box);
+    // The inspector scrolls: scrolling past a control must not change it.
+    passWheelUnlessFocused(slider);
     slider->setObjectName(title);
     slider->setRange(0, kPositions);
     slider->setAccessibleName(title);
@@ -723,6 +727,7 @@ void InspectorView::addPicker(QVBoxLayout* layout, const QString& name, const QS
 {
     QHBoxLayout* row = titledRow(layout, title, layout->parentWidget());
     auto* picker = new QComboBox(layout->parentWidget());
+    passWheelUnlessFocused(picker);
     picker->setObjectName(name);
     picker->setAccessibleName(title);
     for (const auto& [shown, stored] : items)

@@ -4,6 +4,7 @@
 #include "editor/colour_well.h"
 #include "prompter/font_points.h"
 #include "shell/glass/rgb_binding.h"
+#include "shell/glass/wheel_passing.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -79,6 +80,8 @@ double valueAt(int position, double minimum, double maximum)
 QSlider* makeSlider(const QString& name, QWidget* parent)
 {
     auto* slider = new QSlider(Qt::Horizontal, parent);
+    // The card sits in the inspector's scroll area.
+    passWheelUnlessFocused(slider);
     slider->setRange(0, kSliderSteps);
     slider->setAccessibleName(name);
     return slider;

@@ -125,9 +125,32 @@ void RemoteReconnector::syncTimer()
 
 void RemoteReconnector::refreshDevices()
 {
+    listDevices({});
+}
+
+void RemoteReconnector::listDevices(std::function<void()> then)
+{
+    if (!m_bluetooth) {
+        takeDevices({});
+        if (then)
+            then();
+        return;
+    }
+    const quint64 listing = ++m_listingsAsked;
+    QPointer<RemoteReconnector> self(this);
+    m_bluetooth->listPairedDevices([self, listing, then](const QList<platform::BluetoothDevice>& paired) {
+        if (!self || listing < self->m_listingTaken)
+            return;
+        self->m_listingTaken = listing;
+        self->takeDevices(paired);
+        if (then)
+            then();
+    });
+}
+
+void RemoteReconnector::takeDevices(const QList<platform::BluetoothDevice>& paired)
+{
     QList<Device> devices;
-    const QList<platform::BluetoothDevice> paired
-        = m_bluetooth ? m_bluetooth->pairedDevices() : QList<platform::BluetoothDevice>();
     for (const platform::BluetoothDevice& each : paired) {
         if (each.address.isEmpty())
             continue;
@@ -150,7 +173,14 @@ void RemoteReconnector::attemptNow(bool force)
         return;
     if (m_watched.isEmpty())
         return;
-    refreshDevices();
+    listDevices([this, force] { pass(force); });
+}
+
+void RemoteReconnector::pass(bool force)
+{
+    // The switch or the names may have changed while the list was on its way.
+    if ((!force && !m_enabled) || m_watched.isEmpty())
+        return;
     QSet<QString> known;
     for (const Device& device : std::as_const(m_devices))
         known.insert(device.id);

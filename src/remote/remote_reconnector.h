@@ -69,8 +69,10 @@ public:
     const QSet<QString>& pending() const { return m_pending; }
     bool timerRunning() const { return m_timer.isActive(); }
 
+    // Asks for the paired devices and returns at once; the list changes when the answer comes.
     void refreshDevices();
-    // One pass; `force` for a user's or client's request, false for the timer.
+    // One pass on a fresh list, made when the list arrives; `force` for a user's or client's
+    // request, false for the timer.
     void attemptNow(bool force);
     void connectionComplete(const std::optional<platform::BluetoothDevice>& device, int status);
 
@@ -86,6 +88,11 @@ Q_SIGNALS:
 
 private:
     void syncTimer();
+    // Lists the devices without waiting; `then` runs after the list is taken in. An answer
+    // older than one already taken in is dropped.
+    void listDevices(std::function<void()> then);
+    void takeDevices(const QList<platform::BluetoothDevice>& paired);
+    void pass(bool force);
     void setStatus(const QString& status);
 
     platform::Defaults& m_defaults;
@@ -98,6 +105,8 @@ private:
     std::optional<double> m_lastAttempt;
     QTimer m_timer;
     QSet<QString> m_pending;
+    quint64 m_listingsAsked = 0;
+    quint64 m_listingTaken = 0;
 };
 
 } // namespace mirovane

@@ -8,6 +8,7 @@
 #include "platform/updater/updater.h"
 #include "platform/window/widget_window.h"
 #include "shell/glass/help_hint.h"
+#include "shell/glass/wheel_passing.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -84,6 +85,7 @@ GeneralTab::GeneralTab(const SettingsOwners& owners, QWidget* parent)
 
     QVBoxLayout* window = addSection(tr("Fenster"));
     m_screen = new QComboBox;
+    passWheelUnlessFocused(m_screen);
     m_screen->setObjectName(QStringLiteral("preferredScreen"));
     m_screen->setMinimumWidth(240);
     connect(m_screen, &QComboBox::activated, this,

@@ -4,6 +4,7 @@
 #include "prompter/notch_control.h"
 #include "settings/panel_parts.h"
 #include "shell/glass/help_hint.h"
+#include "shell/glass/wheel_passing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,6 +76,7 @@ NotchOptionsView::NotchOptionsView(AppModel& model, QWidget* parent)
     layout->addWidget(alwaysExpanded_);
 
     hoverDelay_ = new QSlider(Qt::Horizontal, this);
+    passWheelUnlessFocused(hoverDelay_);
     hoverDelay_->setRange(0, kHoverSteps);
     hoverDelay_->setAccessibleName(tr("Hover-Verzögerung"));
     hoverText_ = new QLabel(this);
@@ -106,6 +108,7 @@ NotchOptionsView::NotchOptionsView(AppModel& model, QWidget* parent)
     layout->addWidget(row(this, { new QLabel(tr("Laufrichtung"), this), direction_ }));
 
     width_ = new QSlider(Qt::Horizontal, this);
+    passWheelUnlessFocused(width_);
     width_->setRange(300, 1200);
     width_->setSingleStep(1);
     width_->setAccessibleName(tr("Notch-Breite"));
@@ -128,6 +131,7 @@ NotchOptionsView::NotchOptionsView(AppModel& model, QWidget* parent)
     layout->addWidget(row(this, { new QLabel(tr("Notch-Breite"), this), width_, widthText_ }));
 
     lines_ = new QSpinBox(this);
+    passWheelUnlessFocused(lines_);
     lines_->setRange(1, 6);
     lines_->setPrefix(tr("Sichtbare Zeilen: "));
     connect(lines_, &QSpinBox::valueChanged, this, [this](int value) {
@@ -137,6 +141,7 @@ NotchOptionsView::NotchOptionsView(AppModel& model, QWidget* parent)
     layout->addWidget(lines_);
 
     fontSize_ = new QSlider(Qt::Horizontal, this);
+    passWheelUnlessFocused(fontSize_);
     fontSize_->setRange(16 * kFontSteps, 36 * kFontSteps);
     fontSize_->setAccessibleName(tr("Schriftgröße"));
     connect(fontSize_, &QSlider::valueChanged, this, [this](int value) {
@@ -146,6 +151,7 @@ NotchOptionsView::NotchOptionsView(AppModel& model, QWidget* parent)
     layout->addWidget(row(this, { new QLabel(tr("Schriftgröße"), this), fontSize_ }));
 
     words_ = new QSpinBox(this);
+    passWheelUnlessFocused(words_);
     words_->setRange(6, 30);
     words_->setPrefix(tr("Vorschau: "));
     words_->setSuffix(tr(" Wörter"));

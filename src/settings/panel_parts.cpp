@@ -2,6 +2,7 @@
 
 #include "app/mirovane_theme.h"
 #include "platform/icons/symbol_icon.h"
+#include "shell/glass/wheel_passing.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -84,6 +85,8 @@ void PanelParts::setColour(QLabel* label, const QColor& colour)
 QComboBox* PanelParts::picker(QWidget* parent)
 {
     auto* combo = new QComboBox(parent);
+    // The panels scroll: scrolling past a picker must not choose another row.
+    passWheelUnlessFocused(combo);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(6);
     combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

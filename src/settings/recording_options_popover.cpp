@@ -4,6 +4,7 @@
 #include "settings/panel_parts.h"
 #include "settings/recording_options_view.h"
 #include "shell/glass/help_hint.h"
+#include "shell/glass/wheel_passing.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -32,6 +33,7 @@ RecordingOptionsPopover::RecordingOptionsPopover(CameraController* camera, Audio
         layout->addWidget(m_format);
 
         m_latency = new QSpinBox(m_stack);
+        passWheelUnlessFocused(m_latency);
         m_latency->setRange(0, 1000);
         m_latency->setSingleStep(5);
         m_latency->setPrefix(tr("Bildverzögerung ausgleichen: "));

@@ -5,6 +5,7 @@
 #include "model/recording_settings.h"
 #include "settings/panel_parts.h"
 #include "shell/glass/help_hint.h"
+#include "shell/glass/wheel_passing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,6 +89,7 @@ RecordingOptionsView::RecordingOptionsView(CameraController* camera, QWidget* pa
     body->addWidget(m_bitrateRow);
 
     m_bitrateSlider = new QSlider(Qt::Horizontal, m_content);
+    passWheelUnlessFocused(m_bitrateSlider);
     m_bitrateSlider->setRange(1, 500);
     m_bitrateSlider->setSingleStep(1);
     m_bitrateSlider->setAccessibleName(tr("Video-Zielbitrate"));

@@ -91,8 +91,8 @@ QList<QCheckBox*> RemoteSection::deviceSwitches() const
 void RemoteSection::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // The list is asked for anew at every showing, after the window has painted: a slow bus must
-    // not hold the opening. It arrives through devicesChanged.
+    // The list is asked for anew at every showing, once the showing is done; the request returns at
+    // once and the answer arrives through devicesChanged, so a slow bus never holds the window.
     QTimer::singleShot(0, this, [this] {
         if (m_reconnector && isVisible())
             m_reconnector->refreshDevices();

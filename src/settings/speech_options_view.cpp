@@ -8,6 +8,7 @@
 #include "settings/panel_rounding.h"
 #include "shell/glass/help_hint.h"
 #include "shell/glass/setting_slider.h"
+#include "shell/glass/wheel_passing.h"
 #include "speech/voice_controller.h"
 
 #include <QCheckBox>
@@ -188,6 +189,7 @@ void SpeechOptionsView::build()
     lead->addWidget(m_leadText);
     follow->body()->addWidget(leadRow);
     m_lead = new QSlider(Qt::Horizontal, follow);
+    passWheelUnlessFocused(m_lead);
     m_lead->setRange(-8, 8);
     m_lead->setSingleStep(1);
     m_lead->setPageStep(1);
@@ -209,6 +211,7 @@ void SpeechOptionsView::build()
     smoothing->setContentsMargins(0, 0, 0, 0);
     smoothing->addWidget(PanelParts::caption(tr("Glättung"), smoothingRow));
     m_smoothing = new QSlider(Qt::Horizontal, smoothingRow);
+    passWheelUnlessFocused(m_smoothing);
     m_smoothing->setRange(int(kSmoothingMin * kSmoothingSteps), int(kSmoothingMax * kSmoothingSteps));
     m_smoothing->setAccessibleName(tr("Glättung der Sprachverfolgung"));
     connect(m_smoothing, &QSlider::valueChanged, this, [this](int value) {

@@ -2,6 +2,7 @@
 
 #include "app/app_model.h"
 #include "shell/glass/help_hint.h"
+#include "shell/glass/wheel_passing.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -19,6 +20,8 @@ namespace {
 QSlider* makeSlider(const QString& accessibleName, const QString& objectName)
 {
     auto* slider = new QSlider(Qt::Horizontal);
+    // The tab scrolls when the window is short; scrolling past a slider must not move it.
+    passWheelUnlessFocused(slider);
     slider->setRange(0, WheelTab::kSliderSteps);
     slider->setAccessibleName(accessibleName);
     slider->setObjectName(objectName);

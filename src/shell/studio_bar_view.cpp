@@ -127,7 +127,6 @@ StudioBarView::StudioBarView(AppModel& model, CameraController* camera, VoiceCon
     , m_showFile(&platform::showInFileManager)
 {
     setObjectName(vertical ? QStringLiteral("studioRail") : QStringLiteral("studioBar"));
-    m_lastBackend = m_model.settings().speechBackend;
     m_lastCameraBusy = m_camera && m_camera->recordingBusy();
     m_lastAudioBusy = m_audio && m_audio->busy();
     if (m_vertical)
@@ -353,7 +352,15 @@ void StudioBarView::fillSpeechMenu(QMenu* menu)
             if (entry.kind != kind)
                 continue;
             addChoice(menu, group, entry.title, entry.id, selected, true, this, [this](const QString& id) {
-                m_model.updateSettings([&id](PrompterSettings& settings) { settings.speechBackend = id; });
+                // Only this menu brings the backend's own latency tier along; the speech panel
+                // keeps the tier the user set.
+                if (id == m_model.settings().speechBackend)
+                    return;
+                const int tier = tierFor(id);
+                m_model.updateSettings([&id, tier](PrompterSettings& settings) {
+                    settings.speechBackend = id;
+                    settings.speechChunkMs = tier;
+                });
             });
         }
     }
@@ -789,16 +796,6 @@ void StudioBarView::watchSettings()
 {
     refreshDevices();
     refreshSpeech();
-    // Only the bar's speech chip keeps the chunk size in line with the backend.
-    const QString backend = m_model.settings().speechBackend;
-    if (backend == m_lastBackend)
-        return;
-    m_lastBackend = backend;
-    if (m_vertical)
-        return;
-    const int tier = tierFor(backend);
-    if (m_model.settings().speechChunkMs != tier)
-        m_model.updateSettings([tier](PrompterSettings& settings) { settings.speechChunkMs = tier; });
 }
 
 int StudioBarView::tierFor(const QString& id) const

@@ -127,7 +127,6 @@ private:
     bool m_stoppingVideo = false;
     bool m_shown[4] = { false, false, false, false };
     QPointer<StudioPopover> m_popovers[4];
-    QString m_lastBackend;
     bool m_lastCameraBusy = false;
     bool m_lastAudioBusy = false;
 

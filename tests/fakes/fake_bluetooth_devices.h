@@ -6,13 +6,29 @@
 
 namespace mirovane::test {
 
-// Paired devices a test lists; connections complete when the test says so.
+// Paired devices a test lists; connections complete when the test says so, and so do listings
+// while `holdListings` is set.
 class FakeBluetoothDevices final : public platform::BluetoothDevices {
 public:
     QList<platform::BluetoothDevice> pairedDevices() override
     {
         ++listings;
         return paired;
+    }
+    void listPairedDevices(Listing done) override
+    {
+        if (!holdListings) {
+            done(pairedDevices());
+            return;
+        }
+        ++listings;
+        heldListings.append(std::move(done));
+    }
+    // Answers the oldest held listing with the devices paired now.
+    void answerListing()
+    {
+        Listing done = heldListings.takeFirst();
+        done(paired);
     }
     std::optional<platform::BluetoothDevice> device(const QString& address) override
     {
@@ -42,6 +58,8 @@ public:
     int listings = 0;
     QStringList connects;
     QList<std::pair<QString, Completion>> pending;
+    bool holdListings = false;
+    QList<Listing> heldListings;
 };
 
 } // namespace mirovane::test

@@ -37,6 +37,8 @@ public:
         if (message.member() == QLatin1String("GetManagedObjects")) {
             if (hang)
                 return true;
+            if (delayMs > 0)
+                QThread::msleep(delayMs);
             QDBusMessage reply = message.createReply();
             reply << QVariant::fromValue(objects);
             connection.send(reply);
@@ -66,6 +68,7 @@ public:
     QStringList connects;
     bool hang = false;
     bool vanish = false;
+    int delayMs = 0;
 };
 
 class BluezTest : public ::testing::Test {
@@ -178,11 +181,45 @@ TEST_F(BluezTest, AHungServiceCostsAtMostTheTimeOut)
     EXPECT_LT(timer.elapsed(), 2000);
 }
 
+TEST_F(BluezTest, ListingWithoutWaitingTakesALateAnswer)
+{
+    // Later than the waiting listing would ever wait.
+    bluez.delayMs = 800;
+    BluezBluetoothDevices devices(QDBusConnection::connectToBus(address, QStringLiteral("client")), 200);
+    std::optional<QList<BluetoothDevice>> answer;
+    QElapsedTimer timer;
+    timer.start();
+    devices.listPairedDevices([&](const QList<BluetoothDevice>& paired) { answer = paired; });
+    EXPECT_LT(timer.elapsed(), 400);
+    EXPECT_FALSE(answer);
+    ASSERT_TRUE(test::spinUntil([&] { return answer.has_value(); }, 5000));
+    ASSERT_EQ(answer->size(), 2);
+    EXPECT_EQ(answer->at(0).name, QStringLiteral("Clicker"));
+    EXPECT_TRUE(devices.device(QStringLiteral("AA:BB:CC:00:00:02")));
+}
+
+TEST_F(BluezTest, AListingAnsweredAfterItsAskerIsGoneRunsNothing)
+{
+    bluez.delayMs = 300;
+    bool called = false;
+    {
+        BluezBluetoothDevices devices(QDBusConnection::connectToBus(address, QStringLiteral("client")));
+        devices.listPairedDevices([&](const QList<BluetoothDevice>&) { called = true; });
+    }
+    test::spin(800);
+    EXPECT_FALSE(called);
+}
+
 TEST(Bluez, NoBusMeansNoDevices)
 {
     BluezBluetoothDevices devices(
         QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none")));
     EXPECT_TRUE(devices.pairedDevices().isEmpty());
+    std::optional<QList<BluetoothDevice>> listed;
+    devices.listPairedDevices([&](const QList<BluetoothDevice>& paired) { listed = paired; });
+    EXPECT_FALSE(listed) << "answered later, as a bus would";
+    EXPECT_TRUE(test::spinUntil([&] { return listed.has_value(); }));
+    EXPECT_TRUE(listed->isEmpty());
     bool called = false;
     devices.connectDevice(QStringLiteral("AA"), [&](const auto&, int status) {
         called = true;

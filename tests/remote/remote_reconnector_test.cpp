@@ -152,3 +152,48 @@ TEST_F(RemoteReconnectorTest, UnknownAddressesAndGoneDevices)
     reconnector->setWatched(RemoteReconnector::Device { QStringLiteral("x"), QStringLiteral("Clicker"), false }, false);
     EXPECT_TRUE(reconnector->watched().isEmpty());
 }
+
+TEST_F(RemoteReconnectorTest, APassWaitsForTheListWithoutHoldingTheCaller)
+{
+    bluetooth->holdListings = true;
+    bluetooth->paired = { device("AA:01", "Clicker") };
+    const auto reconnector = make();
+    reconnector->setWatched({ QStringLiteral("clicker") });
+    reconnector->attemptNow(true);
+    EXPECT_EQ(bluetooth->listings, 1);
+    EXPECT_TRUE(bluetooth->connects.isEmpty());
+    EXPECT_TRUE(reconnector->devices().isEmpty());
+    bluetooth->answerListing();
+    ASSERT_EQ(reconnector->devices().size(), 1);
+    EXPECT_EQ(bluetooth->connects, QStringList { QStringLiteral("aa:01") });
+    EXPECT_EQ(reconnector->status(), QStringLiteral("Verbinde Clicker …"));
+}
+
+TEST_F(RemoteReconnectorTest, LateListingsAreTakenInOrderOrDropped)
+{
+    bluetooth->holdListings = true;
+    auto reconnector = make();
+    reconnector->refreshDevices();
+    reconnector->refreshDevices();
+    bluetooth->paired = { device("AA:02", "Neu") };
+    // The newer answer first: the older one, arriving after it, is stale.
+    std::swap(bluetooth->heldListings[0], bluetooth->heldListings[1]);
+    bluetooth->answerListing();
+    bluetooth->paired = { device("AA:01", "Alt") };
+    bluetooth->answerListing();
+    ASSERT_EQ(reconnector->devices().size(), 1);
+    EXPECT_EQ(reconnector->devices()[0].name, QStringLiteral("Neu"));
+
+    // Watching stopped while a timer pass waited for its list: nothing is tried.
+    reconnector->setWatched({ QStringLiteral("neu") });
+    reconnector->setEnabled(true);
+    reconnector->setWatched(QSet<QString> {});
+    bluetooth->answerListing();
+    EXPECT_TRUE(bluetooth->connects.isEmpty());
+
+    // An answer for a reconnector that is gone is dropped.
+    reconnector->refreshDevices();
+    reconnector.reset();
+    bluetooth->answerListing();
+    EXPECT_TRUE(bluetooth->heldListings.isEmpty());
+}

@@ -89,6 +89,37 @@ TEST_F(RemoteSectionTest, EveryShowingAsksForTheListAfterItHasPainted)
     EXPECT_EQ(bluetooth->listings, 3);
 }
 
+TEST_F(RemoteSectionTest, TheListFillsInWhenASlowAnswerComes)
+{
+    bluetooth->holdListings = true;
+    bluetooth->paired = { { QStringLiteral("AA:01"), QStringLiteral("Clicker"), true } };
+    section.show();
+    ASSERT_TRUE(test::spinUntil([&] { return bluetooth->listings == 1; }));
+    part<QPushButton>("remoteRefresh")->click();
+    EXPECT_EQ(bluetooth->listings, 2) << "refreshing returns before the answer";
+    EXPECT_TRUE(part<QLabel>("remoteEmpty")->isVisible());
+    EXPECT_TRUE(section.deviceSwitches().isEmpty());
+    bluetooth->answerListing();
+    EXPECT_EQ(section.deviceSwitches().size(), 1);
+    EXPECT_FALSE(part<QLabel>("remoteEmpty")->isVisible());
+}
+
+TEST(RemoteSectionGone, ALateAnswerAfterTheSectionIsGoneIsSafe)
+{
+    test::FakeDefaults defaults;
+    auto bluetooth = std::make_shared<test::FakeBluetoothDevices>();
+    bluetooth->holdListings = true;
+    RemoteReconnector remote(defaults, bluetooth);
+    {
+        RemoteSection section(&remote, &defaults);
+        section.show();
+        ASSERT_TRUE(test::spinUntil([&] { return bluetooth->listings == 1; }));
+    }
+    bluetooth->paired = { { QStringLiteral("AA:01"), QStringLiteral("Clicker"), false } };
+    bluetooth->answerListing();
+    EXPECT_EQ(remote.devices().size(), 1);
+}
+
 TEST_F(RemoteSectionTest, SwitchAndStatusFollowTheReconnector)
 {
     section.show();

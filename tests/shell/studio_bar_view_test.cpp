@@ -1,4 +1,7 @@
 #include "app/notification_center.h"
+#include "settings/option_panels.h"
+#include "settings/speech_options_view.h"
+#include "shell/glass/glass_environment.h"
 #include "shell/glass/glass_icon_button.h"
 #include "shell/glass/glass_segmented.h"
 #include "shell/plain_symbol_button.h"
@@ -7,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QMenu>
 
 namespace mirovane::test {
@@ -291,27 +295,74 @@ TEST_F(StudioBar, TheMicrophoneSwitch)
     EXPECT_TRUE(voice->wantedTracking());
 }
 
+// Triggers the speech menu's row for this backend as a user would.
+void chooseInMenu(StudioBarView& bar, const char* id)
+{
+    QMenu menu;
+    bar.fillSpeechMenu(&menu);
+    for (QAction* action : menu.actions()) {
+        if (action->data().toString() == QLatin1String(id)) {
+            action->trigger();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no row " << id;
+}
+
 TEST_F(StudioBar, ChoosingABackendSetsItsChunkSizeInTheBarOnly)
 {
     struct Case {
         const char* id;
         int tier;
     };
-    const Case cases[] = { { "both", 1120 }, { "small", 320 }, { "one", 640 }, { "none", 0 }, { "unknown", 0 } };
+    const Case cases[] = { { "both", 1120 }, { "small", 320 }, { "one", 640 }, { "none", 0 }, { "apple", 0 } };
     auto bar = makeBar();
     for (const Case& c : cases) {
         model.updateSettings([](PrompterSettings& s) { s.speechChunkMs = 999; });
-        model.updateSettings([&](PrompterSettings& s) { s.speechBackend = QString::fromLatin1(c.id); });
+        chooseInMenu(*bar, c.id);
+        EXPECT_EQ(model.settings().speechBackend, QLatin1String(c.id));
         EXPECT_EQ(model.settings().speechChunkMs, c.tier) << c.id;
     }
-    // The same id again leaves a size chosen elsewhere alone.
+    // The same row again leaves a size chosen elsewhere alone.
     model.updateSettings([](PrompterSettings& s) { s.speechChunkMs = 160; });
-    model.updateSettings([](PrompterSettings& s) { s.speechBackend = QStringLiteral("unknown"); });
+    chooseInMenu(*bar, "apple");
     EXPECT_EQ(model.settings().speechChunkMs, 160);
+    // A backend written elsewhere (the speech panel, a control client) keeps the size.
+    for (const char* id : { "both", "unknown", "small" }) {
+        model.updateSettings([&](PrompterSettings& s) { s.speechBackend = QString::fromLatin1(id); });
+        EXPECT_EQ(model.settings().speechChunkMs, 160) << id;
+    }
     bar.reset();
     auto rail = makeBar(true);
-    model.updateSettings([](PrompterSettings& s) { s.speechBackend = QStringLiteral("both"); });
+    model.updateSettings([](PrompterSettings& s) { s.speechBackend = QStringLiteral("one"); });
     EXPECT_EQ(model.settings().speechChunkMs, 160);
+}
+
+TEST_F(StudioBar, ChoosingARecognizerInTheSpeechPopoverKeepsTheTier)
+{
+    GlassEnvironment::setDefaults(&defaults);
+    const std::unique_ptr<void, void (*)(void*)> unset(&defaults, [](void*) { GlassEnvironment::setDefaults(nullptr); });
+    model.updateSettings([](PrompterSettings& s) {
+        s.speechBackend = QStringLiteral("nemotron");
+        s.speechChunkMs = 1120;
+    });
+    StudioBarView bar(model, &camera, voice, &audio, defaults, false, SpeechBackendCatalog::entries());
+    bar.setPanelFactory([this](Popover which, QWidget* parent) {
+        return makeStudioPanel(which, model, &camera, voice, &audio, false, false, parent);
+    });
+    bar.show();
+    bar.setPopoverShown(Popover::speech, true);
+    auto* panel = bar.findChild<SpeechOptionsView*>();
+    ASSERT_TRUE(panel);
+    QComboBox* picker = panel->backendPicker();
+    const int row = picker->findData(QStringLiteral("parakeetEou"));
+    ASSERT_GE(row, 0);
+    picker->setCurrentIndex(row);
+    Q_EMIT picker->activated(row);
+    EXPECT_EQ(model.settings().speechBackend, "parakeetEou");
+    EXPECT_EQ(model.settings().speechChunkMs, 1120);
+    EXPECT_EQ(panel->tierPicker()->currentIndex(), -1);
+    bar.setPopoverShown(Popover::speech, false);
 }
 
 TEST_F(StudioBar, SpeechMenuListsTheBackendsByKind)

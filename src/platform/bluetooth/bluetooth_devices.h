@@ -20,12 +20,17 @@ struct BluetoothDevice {
 class BluetoothDevices {
 public:
     using Completion = std::function<void(const std::optional<BluetoothDevice>& device, int status)>;
+    using Listing = std::function<void(const QList<BluetoothDevice>& devices)>;
 
     virtual ~BluetoothDevices() = default;
 
     // The paired devices in the system's order; empty without a Bluetooth service. Never blocks
     // for long: a service that does not answer counts as none.
     virtual QList<BluetoothDevice> pairedDevices() = 0;
+    // The same list without waiting: returns at once, and `done` runs exactly once on the main
+    // thread with the list, later or (here, where the list is at hand) at once. Nothing runs
+    // when this object is destroyed before the answer.
+    virtual void listPairedDevices(Listing done) { done(pairedDevices()); }
     // The paired device with this address (compared case-insensitively), as last listed.
     virtual std::optional<BluetoothDevice> device(const QString& address) = 0;
     // Opens a connection; returns at once. `done` runs later on the main thread, exactly once,

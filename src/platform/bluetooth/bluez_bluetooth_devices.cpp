@@ -65,15 +65,38 @@ BluezBluetoothDevices::BluezBluetoothDevices(const QDBusConnection& bus, int tim
 {
 }
 
+QDBusMessage BluezBluetoothDevices::listingCall() const
+{
+    return QDBusMessage::createMethodCall(kService, QStringLiteral("/"),
+        QStringLiteral("org.freedesktop.DBus.ObjectManager"), QStringLiteral("GetManagedObjects"));
+}
+
 QList<BluetoothDevice> BluezBluetoothDevices::pairedDevices()
+{
+    if (!m_bus.isConnected())
+        return remember(QDBusMessage());
+    return remember(m_bus.call(listingCall(), QDBus::Block, m_timeoutMs));
+}
+
+void BluezBluetoothDevices::listPairedDevices(Listing done)
+{
+    if (!m_bus.isConnected()) {
+        // Later, as the answer of a bus would come.
+        QMetaObject::invokeMethod(
+            this, [this, done] { done(remember(QDBusMessage())); }, Qt::QueuedConnection);
+        return;
+    }
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(listingCall(), listingTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, done](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        done(remember(finished->reply()));
+    });
+}
+
+QList<BluetoothDevice> BluezBluetoothDevices::remember(const QDBusMessage& reply)
 {
     m_known.clear();
     QList<BluetoothDevice> list;
-    if (!m_bus.isConnected())
-        return list;
-    const QDBusMessage call = QDBusMessage::createMethodCall(kService, QStringLiteral("/"),
-        QStringLiteral("org.freedesktop.DBus.ObjectManager"), QStringLiteral("GetManagedObjects"));
-    const QDBusMessage reply = m_bus.call(call, QDBus::Block, m_timeoutMs);
     const QHash<QString, QVariantMap> devices = devicesOf(reply);
     // The object manager's order is a hash order; the paths give a stable one.
     QStringList paths = devices.keys();

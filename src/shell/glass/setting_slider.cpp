@@ -1,6 +1,7 @@
 #include "shell/glass/setting_slider.h"
 
 #include "app/mirovane_theme.h"
+#include "shell/glass/wheel_passing.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -83,6 +84,8 @@ SettingSlider::SettingSlider(
     m_slider = new QSlider(Qt::Horizontal, this);
     m_slider->setRange(0, kPositions);
     m_slider->setAccessibleName(title);
+    // The rows sit in panels that scroll: scrolling past one must not move it.
+    passWheelUnlessFocused(m_slider);
     m_valueLabel = new QLabel(this);
     m_valueLabel->setFont(rowFont(font()));
     m_valueLabel->setFixedWidth(kValueWidth);
