@@ -26,6 +26,38 @@ void reverseRow(const quint32* in, quint32* out, int width)
         out[x] = in[width - 1 - x];
 }
 
+// Lays a premultiplied colour over one row of opaque pixels in place: the colour plus each pixel
+// times the colour's remaining transparency, rounded as the raster paint engine's solid fill
+// does, so that the result is the same to the bit.
+void veilRow(quint32* row, int width, quint32 color)
+{
+    const quint32 remaining = 255 - (color >> 24);
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i colorVector = _mm_set1_epi32(int(color));
+    const __m128i factor = _mm_set1_epi16(short(remaining));
+    const __m128i redBlue = _mm_set1_epi32(0x00ff00ff);
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000));
+    for (; x + 4 <= width; x += 4) {
+        auto* at = reinterpret_cast<__m128i*>(row + x);
+        const __m128i pixels = _mm_or_si128(_mm_loadu_si128(at), opaque);
+        __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(pixels, 8), factor);
+        __m128i rb = _mm_mullo_epi16(_mm_and_si128(pixels, redBlue), factor);
+        ag = _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half);
+        rb = _mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half);
+        const __m128i scaled = _mm_or_si128(_mm_andnot_si128(redBlue, ag), _mm_srli_epi16(rb, 8));
+        _mm_storeu_si128(at, _mm_add_epi32(scaled, colorVector));
+    }
+#endif
+    for (; x < width; ++x) {
+        const quint64 pixel = row[x] | 0xff000000u;
+        quint64 t = ((pixel | (pixel << 24)) & 0x00ff00ff00ff00ffULL) * remaining;
+        t = ((t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8) & 0x00ff00ff00ff00ffULL;
+        row[x] = color + (quint32(t) | quint32(t >> 24));
+    }
+}
+
 // The picture scaled to cover `bounds`, centred on it.
 QRectF covering(QSizeF picture, const QRectF& bounds)
 {
@@ -37,11 +69,12 @@ QRectF covering(QSizeF picture, const QRectF& bounds)
 
 } // namespace
 
-const QImage& FilledPicture::turned(const QImage& image, bool mirror, bool flip)
+const QImage& FilledPicture::prepared(const QImage& image, bool mirror, bool flip, quint32 veil)
 {
-    if (!mirror && !flip)
+    if (!mirror && !flip && !veil)
         return image;
-    if (turnedKey_ == image.cacheKey() && turnedMirror_ == mirror && turnedFlip_ == flip && !turned_.isNull())
+    if (turnedKey_ == image.cacheKey() && turnedMirror_ == mirror && turnedFlip_ == flip && turnedVeil_ == veil
+        && !turned_.isNull())
         return turned_;
     if (image.depth() != 32) {
         turned_ = image.mirrored(mirror, flip);
@@ -58,11 +91,15 @@ const QImage& FilledPicture::turned(const QImage& image, bool mirror, bool flip)
                 reverseRow(in, out, width);
             else
                 std::copy(in, in + width, out);
+            // While the row is still in the cache.
+            if (veil)
+                veilRow(out, width, veil);
         }
     }
     turnedKey_ = image.cacheKey();
     turnedMirror_ = mirror;
     turnedFlip_ = flip;
+    turnedVeil_ = veil;
     return turned_;
 }
 
@@ -90,23 +127,35 @@ FilledPicture::Placement FilledPicture::place(QSizeF picture, const QRectF& boun
     return placement;
 }
 
-void FilledPicture::paint(QPainter& painter, const QImage& image, const QRectF& bounds, bool mirror, bool flip)
+void FilledPicture::paint(
+    QPainter& painter, const QImage& image, const QRectF& bounds, bool mirror, bool flip, const QColor& veil)
 {
-    if (image.isNull() || bounds.isEmpty())
+    if (bounds.isEmpty())
         return;
-    const QImage& picture = turned(image, mirror, flip);
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const Placement placement = place(picture.size(), bounds, ratio);
-    if (placement.unscaled && painter.worldTransform().type() <= QTransform::TxTranslate) {
-        const QRectF& shown = placement.target;
-        painter.drawImage(QRectF(shown.topLeft() / ratio, shown.size() / ratio), picture, placement.source);
+    const quint32 color = veil.alpha() > 0 ? qPremultiply(veil.rgba64()).toArgb32() : 0;
+    if (image.isNull()) {
+        if (color)
+            painter.fillRect(bounds, veil);
         return;
     }
-    painter.save();
-    painter.setClipRect(bounds, Qt::IntersectClip);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(covering(picture.size(), bounds), picture);
-    painter.restore();
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const Placement placement = place(image.size(), bounds, ratio);
+    const bool direct = placement.unscaled && painter.worldTransform().type() <= QTransform::TxTranslate;
+    const bool veiled = direct && color && image.format() == QImage::Format_RGB32
+        && painter.compositionMode() == QPainter::CompositionMode_SourceOver && painter.opacity() == 1.0;
+    const QImage& picture = prepared(image, mirror, flip, veiled ? color : 0);
+    if (direct) {
+        const QRectF& shown = placement.target;
+        painter.drawImage(QRectF(shown.topLeft() / ratio, shown.size() / ratio), picture, placement.source);
+    } else {
+        painter.save();
+        painter.setClipRect(bounds, Qt::IntersectClip);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(covering(picture.size(), bounds), picture);
+        painter.restore();
+    }
+    if (color && !veiled)
+        painter.fillRect(bounds, veil);
 }
 
 } // namespace mirovane

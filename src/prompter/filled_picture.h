@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QRectF>
 
@@ -27,15 +28,20 @@ public:
     // resampling every pixel is.
     static Placement place(QSizeF picture, const QRectF& bounds, double ratio);
 
-    void paint(QPainter& painter, const QImage& image, const QRectF& bounds, bool mirror, bool flip);
+    // `veil`, a colour with alpha, is laid over the whole rectangle after the picture, as a
+    // fillRect would; on a camera picture shown unscaled it is laid into the copy that is made
+    // anyway, with the same arithmetic, which spares a pass over every pixel.
+    void paint(QPainter& painter, const QImage& image, const QRectF& bounds, bool mirror, bool flip,
+        const QColor& veil = Qt::transparent);
 
 private:
-    const QImage& turned(const QImage& image, bool mirror, bool flip);
+    const QImage& prepared(const QImage& image, bool mirror, bool flip, quint32 veil);
 
     QImage turned_;
     qint64 turnedKey_ = 0; // the picture turned_ holds
     bool turnedMirror_ = false;
     bool turnedFlip_ = false;
+    quint32 turnedVeil_ = 0; // premultiplied
 };
 
 } // namespace mirovane

@@ -126,3 +126,51 @@ TEST(FilledPictureTest, ScaledPictureFillsTheStageTurnedAboutItsCentre)
         }
     }
 }
+
+// The veil laid into the camera picture's copy must come out as the painter's own fill after
+// the picture, to the bit, on both kinds of window surface.
+TEST(FilledPictureTest, AVeilLaidIntoThePictureEqualsAFillOverIt)
+{
+    QImage camera(37, 5, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < camera.height(); ++y)
+        for (int x = 0; x < camera.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            camera.setPixel(x, y, 0xff000000u | (seed >> 8));
+        }
+    const QColor veils[] = { QColor(0, 0, 0, 128), QColor(10, 20, 30, 64), QColor(255, 255, 255, 230),
+        QColor(200, 100, 50, 1), QColor(7, 9, 13, 254) };
+    for (const QImage::Format surface : { QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32 }) {
+        for (const QColor& veil : veils) {
+            for (const bool mirror : { false, true }) {
+                SCOPED_TRACE(::testing::Message()
+                    << "surface " << surface << ", alpha " << veil.alpha() << ", mirror " << mirror);
+                QImage expected(camera.size(), surface);
+                expected.fill(Qt::green);
+                QPainter reference(&expected);
+                reference.drawImage(0, 0, camera.mirrored(mirror, false));
+                reference.fillRect(QRectF(expected.rect()), veil);
+                reference.end();
+
+                QImage out(camera.size(), surface);
+                out.fill(Qt::green);
+                QPainter painter(&out);
+                FilledPicture picture;
+                picture.paint(painter, camera, QRectF(out.rect()), mirror, false, veil);
+                painter.end();
+                EXPECT_EQ(out, expected);
+            }
+        }
+    }
+}
+
+TEST(FilledPictureTest, AVeilCoversTheStageWithoutAPicture)
+{
+    QImage out(8, 8, QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    FilledPicture picture;
+    picture.paint(painter, QImage(), QRectF(out.rect()), true, false, QColor(0, 0, 0, 255));
+    painter.end();
+    EXPECT_EQ(out.pixel(4, 4), qRgb(0, 0, 0));
+}

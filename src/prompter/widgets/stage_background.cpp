@@ -149,20 +149,16 @@ void StageBackground::paintEvent(QPaintEvent*)
     const QColor background = QColor::fromRgbF(float(std::clamp(layout.backgroundRed, 0.0, 1.0)),
         float(std::clamp(layout.backgroundGreen, 0.0, 1.0)), float(std::clamp(layout.backgroundBlue, 0.0, 1.0)));
     const QRectF bounds(rect());
-    painter.fillRect(bounds, background);
-
-    bool picture = false;
-    if (!stageImage_.isNull()) {
-        picture_.paint(painter, stageImage_, bounds, settings.mirrorCamera, settings.flipCamera);
-        picture = true;
-    } else if (camera_ && camera_->enabled()) {
-        picture_.paint(painter, cameraFrame_, bounds, settings.mirrorCamera, settings.flipCamera);
-        picture = true;
-    }
+    const QImage* picture = !stageImage_.isNull() ? &stageImage_
+        : (camera_ && camera_->enabled())         ? &cameraFrame_
+                                                  : nullptr;
+    // A picture fills the whole stage: an opaque one leaves nothing of the colour beneath.
+    if (!picture || picture->isNull() || picture->hasAlphaChannel())
+        painter.fillRect(bounds, background);
     if (picture) {
         QColor darkening = background;
         darkening.setAlphaF(float(std::clamp(settings.darkness, 0.0, 1.0) * darkeningOpacity()));
-        painter.fillRect(bounds, darkening);
+        picture_.paint(painter, *picture, bounds, settings.mirrorCamera, settings.flipCamera, darkening);
     }
 
     if (recordingFrameShown()) {
