@@ -29,8 +29,9 @@ public:
     static Placement place(QSizeF picture, const QRectF& bounds, double ratio);
 
     // `veil`, a colour with alpha, is laid over the whole rectangle after the picture, as a
-    // fillRect would; on a camera picture shown unscaled it is laid into the copy that is made
-    // anyway, with the same arithmetic, which spares a pass over every pixel.
+    // fillRect would. On an opaque picture shown unscaled it is laid into the copy that turns
+    // the picture, with the painter's own arithmetic: a mirrored picture costs one pass over
+    // its pixels less.
     void paint(QPainter& painter, const QImage& image, const QRectF& bounds, bool mirror, bool flip,
         const QColor& veil = Qt::transparent);
 
