@@ -1,14 +1,16 @@
+#include "app/app_model.h"
 #include "capture/camera_controller.h"
 #include "capture/camera_frame_source.h"
 #include "capture/video_latency_shift.h"
+#include "capture/widgets/camera_preview.h"
 #include "platform/camera/gst_camera_backend.h"
+#include "prompter/widgets/stage_background.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -104,8 +106,9 @@ struct SoundServer {
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
         server.start(QStringLiteral("pulseaudio"),
             { QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                QStringLiteral("--log-level=error"), QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix"),
-                QStringLiteral("-L"), QStringLiteral("module-null-source source_name=benchmic") });
+                QStringLiteral("--log-level=error"), QStringLiteral("-L"),
+                QStringLiteral("module-native-protocol-unix"), QStringLiteral("-L"),
+                QStringLiteral("module-null-source source_name=benchmic") });
         for (int i = 0; i < 500 && !QFileInfo::exists(runtime.path() + QStringLiteral("/pulse/native")); ++i)
             QThread::msleep(10);
     }
@@ -116,11 +119,15 @@ struct SoundServer {
     }
 };
 
-// The camera controller on the test picture at 1080p30, its pictures painted into a 1280 × 720
-// stage as the stage background does.
+// The camera controller on the test picture at 1080p30, shown by the stage background of a
+// 1280 × 720 stage (mirrored and darkened, as behind the prompter's text) and painted into an
+// image as the window's backing store would be.
 struct Stage {
     QTemporaryDir movies;
+    QTemporaryDir library;
     std::unique_ptr<CameraController> camera;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<StageBackground> background;
     QImage stage { 1280, 720, QImage::Format_ARGB32_Premultiplied };
     std::vector<double> latencies; // ms from capture to painted
     int painted = 0;
@@ -132,41 +139,45 @@ struct Stage {
         services.backend = std::make_shared<platform::GstCameraBackend>();
         services.moviesFolder = movies.path();
         camera = std::make_unique<CameraController>(services);
-        QObject::connect(&camera->frames(), &CameraFrameSource::frameArrived, [this](const QImage& frame) {
-            QPainter painter(&stage);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.translate(stage.width(), 0);
-            painter.scale(-1, 1);
-            painter.drawImage(QRectF(0, 0, stage.width(), stage.height()), frame);
-            painter.end();
+        model = std::make_unique<AppModel>(library.path());
+        background = std::make_unique<StageBackground>(*model);
+        background->resize(stage.size());
+        background->setCamera(camera.get());
+        background->setDim(qgetenv("BENCH_DIM") != "0");
+        new CameraPreview(camera->frames(), *background);
+        // After the preview's own connection: the background has the new picture.
+        QObject::connect(&camera->frames(), &CameraFrameSource::frameArrived, [this] {
+            background->render(&stage);
             latencies.push_back(double(steadyNs() - camera->frames().capturedNs()) / 1e6);
             ++painted;
         });
-        camera->frames().setWantedSize(stage.size());
         camera->setQuality(QStringLiteral("1080"));
         camera->select(platform::GstCameraBackend::kTestCameraID);
-        spinUntil([this] { return camera->ready(); }, 10000);
+        waitFor(
+            camera.get(), &CameraController::readyChanged, [this] { return camera->ready(); }, 10000);
     }
 
-    // Waits in the event loop (not spinning, which would load a core) until `done` holds.
-    static bool spinUntil(const std::function<bool()>& done, int ms)
+    // Waits in the event loop until `done` holds, looking again at each `signal` of `sender`:
+    // no polling, which would load the process and blur the times.
+    static bool waitFor(
+        const CameraController* sender, void (CameraController::*signal)(), const std::function<bool()>& done, int ms)
     {
-        QElapsedTimer timer;
-        timer.start();
+        if (done())
+            return true;
         QEventLoop loop;
-        QTimer check;
-        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-            if (done() || timer.elapsed() >= ms)
+        QObject::connect(sender, signal, &loop, [&] {
+            if (done())
                 loop.quit();
         });
-        check.start(5);
-        if (!done())
-            loop.exec();
+        QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
         return done();
     }
     static void spin(int ms)
     {
-        spinUntil([] { return false; }, ms);
+        QEventLoop loop;
+        QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
     }
 };
 
@@ -206,7 +217,9 @@ void BM_Take1080pH264(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         stage.camera->record(QStringLiteral("benchmic"), true);
-        Stage::spinUntil([&] { return stage.camera->recording() || !stage.camera->recordingBusy(); }, 10000);
+        Stage::waitFor(
+            stage.camera.get(), &CameraController::recordingChanged,
+            [&] { return stage.camera->recording() || !stage.camera->recordingBusy(); }, 10000);
         const double firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
         if (!stage.camera->recording()) {
             state.SkipWithError(stage.camera->recordingMessage().toStdString().c_str());
@@ -221,7 +234,9 @@ void BM_Take1080pH264(benchmark::State& state)
         const double previewFps = stage.painted / seconds;
         clock.restart();
         stage.camera->stopRecording();
-        Stage::spinUntil([&] { return !stage.camera->recordingBusy(); }, 20000);
+        Stage::waitFor(
+            stage.camera.get(), &CameraController::recordingBusyChanged, [&] { return !stage.camera->recordingBusy(); },
+            20000);
         const double savedMs = double(clock.nsecsElapsed()) / 1e6;
         state.SetIterationTime(seconds);
 
@@ -241,5 +256,52 @@ void BM_Take1080pH264(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Take1080pH264)->Arg(60)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Many short takes in a row, as a presenter records them: how long stopping takes until the
+// file is saved, at the median and in the worst percent, and how soon writing starts. The tail
+// follows the pictures still waiting for the encoder at the stop: run it with fewer cores
+// (taskset) to see a busy machine's.
+void BM_StopToSaved(benchmark::State& state)
+{
+    SoundServer sound;
+    Stage stage;
+    std::vector<double> saved;
+    std::vector<double> started;
+    int failed = 0;
+    for (auto _ : state) {
+        for (int take = 0; take < state.range(0); ++take) {
+            QElapsedTimer clock;
+            clock.start();
+            stage.camera->record(QStringLiteral("benchmic"), true);
+            Stage::waitFor(
+                stage.camera.get(), &CameraController::recordingChanged,
+                [&] { return stage.camera->recording() || !stage.camera->recordingBusy(); }, 10000);
+            if (!stage.camera->recording()) {
+                state.SkipWithError(stage.camera->recordingMessage().toStdString().c_str());
+                return;
+            }
+            started.push_back(double(clock.nsecsElapsed()) / 1e6);
+            stage.spin(1000);
+            clock.restart();
+            stage.camera->stopRecording();
+            Stage::waitFor(
+                stage.camera.get(), &CameraController::recordingBusyChanged,
+                [&] { return !stage.camera->recordingBusy(); }, 20000);
+            saved.push_back(double(clock.nsecsElapsed()) / 1e6);
+            const QString file = stage.camera->recordedURL();
+            if (file.isEmpty() || QFileInfo(file).size() == 0)
+                ++failed;
+            QFile::remove(file);
+        }
+    }
+    state.counters["takes"] = double(saved.size());
+    state.counters["not_saved"] = failed;
+    state.counters["stop_to_saved_median_ms"] = percentile(saved, 0.5);
+    state.counters["stop_to_saved_p99_ms"] = percentile(saved, 0.99);
+    state.counters["stop_to_saved_max_ms"] = percentile(saved, 1.0);
+    state.counters["record_to_first_frame_median_ms"] = percentile(started, 0.5);
+    state.counters["record_to_first_frame_p99_ms"] = percentile(started, 0.99);
+}
+BENCHMARK(BM_StopToSaved)->Arg(40)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

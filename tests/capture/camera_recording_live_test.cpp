@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace mirovane {
@@ -115,6 +116,22 @@ TEST_F(CameraRecordingLiveTest, TestPictureReachesThePreview)
     ASSERT_TRUE(test::spinUntil([&] { return camera->frames().frame().width() == 640; }, 5000));
     EXPECT_EQ(camera->frames().frame().format(), QImage::Format_RGB32);
     EXPECT_EQ(camera->frames().frame().height(), 360);
+
+    // A size whose shape differs from the camera's by a fraction of a pixel is stretched to, not
+    // given a black line at its edge.
+    camera->frames().setWantedSize(QSize(1001, 563));
+    ASSERT_TRUE(test::spinUntil([&] { return camera->frames().frame().width() == 1002; }, 5000));
+    const QImage frame = camera->frames().frame();
+    ASSERT_EQ(frame.height(), 564);
+    const auto blackShare = [&frame](int y) {
+        int black = 0;
+        for (int x = 0; x < frame.width(); ++x) {
+            const QRgb pixel = frame.pixel(x, y);
+            black += std::max({ qRed(pixel), qGreen(pixel), qBlue(pixel) }) < 20;
+        }
+        return double(black) / frame.width();
+    };
+    EXPECT_LT(blackShare(frame.height() - 1), blackShare(frame.height() - 4) + 0.1);
 }
 
 TEST_F(CameraRecordingLiveTest, TakeIsAnH264MovieWithSoundAndRegularKeyFrames)

@@ -35,5 +35,30 @@ TEST(CameraModeTest, QualityPicksTheSizeRawFirst)
     EXPECT_EQ(CameraMode::choose({}, QStringLiteral("high")), std::nullopt);
 }
 
+TEST(CameraModeTest, PreviewPicturesJustCoverTheStageAtEvenSizes)
+{
+    const struct {
+        QSize camera;
+        QSize stage;
+        QSize expected;
+    } cases[] = {
+        { { 1920, 1080 }, { 1280, 720 }, { 1280, 720 } }, // same shape: exact
+        { { 1920, 1080 }, { 1279, 719 }, { 1280, 720 } }, // odd stage: one pixel over, never under
+        { { 1920, 1080 }, { 1366, 700 }, { 1366, 770 } }, // wider stage: the height overflows
+        { { 1920, 1080 }, { 1000, 1000 }, { 1778, 1000 } }, // square stage: the width overflows
+        { { 1920, 1080 }, { 1001, 563 }, { 1002, 564 } }, // 1001 × 563.06: both rounded up
+        { { 1280, 720 }, { 1920, 1080 }, { 1280, 720 } }, // never larger than the camera
+        { { 1920, 1080 }, {}, { 2, 2 } }, // no stage yet
+        { {}, { 1280, 720 }, { 2, 2 } },
+    };
+    for (const auto& c : cases) {
+        const QSize size = CameraMode::previewSize(c.camera, c.stage);
+        EXPECT_EQ(size, c.expected) << c.camera.width() << "x" << c.camera.height() << " on " << c.stage.width() << "x"
+                                    << c.stage.height();
+        EXPECT_EQ(size.width() % 2, 0);
+        EXPECT_EQ(size.height() % 2, 0);
+    }
+}
+
 } // namespace
 } // namespace mirovane::platform

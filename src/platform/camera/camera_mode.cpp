@@ -1,6 +1,7 @@
 #include "platform/camera/camera_mode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace mirovane::platform {
@@ -54,6 +55,18 @@ std::optional<CameraMode> CameraMode::choose(const QList<CameraMode>& offered, c
             chosen = mode;
     }
     return chosen;
+}
+
+QSize CameraMode::previewSize(QSize camera, QSize stage)
+{
+    if (camera.isEmpty())
+        return { 2, 2 };
+    // No stage yet: the smallest pictures, which nobody sees.
+    const double scale = std::clamp(
+        std::max(double(stage.width()) / camera.width(), double(stage.height()) / camera.height()), 0.0, 1.0);
+    const auto even
+        = [scale](int side) { return std::clamp(int(std::ceil(side * scale / 2 - 1e-9)) * 2, 2, std::max(2, side)); };
+    return { even(camera.width()), even(camera.height()) };
 }
 
 } // namespace mirovane::platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <optional>
 
@@ -21,6 +22,11 @@ struct CameraMode {
     // for the largest size offered at 25 fps or more. Raw pictures win over JPEG at a size, then
     // the higher rate. Nothing when the size is not offered.
     static std::optional<CameraMode> choose(const QList<CameraMode>& offered, const QString& quality);
+
+    // The size of the preview pictures for a stage of `stage` device pixels: the camera's
+    // picture scaled to just cover it, each side rounded up to even pixels (never below the
+    // stage, which then shows the pictures unscaled), never larger than the camera's own.
+    static QSize previewSize(QSize camera, QSize stage);
 };
 
 } // namespace mirovane::platform

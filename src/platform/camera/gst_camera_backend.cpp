@@ -247,6 +247,9 @@ GstCameraBackend::GstCameraBackend(Plugins plugins)
     g_object_set(queue, "leaky", 2, "max-size-buffers", 2u, "max-size-bytes", 0u, "max-size-time", guint64(0), nullptr);
     // Scaling first keeps the colour conversion to the stage's size: a third of the work.
     GstElement* scale = make("videoscale", "preview-scale");
+    // The size asked for is rounded to even pixels, so its shape may differ from the camera's
+    // by a fraction of a pixel: stretch that, rather than add a black line at an edge.
+    g_object_set(scale, "add-borders", FALSE, nullptr);
     m_previewCaps = make("capsfilter", "preview-size");
     GstElement* convert = make("videoconvert", "preview-convert");
     // Eight-bit to eight-bit: dithering would only cost time.
@@ -459,7 +462,6 @@ void GstCameraBackend::setPreviewSize(QSize size)
     applyPreviewCaps();
 }
 
-// The preview pictures just cover the stage, never larger than the camera's own.
 void GstCameraBackend::applyPreviewCaps()
 {
     QSize camera;
@@ -469,12 +471,9 @@ void GstCameraBackend::applyPreviewCaps()
         camera = m_mode ? QSize(m_mode->width, m_mode->height) : QSize(1280, 720);
         stage = m_previewSize;
     }
-    const double scale
-        = std::min(1.0, std::max(double(stage.width()) / camera.width(), double(stage.height()) / camera.height()));
-    const int width = std::max(2, int(std::lround(camera.width() * scale / 2)) * 2);
-    const int height = std::max(2, int(std::lround(camera.height() * scale / 2)) * 2);
-    setCaps(
-        m_previewCaps, QStringLiteral("video/x-raw,width=%1,height=%2,pixel-aspect-ratio=1/1").arg(width).arg(height));
+    const QSize size = CameraMode::previewSize(camera, stage);
+    setCaps(m_previewCaps,
+        QStringLiteral("video/x-raw,width=%1,height=%2,pixel-aspect-ratio=1/1").arg(size.width()).arg(size.height()));
 }
 
 int GstCameraBackend::onSample(GstAppSink* sink, void* self)

@@ -17,26 +17,6 @@ const QColor kOrange = QColor::fromRgbF(1.0f, 0.58f, 0.0f);
 const QColor kRed = QColor::fromRgbF(1.0f, 0.23f, 0.19f);
 constexpr int kPulseHalf = 550; // milliseconds
 
-// Draws a picture scaled to fill `bounds` (cut at the sides that overflow), turned about its
-// centre as asked.
-void drawFilled(QPainter& painter, const QImage& image, const QRectF& bounds, bool mirror, bool flip)
-{
-    if (image.isNull() || bounds.isEmpty())
-        return;
-    const double scale = std::max(bounds.width() / image.width(), bounds.height() / image.height());
-    const QSizeF size(image.width() * scale, image.height() * scale);
-    const QRectF target(
-        bounds.center().x() - size.width() / 2, bounds.center().y() - size.height() / 2, size.width(), size.height());
-    painter.save();
-    painter.setClipRect(bounds);
-    painter.translate(bounds.center());
-    painter.scale(mirror ? -1 : 1, flip ? -1 : 1);
-    painter.translate(-bounds.center());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(target, image);
-    painter.restore();
-}
-
 } // namespace
 
 StageBackground::StageBackground(AppModel& model, QWidget* parent)
@@ -90,7 +70,9 @@ void StageBackground::setAudioRecorder(AudioOnlyRecorder* recorder)
 void StageBackground::setCameraFrame(const QImage& frame)
 {
     cameraFrame_ = frame;
-    update();
+    // A picture nobody sees costs no repaint.
+    if (stageImage_.isNull() && camera_ && camera_->enabled())
+        update();
 }
 
 void StageBackground::setDim(bool dim)
@@ -167,20 +149,16 @@ void StageBackground::paintEvent(QPaintEvent*)
     const QColor background = QColor::fromRgbF(float(std::clamp(layout.backgroundRed, 0.0, 1.0)),
         float(std::clamp(layout.backgroundGreen, 0.0, 1.0)), float(std::clamp(layout.backgroundBlue, 0.0, 1.0)));
     const QRectF bounds(rect());
-    painter.fillRect(bounds, background);
-
-    bool picture = false;
-    if (!stageImage_.isNull()) {
-        drawFilled(painter, stageImage_, bounds, settings.mirrorCamera, settings.flipCamera);
-        picture = true;
-    } else if (camera_ && camera_->enabled()) {
-        drawFilled(painter, cameraFrame_, bounds, settings.mirrorCamera, settings.flipCamera);
-        picture = true;
-    }
+    const QImage* picture = !stageImage_.isNull() ? &stageImage_
+        : (camera_ && camera_->enabled())         ? &cameraFrame_
+                                                  : nullptr;
+    // A picture fills the whole stage: an opaque one leaves nothing of the colour beneath.
+    if (!picture || picture->isNull() || picture->hasAlphaChannel())
+        painter.fillRect(bounds, background);
     if (picture) {
         QColor darkening = background;
         darkening.setAlphaF(float(std::clamp(settings.darkness, 0.0, 1.0) * darkeningOpacity()));
-        painter.fillRect(bounds, darkening);
+        picture_.paint(painter, *picture, bounds, settings.mirrorCamera, settings.flipCamera, darkening);
     }
 
     if (recordingFrameShown()) {

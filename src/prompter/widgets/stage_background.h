@@ -1,5 +1,7 @@
 #pragma once
 
+#include "prompter/filled_picture.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QVariantAnimation>
@@ -47,6 +49,7 @@ private:
     QPointer<AudioOnlyRecorder> audio_;
     QImage cameraFrame_;
     QImage stageImage_;
+    FilledPicture picture_;
     bool dim_ = false;
     bool reduceMotion_ = false;
     QVariantAnimation darkening_;
