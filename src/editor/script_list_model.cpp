@@ -1,13 +1,18 @@
 #include "editor/script_list_model.h"
 
 #include "app/app_model.h"
+#include "editor/code_unit_search.h"
 #include "model/chapter_document.h"
 #include "speech/speech_follower.h"
 
 #include <QCoreApplication>
 #include <QSet>
-#include <QStringMatcher>
+#include <array>
 #include <iterator>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace mirovane {
 
@@ -147,15 +152,40 @@ ScriptListModel::Counts ScriptListModel::counts(const Script& script) const
 QString ScriptListModel::caseFolded(const QString& text)
 {
     // What QString::toCaseFolded() gives, several times faster on the mostly plain letters of a
-    // script: those fold by arithmetic, the rest through the character tables.
+    // script: runs of ASCII fold eight at a time by arithmetic, Latin-1 through a small table
+    // taken from Qt's, the rest through the character tables.
+    static const auto latin1 = [] {
+        std::array<char16_t, 128> table {};
+        for (char16_t c = 0x80; c < 0x100; ++c)
+            table[c - 0x80] = QChar(c).toCaseFolded().unicode();
+        return table;
+    }();
     QString folded(text.size(), Qt::Uninitialized);
     const auto* in = reinterpret_cast<const char16_t*>(text.utf16());
     char16_t* out = reinterpret_cast<char16_t*>(folded.data());
     const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
+    qsizetype i = 0;
+    while (i < size) {
+#if defined(__SSE2__)
+        if (i + 8 <= size) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xFF80))),
+                    _mm_setzero_si128()))
+                == 0xFFFF) {
+                const __m128i upper = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(u'A' - 1)),
+                    _mm_cmplt_epi16(units, _mm_set1_epi16(u'Z' + 1)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                    _mm_add_epi16(units, _mm_and_si128(upper, _mm_set1_epi16(32))));
+                i += 8;
+                continue;
+            }
+        }
+#endif
         const char16_t c = in[i];
         if (c < 0x80) {
             out[i] = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+        } else if (c < 0x100) {
+            out[i] = latin1[c - 0x80];
         } else if (isHighSurrogate(c) && i + 1 < size && isLowSurrogate(in[i + 1])) {
             const char32_t code = QChar::toCaseFolded(QChar::surrogateToUcs4(c, in[i + 1]));
             out[i] = QChar::highSurrogate(code);
@@ -164,6 +194,7 @@ QString ScriptListModel::caseFolded(const QString& text)
         } else {
             out[i] = QChar(c).toCaseFolded().unicode();
         }
+        ++i;
     }
     return folded;
 }
@@ -256,10 +287,10 @@ QList<qsizetype> ScriptListModel::filtered(const std::optional<QList<qsizetype>>
         return rows;
     }
     // Folding both sides once makes the search a plain comparison of code units.
-    const QStringMatcher matcher(caseFolded(m_search), Qt::CaseSensitive);
+    const QString search = caseFolded(m_search);
     const auto test = [&](qsizetype i) {
         const Folded& script = folded(m_scripts.at(i));
-        if (matcher.indexIn(script.foldedTitle) >= 0 || matcher.indexIn(script.foldedText) >= 0)
+        if (containsCodeUnits(script.foldedTitle, search) || containsCodeUnits(script.foldedText, search))
             rows.append(i);
     };
     if (within) {
