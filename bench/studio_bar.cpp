@@ -5,6 +5,7 @@
 #include "platform/defaults/json_file_defaults.h"
 #include "shell/glass_menu.h"
 #include "shell/studio_bar_view.h"
+#include "support/frame_times.h"
 
 #include <QPainter>
 #include <QTemporaryDir>
@@ -40,7 +41,7 @@ struct Studio {
     }
 };
 
-// The bar repaints with the stage beneath it: its whole tree into an image.
+// The bar repaints with the stage beneath it: its whole tree into an image, each frame timed.
 void paintTree(benchmark::State& state, bool vertical, QSize size)
 {
     Studio studio;
@@ -51,11 +52,16 @@ void paintTree(benchmark::State& state, bool vertical, QSize size)
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
     bar.render(&image); // first paint makes the caches
+    FrameTimes times;
     for (auto _ : state) {
+        times.start();
         QPainter painter(&image);
         bar.render(&painter);
+        painter.end();
+        times.stop();
         benchmark::DoNotOptimize(image.constBits());
     }
+    times.report(state);
 }
 
 void BarAt1920(benchmark::State& state)

@@ -5,6 +5,8 @@
 
 int main(int argc, char** argv)
 {
+    // The bundled symbols, as the application has them: without them views paint less than they do.
+    Q_INIT_RESOURCE(ui);
     // Benchmarks never touch the user's folders.
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/mirovane-bench-XXXXXX"));
     for (const char* name : { "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME" })

@@ -13,6 +13,7 @@
 #include "shell/glass/glass_environment.h"
 #include "shell/glass/glass_segmented.h"
 #include "shell/glass/help_hint.h"
+#include "shell/glass/kept_face.h"
 #include "shell/glass/rgb_binding.h"
 #include "shell/glass/setting_slider.h"
 #include "speech/voice_controller.h"
@@ -143,6 +144,13 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
+        const QByteArray key = QByteArray::number(m_openness, 'g', 17) + char(m_open) + text().toUtf8();
+        m_face.draw(*this, painter, key, [this](QPainter& face) { paintFace(face); });
+    }
+
+private:
+    void paintFace(QPainter& painter) const
+    {
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor colour = m_open ? MirovaneTheme::blue() : QColor(Qt::white);
         const double ratio = devicePixelRatioF();
@@ -162,10 +170,10 @@ protected:
         painter.drawPixmap(QRectF(-5, -5, 10, 10), chevron, QRectF(chevron.rect()));
     }
 
-private:
     QString m_symbol;
     double m_openness = 0;
     bool m_open = false;
+    KeptFace m_face;
 };
 
 } // namespace
@@ -222,10 +230,12 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = m_open ? MirovaneTheme::blue() : QColor(Qt::white);
-        fill.setAlphaF(m_open ? 0.08f : 0.05f);
-        painter.fillPath(ContinuousShape::roundedRect(QRectF(rect()), 10), fill);
+        m_face.draw(*this, painter, QByteArray(1, char(m_open)), [this](QPainter& face) {
+            face.setRenderHint(QPainter::Antialiasing);
+            QColor fill = m_open ? MirovaneTheme::blue() : QColor(Qt::white);
+            fill.setAlphaF(m_open ? 0.08f : 0.05f);
+            face.fillPath(ContinuousShape::roundedRect(QRectF(rect()), 10), fill);
+        });
     }
 
 private:
@@ -247,6 +257,7 @@ private:
     bool m_open = false;
     double m_openness = 0;
     QVariantAnimation m_animation;
+    KeptFace m_face;
 };
 
 QString InspectorView::title(Section section)

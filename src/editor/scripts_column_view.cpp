@@ -7,6 +7,7 @@
 #include "platform/icons/symbol_icon.h"
 #include "shell/glass/continuous_shape.h"
 #include "shell/glass/glass_chip.h"
+#include "shell/glass/kept_face.h"
 #include "shell/glass_menu.h"
 
 #include <QAbstractButton>
@@ -137,6 +138,13 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
+        const QByteArray key = QByteArray::number(m_position) + char(m_current) + text().toUtf8();
+        m_face.draw(*this, painter, key, [this](QPainter& face) { paintFace(face); });
+    }
+
+private:
+    void paintFace(QPainter& painter) const
+    {
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF shape = rect();
         if (m_current) {
@@ -159,9 +167,9 @@ protected:
             QFontMetricsF(titleFont).elidedText(text(), Qt::ElideRight, titleRect.width()));
     }
 
-private:
     int m_position;
     bool m_current = false;
+    KeptFace m_face;
 };
 
 // The list of script rows. Rows never change their height, so a changed row is only repainted:

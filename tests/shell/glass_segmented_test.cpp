@@ -1,6 +1,8 @@
 #include "glass_test_support.h"
 #include "shell/glass/glass_segmented.h"
 
+#include <QFont>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace mirovane {
@@ -100,6 +102,45 @@ TEST(GlassSegmented, ClicksOutsideSegmentsDoNothing)
     test::click(control, QPoint(1, 1));
     EXPECT_EQ(activated.count, 0);
     EXPECT_EQ(control.segmentAt(QPointF(1, 1)), -1);
+}
+
+// The face is kept between paints: after each change the control looks exactly like a new one
+// made in that state, and unlike the state before.
+TEST(GlassSegmented, TheKeptFaceFollowsEveryChange)
+{
+    initGlassResources();
+    struct Case {
+        const char* change;
+        std::function<void(GlassSegmented&)> apply;
+    };
+    const Case cases[] = {
+        { "selection", [](GlassSegmented& c) { c.setSelection(2); } },
+        { "disabled", [](GlassSegmented& c) { c.setEnabled(false); } },
+        { "items",
+            [](GlassSegmented& c) {
+                c.setItems({ { 1, QStringLiteral("Links"), {} } });
+            } },
+        { "icon only", [](GlassSegmented& c) { c.setIconOnly(true); } },
+        { "font",
+            [](GlassSegmented& c) {
+                QFont font = c.font();
+                font.setItalic(true);
+                c.setFont(font);
+            } },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.change);
+        GlassSegmented kept(edges(), false, 30);
+        kept.setSelection(1);
+        const QImage before = test::renderedAlone(kept);
+        test.apply(kept);
+        GlassSegmented fresh(edges(), false, 30);
+        fresh.setSelection(1);
+        test.apply(fresh);
+        const QImage after = test::renderedAlone(kept);
+        EXPECT_EQ(after, test::renderedAlone(fresh));
+        EXPECT_NE(after, before);
+    }
 }
 
 } // namespace

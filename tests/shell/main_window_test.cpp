@@ -1,8 +1,9 @@
-#include "onboarding/onboarding.h"
 #include "app/glass_ui_state.h"
 #include "app/window_placement.h"
 #include "editor/editor_view.h"
+#include "model/inbox_importer.h"
 #include "model/library_file.h"
+#include "onboarding/onboarding.h"
 #include "shell/glass/glass_icon_button.h"
 #include "shell/main_window.h"
 #include "shell/studio_bar_fixture.h"
@@ -294,6 +295,39 @@ TEST_F(MainWindowTest, TerminationSavesSwitchesTheCameraOffAndStopsTheVoice)
     EXPECT_TRUE(camera.calls.contains("disable"));
     EXPECT_FALSE(voice->wantedMonitor());
     EXPECT_EQ(model.file().load().scripts.last().title, "Rede");
+}
+
+// The stored cloud opt-in never reaches the voice controller, also when a speech setting changes
+// together with it.
+TEST_F(MainWindowTest, TheVoiceNeverGetsTheCloudOptIn)
+{
+    show();
+    EXPECT_FALSE(voice->cloudEnabled());
+    model.updateSettings([](PrompterSettings& s) {
+        s.speechCloudEnabled = true;
+        s.speechLocale = QStringLiteral("de-DE");
+    });
+    EXPECT_EQ(voice->language(), "de-DE");
+    EXPECT_FALSE(voice->cloudEnabled());
+}
+
+// The inbox is watched once per process: another window over another library, shown twice,
+// leaves the watch where the first show put it, so that a dropped file is imported once.
+TEST_F(MainWindowTest, TheInboxWatchStartsOncePerProcess)
+{
+    show();
+    ASSERT_TRUE(InboxImporter::shared().isWatching());
+    const QString watched = InboxImporter::shared().folder();
+    AppModel other(makeTempDir());
+    MainWindow second(other, ui, defaults, placement);
+    second.setCaptureControllers(&camera, &audio);
+    for (int shown = 0; shown < 2; ++shown) {
+        second.show();
+        QApplication::processEvents();
+        second.hide();
+    }
+    EXPECT_TRUE(InboxImporter::shared().isWatching());
+    EXPECT_EQ(InboxImporter::shared().folder(), watched);
 }
 
 } // namespace

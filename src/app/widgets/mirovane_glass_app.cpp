@@ -52,6 +52,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -78,7 +79,9 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList&, QObject* parent)
 
     CameraController::Services camera;
     camera.defaults = m_defaults.get();
-    camera.backend = std::make_shared<platform::GstCameraBackend>();
+    // Loading the recording plugins takes about 90 ms: the window is shown first, they follow.
+    camera.backend = std::make_shared<platform::GstCameraBackend>(platform::GstCameraBackend::Plugins::loadLater);
+    QTimer::singleShot(std::chrono::seconds(1), this, [] { platform::GstCameraBackend::preloadPlugins(); });
     camera.permissions = std::make_shared<platform::LinuxMediaPermissions>();
     m_movieChooser = std::make_unique<platform::DialogFileChooser>();
     camera.chooser = m_movieChooser.get();

@@ -161,22 +161,6 @@ bool factoryExists(const QString& name)
     return true;
 }
 
-// Loads the plugins every camera start and recording needs, so that the first take does not
-// wait for the registry.
-void preloadPlugins()
-{
-    for (const char* name :
-        { "videotestsrc", "v4l2src", "jpegdec", "tee", "queue", "videoconvert", "videoscale", "capsfilter", "appsink",
-            "x264enc", "x265enc", "h264parse", "h265parse", "avenc_prores_ks", "avenc_aac", "aacparse", "qtmux",
-            "filesink", "pulsesrc", "audiotestsrc", "audiomixer", "audioconvert", "audioresample" }) {
-        if (GstElementFactory* factory = gst_element_factory_find(name)) {
-            if (GstPluginFeature* loaded = gst_plugin_feature_load(GST_PLUGIN_FEATURE(factory)))
-                gst_object_unref(loaded);
-            gst_object_unref(factory);
-        }
-    }
-}
-
 bool acceptsCaps(const QString& factoryName, const QString& description)
 {
     GstElementFactory* factory = gst_element_factory_find(factoryName.toUtf8().constData());
@@ -230,10 +214,26 @@ struct ProbeContext {
 
 } // namespace
 
-GstCameraBackend::GstCameraBackend()
+void GstCameraBackend::preloadPlugins()
 {
     gst_init(nullptr, nullptr);
-    preloadPlugins();
+    for (const char* name :
+        { "videotestsrc", "v4l2src", "jpegdec", "tee", "queue", "videoconvert", "videoscale", "capsfilter", "appsink",
+            "x264enc", "x265enc", "h264parse", "h265parse", "avenc_prores_ks", "avenc_aac", "aacparse", "qtmux",
+            "filesink", "pulsesrc", "audiotestsrc", "audiomixer", "audioconvert", "audioresample" }) {
+        if (GstElementFactory* factory = gst_element_factory_find(name)) {
+            if (GstPluginFeature* loaded = gst_plugin_feature_load(GST_PLUGIN_FEATURE(factory)))
+                gst_object_unref(loaded);
+            gst_object_unref(factory);
+        }
+    }
+}
+
+GstCameraBackend::GstCameraBackend(Plugins plugins)
+{
+    gst_init(nullptr, nullptr);
+    if (plugins == Plugins::loadNow)
+        preloadPlugins();
     m_testCamera = qgetenv("MIROVANE_TEST_CAMERA") == "1";
 
     m_pipeline = gst_pipeline_new("mirovane-camera");

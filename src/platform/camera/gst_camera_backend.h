@@ -24,8 +24,15 @@ class RecordingGate;
 // MIROVANE_TEST_CAMERA=1 a live test picture "Testbild" is listed too.
 class GstCameraBackend final : public CameraBackend {
 public:
-    GstCameraBackend();
+    // Loads the plugins of every camera start and take at once, or leaves that to a later
+    // preloadPlugins(), so that a start-up shows its window first.
+    enum class Plugins { loadNow, loadLater };
+    explicit GstCameraBackend(Plugins plugins = Plugins::loadNow);
     ~GstCameraBackend() override;
+
+    // Loads the plugins a camera start and a take need, so that the first take does not wait for
+    // the registry; quick once they are loaded.
+    static void preloadPlugins();
 
     void setEvents(Events events) override;
     QList<CameraDevice> devices() override;

@@ -8,6 +8,7 @@
 #include "prompter/widgets/progress_strip.h"
 #include "prompter/widgets/prompter_canvas.h"
 #include "prompter/widgets/ring_light_editor.h"
+#include "shell/glass/kept_face.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -89,14 +90,19 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        QColor fill = MirovaneTheme::fallbackSolid();
-        fill.setAlphaF(0.82f);
-        painter.setBrush(fill);
-        painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.12f), 1));
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.drawRoundedRect(box, 14, 14);
+        m_face.draw(*this, painter, {}, [this](QPainter& face) {
+            face.setRenderHint(QPainter::Antialiasing, true);
+            QColor fill = MirovaneTheme::fallbackSolid();
+            fill.setAlphaF(0.82f);
+            face.setBrush(fill);
+            face.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.12f), 1));
+            const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+            face.drawRoundedRect(box, 14, 14);
+        });
     }
+
+private:
+    KeptFace m_face;
 };
 
 } // namespace

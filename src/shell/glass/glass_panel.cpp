@@ -4,6 +4,7 @@
 #include "shell/glass/glass_environment.h"
 #include "shell/glass/glass_look.h"
 #include "shell/glass/glass_panel_shadow.h"
+#include "shell/glass/kept_images.h"
 
 #include <QEvent>
 #include <QHash>
@@ -67,15 +68,22 @@ void GlassPanel::paintEvent(QPaintEvent*)
     const quint64 key = qHashMulti(
         0, width(), height(), m_radius, m_tint.isValid() ? m_tint.rgba() : 0u, m_tint.isValid(), reduce, ratio);
     if (m_glass.isNull() || key != m_glassKey) {
-        QImage glass(
-            int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)), QImage::Format_ARGB32_Premultiplied);
-        glass.fill(Qt::transparent);
-        QPainter painter(&glass);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(ratio, ratio);
-        paintGlass(painter, QRectF(rect()), m_radius, m_tint, reduce);
-        painter.end();
-        glass.setDevicePixelRatio(ratio);
+        // Panels of one size and look share it, so that a rebuilt bar draws none again.
+        const QByteArray keptKey = KeptImages::key("glass", width(), height(), m_radius,
+            m_tint.isValid() ? m_tint.rgba() : 0u, m_tint.isValid(), reduce, ratio);
+        QImage glass = KeptImages::find(keptKey);
+        if (glass.isNull()) {
+            glass = QImage(
+                int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)), QImage::Format_ARGB32_Premultiplied);
+            glass.fill(Qt::transparent);
+            QPainter painter(&glass);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(ratio, ratio);
+            paintGlass(painter, QRectF(rect()), m_radius, m_tint, reduce);
+            painter.end();
+            glass.setDevicePixelRatio(ratio);
+            KeptImages::keep(keptKey, glass);
+        }
         m_glass = glass;
         m_glassKey = key;
     }

@@ -3,6 +3,7 @@
 #include "platform/image/image_ops.h"
 #include "shell/glass/continuous_shape.h"
 #include "shell/glass/glass_look.h"
+#include "shell/glass/kept_images.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -67,7 +68,7 @@ QImage GlassPanelShadow::render(const QSizeF& shapeSize, double radius, double r
     return image;
 }
 
-QImage GlassPanelShadow::fromSlices(const QSizeF& shapeSize, double ratio) const
+QImage GlassPanelShadow::fromSlices(const QImage& source, const QSizeF& shapeSize, double radius, double ratio)
 {
     const QMargins margins = GlassLook::shadowMargins();
     const QSizeF full(
@@ -75,9 +76,8 @@ QImage GlassPanelShadow::fromSlices(const QSizeF& shapeSize, double ratio) const
     QImage image(int(std::ceil(full.width() * ratio)), int(std::ceil(full.height() * ratio)),
         QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    const QImage& source = m_slices.image;
     // In device pixels: corners copied, edges stretched from the uniform middle of the source.
-    const int edge = int(std::floor(sliceExtent(m_radius) * ratio));
+    const int edge = int(std::floor(sliceExtent(radius) * ratio));
     const int sw = source.width(), sh = source.height();
     const int w = image.width(), h = image.height();
     QPainter painter(&image);
@@ -101,23 +101,31 @@ const QImage& GlassPanelShadow::shadowFor(const QSizeF& shapeSize, double ratio)
 {
     if (m_full.radius == m_radius && m_full.ratio == ratio && m_full.shapeSize == shapeSize)
         return m_full.image;
-    const QMargins margins = GlassLook::shadowMargins();
-    const double minimum = sliceExtent(m_radius) * 2 + kMiddle;
-    const bool nineSlice = shapeSize.width() + margins.left() + margins.right() >= minimum
-        && shapeSize.height() + margins.top() + margins.bottom() >= minimum;
-    if (!nineSlice) {
-        m_full.image = render(shapeSize, m_radius, ratio);
-    } else {
-        if (m_slices.radius != m_radius || m_slices.ratio != ratio) {
-            const QSizeF sliceShape(
-                minimum - margins.left() - margins.right(), minimum - margins.top() - margins.bottom());
-            m_slices.image = render(sliceShape, m_radius, ratio);
-            m_slices.radius = m_radius;
-            m_slices.ratio = ratio;
+    // Every shadow of one size looks the same; the blur is the costly part of a new panel.
+    const QByteArray fullKey = KeptImages::key("shadow", shapeSize.width(), shapeSize.height(), m_radius, ratio);
+    QImage image = KeptImages::find(fullKey);
+    if (image.isNull()) {
+        const QMargins margins = GlassLook::shadowMargins();
+        const double minimum = sliceExtent(m_radius) * 2 + kMiddle;
+        const bool nineSlice = shapeSize.width() + margins.left() + margins.right() >= minimum
+            && shapeSize.height() + margins.top() + margins.bottom() >= minimum;
+        if (!nineSlice) {
+            image = render(shapeSize, m_radius, ratio);
+        } else {
+            const QByteArray slicesKey = KeptImages::key("shadow slices", m_radius, ratio);
+            QImage slices = KeptImages::find(slicesKey);
+            if (slices.isNull()) {
+                const QSizeF sliceShape(
+                    minimum - margins.left() - margins.right(), minimum - margins.top() - margins.bottom());
+                slices = render(sliceShape, m_radius, ratio);
+                KeptImages::keep(slicesKey, slices);
+            }
+            image = fromSlices(slices, shapeSize, m_radius, ratio);
         }
-        m_full.image = fromSlices(shapeSize, ratio);
+        image.setDevicePixelRatio(ratio);
+        KeptImages::keep(fullKey, image);
     }
-    m_full.image.setDevicePixelRatio(ratio);
+    m_full.image = image;
     m_full.radius = m_radius;
     m_full.ratio = ratio;
     m_full.shapeSize = shapeSize;

@@ -130,6 +130,7 @@ QSize GlassSegmented::sizeHint() const
 
 void GlassSegmented::relayout()
 {
+    m_face.clear();
     setFixedSize(sizeHint());
     updateGeometry();
     update();
@@ -159,7 +160,16 @@ void GlassSegmented::mouseReleaseEvent(QMouseEvent* event)
 
 void GlassSegmented::paintEvent(QPaintEvent*)
 {
+    QByteArray key;
+    key += char(isEnabled());
+    for (int index = 0; index < m_items.size(); ++index)
+        key += char(isSelected(index));
     QPainter painter(this);
+    m_face.draw(*this, painter, key, [this](QPainter& face) { paintFace(face); });
+}
+
+void GlassSegmented::paintFace(QPainter& painter) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled())
         painter.setOpacity(GlassLook::disabledOpacity);

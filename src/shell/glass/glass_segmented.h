@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/glass/glass_segmented_layout.h"
+#include "shell/glass/kept_face.h"
 
 #include <QList>
 #include <QString>
@@ -63,12 +64,14 @@ private:
     QFont labelFont() const;
     QList<GlassSegmentedLayout::Segment> measured() const;
     void relayout();
+    void paintFace(QPainter& painter) const;
 
     QList<Item> m_items;
     bool m_iconOnly;
     double m_height;
     QVariant m_selection;
     int m_pressed = -1;
+    KeptFace m_face;
 };
 
 } // namespace mirovane
