@@ -112,7 +112,9 @@ void BM_GlassPanelWithShadow(benchmark::State& state)
 }
 BENCHMARK(BM_GlassPanelWithShadow)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// The two halves of the figure above, to see where the time goes.
+// The two halves of the figure above, each drawn alone, to see where the time goes. Within a
+// stage's paint the shadow brings the glass along and the panel draws nothing; alone, each
+// draws only its own part.
 void BM_GlassPanelAlone(benchmark::State& state)
 {
     QWidget stage;
