@@ -6,6 +6,7 @@
 #include "speech/speech_follower.h"
 
 #include <QCoreApplication>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QSet>
 #include <array>
 #include <iterator>
@@ -61,6 +62,7 @@ ScriptListModel::ScriptListModel(AppModel& model, QObject* parent)
     , m_selected(model.library().selectedID)
 {
     m_rows = filtered(std::nullopt);
+    prefoldMissing();
     connect(&m_model, &AppModel::libraryChanged, this, &ScriptListModel::follow);
     connect(&m_model, &AppModel::paceChanged, this, [this] {
         QList<int> all;
@@ -208,6 +210,51 @@ const ScriptListModel::Folded& ScriptListModel::folded(const Script& script) con
         script.id, { script.title, script.text, caseFolded(script.title), caseFolded(script.text) });
 }
 
+void ScriptListModel::prefoldMissing()
+{
+    // Fewer than this are folded at the keystroke as they come: a few milliseconds at most.
+    constexpr qsizetype kWorthAThread = 64;
+    takePrefolded(false);
+    if (m_prefolding.isValid() && !m_prefolding.isFinished())
+        return;
+    // Only present scripts are kept, so this counts those never folded without a look at each;
+    // an edit of one script's text costs nothing here.
+    if (m_scripts.size() - m_folded.size() < kWorthAThread)
+        return;
+    QList<Script> missing;
+    for (const Script& script : std::as_const(m_scripts)) {
+        const auto found = m_folded.constFind(script.id);
+        if (found == m_folded.constEnd() || !sameText(found->title, script.title) || !sameText(found->text, script.text))
+            missing.append(script);
+    }
+    if (missing.size() < kWorthAThread)
+        return;
+    // Copies of the texts only: the worker touches nothing of the model.
+    m_prefolding = QtConcurrent::run([missing] {
+        QList<std::pair<QUuid, Folded>> made;
+        made.reserve(missing.size());
+        for (const Script& script : missing)
+            made.append({ script.id, { script.title, script.text, caseFolded(script.title), caseFolded(script.text) } });
+        return made;
+    });
+}
+
+void ScriptListModel::takePrefolded(bool wait) const
+{
+    if (!m_prefolding.isValid() || (!wait && !m_prefolding.isFinished()))
+        return;
+    const QList<std::pair<QUuid, Folded>> made = m_prefolding.result();
+    m_prefolding = {};
+    QSet<QUuid> present;
+    for (const Script& script : std::as_const(m_scripts))
+        present.insert(script.id);
+    for (const auto& [id, folded] : made) {
+        // A fold made here meanwhile is as new or newer.
+        if (present.contains(id) && !m_folded.contains(id))
+            m_folded.insert(id, folded);
+    }
+}
+
 ScriptListModel::Counts ScriptListModel::countsOf(const QString& text)
 {
     const ChapterDocument document(text);
@@ -244,6 +291,7 @@ void ScriptListModel::follow()
             it = present.contains(it.key()) ? std::next(it) : m_counts.erase(it);
         for (auto it = m_folded.begin(); it != m_folded.end();)
             it = present.contains(it.key()) ? std::next(it) : m_folded.erase(it);
+        prefoldMissing();
         QList<qsizetype> rows = filtered(std::nullopt);
         bool sameRows = rows.size() == m_rows.size();
         for (qsizetype i = 0; sameRows && i < rows.size(); ++i)
@@ -287,6 +335,7 @@ QList<qsizetype> ScriptListModel::filtered(const std::optional<QList<qsizetype>>
         return rows;
     }
     // Folding both sides once makes the search a plain comparison of code units.
+    takePrefolded(true);
     const QString search = caseFolded(m_search);
     const auto test = [&](qsizetype i) {
         const Folded& script = folded(m_scripts.at(i));

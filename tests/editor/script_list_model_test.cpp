@@ -221,3 +221,32 @@ TEST(ScriptListModelFolding, CodeUnitSearchFindsWhatQtFinds)
     }
     EXPECT_TRUE(containsCodeUnits(QStringView(), QStringView()));
 }
+
+TEST_F(ScriptListModelTest, ALargeLibraryFoldedAsideIsSearchedWithItsCurrentTexts)
+{
+    // Enough scripts that they are folded on a worker; an edit and a new library arrive while it
+    // may still run, and every search sees the texts as they are now.
+    const auto library = [](const QString& word) {
+        Library made;
+        for (int i = 0; i < 300; ++i)
+            made.scripts.append(script(QStringLiteral("Skript %1").arg(i), QStringLiteral("%1 Nummer %2.").arg(word).arg(i)));
+        made.selectedID = made.scripts.first().id;
+        return made;
+    };
+    model.setLibrary(library(QStringLiteral("Apfel")));
+    ScriptListModel rows(model);
+    model.updateText(QStringLiteral("BIRNE als Nummer 0."));
+    rows.setSearch(QStringLiteral("birne"));
+    EXPECT_EQ(titles(rows), QStringList { QStringLiteral("Skript 0") });
+    rows.setSearch(QStringLiteral("apfel nummer 29"));
+    EXPECT_EQ(titles(rows), (QStringList { QStringLiteral("Skript 29"), QStringLiteral("Skript 290"),
+                                QStringLiteral("Skript 291"), QStringLiteral("Skript 292"), QStringLiteral("Skript 293"),
+                                QStringLiteral("Skript 294"), QStringLiteral("Skript 295"), QStringLiteral("Skript 296"),
+                                QStringLiteral("Skript 297"), QStringLiteral("Skript 298"), QStringLiteral("Skript 299") }));
+
+    model.setLibrary(library(QStringLiteral("Kirsche")));
+    rows.setSearch(QStringLiteral("apfel"));
+    EXPECT_EQ(rows.rowCount(), 0);
+    rows.setSearch(QStringLiteral("KIRSCHE NUMMER 123."));
+    EXPECT_EQ(titles(rows), QStringList { QStringLiteral("Skript 123") });
+}
