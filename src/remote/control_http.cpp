@@ -144,9 +144,11 @@ QString trimmedText(QByteArrayView bytes)
 // the usual case, is copied without a call or a text of its own per field.
 class FieldWriter {
 public:
-    FieldWriter(QString& text, qsizetype bound, const char* blockEnd)
+    // `ascii`: the whole block is, so no field needs a look of its own.
+    FieldWriter(QString& text, qsizetype bound, const char* blockEnd, bool ascii)
         : m_text(text)
         , m_blockEnd(blockEnd)
+        , m_ascii(ascii)
     {
         m_text.resize(bound);
     }
@@ -157,7 +159,7 @@ public:
     void lowerName(QByteArrayView bytes)
     {
         const QByteArrayView trimmed = trimmedAsciiBlanks(bytes);
-        if (!isAscii(trimmed)) {
+        if (!m_ascii && !isAscii(trimmed)) {
             put(trimmedText(trimmed).toLower());
             return;
         }
@@ -167,7 +169,7 @@ public:
     void value(QByteArrayView bytes)
     {
         const QByteArrayView trimmed = trimmedAsciiBlanks(bytes);
-        if (!isAscii(trimmed)) {
+        if (!m_ascii && !isAscii(trimmed)) {
             put(trimmedText(trimmed));
             return;
         }
@@ -227,6 +229,7 @@ private:
 
     QString& m_text;
     const char* const m_blockEnd;
+    const bool m_ascii;
     qsizetype m_at = 0;
 };
 
@@ -421,7 +424,8 @@ qsizetype ControlHttp::findTerminator(QByteArrayView buffer, qsizetype from)
 
 std::optional<ControlHttp::Head> ControlHttp::parseHead(QByteArrayView block)
 {
-    if (!isAscii(block) && !isValidUtf8(block))
+    const bool ascii = isAscii(block);
+    if (!ascii && !isValidUtf8(block))
         return std::nullopt;
     Head head;
     ControlHttpRequest& request = head.request;
@@ -462,7 +466,8 @@ std::optional<ControlHttp::Head> ControlHttp::parseHead(QByteArrayView block)
     ControlHttpHeaders& headers = request.headers;
     QVarLengthArray<ControlHttpHeaders::Entry, 32> entries;
     {
-        FieldWriter writer(headers.m_text, std::max<qsizetype>(0, block.size() - start), block.data() + block.size());
+        FieldWriter writer(
+            headers.m_text, std::max<qsizetype>(0, block.size() - start), block.data() + block.size(), ascii);
         while (start <= block.size()) {
             qsizetype end = lineBreak(block, start);
             if (end < 0)
