@@ -13,8 +13,11 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 using namespace mirovane;
 using mirovane::bench::Stage;
@@ -55,6 +58,23 @@ QByteArray headerRequest()
     return request + "\r\n";
 }
 
+// The tail of single parses, timed one by one after the measured loop so that the clock's own
+// cost stays out of the benchmark's figure: median, p90, p99 and max in microseconds.
+void parseTail(benchmark::State& state, const QByteArray& request)
+{
+    std::vector<double> us(20000);
+    for (double& time : us) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(ControlHttp::parse(request));
+        time = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    }
+    std::sort(us.begin(), us.end());
+    state.counters["median_us"] = us[us.size() / 2];
+    state.counters["p90_us"] = us[us.size() * 90 / 100];
+    state.counters["p99_us"] = us[us.size() * 99 / 100];
+    state.counters["max_us"] = us.back();
+}
+
 void BM_ParseRequest1K(benchmark::State& state)
 {
     const QByteArray request = commandRequest();
@@ -62,6 +82,7 @@ void BM_ParseRequest1K(benchmark::State& state)
         benchmark::DoNotOptimize(ControlHttp::parse(request));
     state.SetBytesProcessed(state.iterations() * request.size());
     state.counters["bytes"] = double(request.size());
+    parseTail(state, request);
 }
 
 void BM_ParseHeaders1K(benchmark::State& state)
@@ -70,6 +91,7 @@ void BM_ParseHeaders1K(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ControlHttp::parse(request));
     state.SetBytesProcessed(state.iterations() * request.size());
+    parseTail(state, request);
 }
 
 void BM_ReaderByteByByte16K(benchmark::State& state)

@@ -8,7 +8,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <vector>
 
 static void initBenchResources()
 {
@@ -20,19 +23,32 @@ using namespace mirovane;
 namespace {
 
 // One paint of `widget` (and its children) into an opaque stage-coloured image, as the backing
-// store receives it; the first paint, which makes the kept images, happens before timing.
+// store receives it; the first paint, which makes the kept images, happens before timing. Each
+// paint is also timed alone, for the tail a 120 Hz stage shows: median, p90, p99 and max in µs.
 void paintRepeatedly(benchmark::State& state, QWidget& widget, const std::function<void(int)>& change = {})
 {
     QImage target(widget.size(), QImage::Format_ARGB32_Premultiplied);
     target.fill(QColor(0x1b, 0x25, 0x3a));
     widget.render(&target, QPoint(), QRegion(), QWidget::DrawChildren);
     int frame = 0;
+    std::vector<double> us;
+    us.reserve(size_t(std::max<benchmark::IterationCount>(state.max_iterations, 1)));
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         if (change)
             change(frame++);
         widget.render(&target, QPoint(), QRegion(), QWidget::DrawChildren);
         benchmark::DoNotOptimize(target.constBits());
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
+    std::sort(us.begin(), us.end());
+    const auto at = [&us](double share) {
+        return us.empty() ? 0.0 : us[std::min(us.size() - 1, size_t(double(us.size()) * share))];
+    };
+    state.counters["median_us"] = at(0.5);
+    state.counters["p90_us"] = at(0.9);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["max_us"] = us.empty() ? 0.0 : us.back();
 }
 
 void meterLevels(int frame, double& peak, double& hold, bool& clipping)
@@ -96,7 +112,9 @@ void BM_GlassPanelWithShadow(benchmark::State& state)
 }
 BENCHMARK(BM_GlassPanelWithShadow)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// The two halves of the figure above, to see where the time goes.
+// The two halves of the figure above, each drawn alone, to see where the time goes. Within a
+// stage's paint the shadow brings the glass along and the panel draws nothing; alone, each
+// draws only its own part.
 void BM_GlassPanelAlone(benchmark::State& state)
 {
     QWidget stage;

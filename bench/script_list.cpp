@@ -127,6 +127,8 @@ void BM_SearchKeystroke(benchmark::State& state)
     for (int i = word.size() - 1; i >= 0; --i)
         steps.append(word.left(i));
     std::vector<double> times;
+    // Per step of the word, so that one slow keystroke is not hidden in the median of all.
+    std::vector<std::vector<double>> stepTimes(steps.size());
     qsizetype step = 0;
     QElapsedTimer clock;
     for (auto _ : state) {
@@ -134,10 +136,28 @@ void BM_SearchKeystroke(benchmark::State& state)
         w.column.searchField()->setText(steps.at(step));
         QApplication::processEvents();
         times.push_back(clock.nsecsElapsed() / 1e6);
+        stepTimes[step].push_back(times.back());
         step = (step + 1) % steps.size();
     }
+    // The first keystroke after start folds every script, unless that was done before.
+    state.counters["first_ms"] = times.empty() ? 0.0 : times.front();
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    const auto at = [&sorted](double share) {
+        return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, size_t(double(sorted.size()) * share))];
+    };
     state.counters["median_ms"] = median(times);
-    state.counters["max_ms"] = times.empty() ? 0.0 : *std::max_element(times.begin(), times.end());
+    state.counters["p90_ms"] = at(0.9);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["max_ms"] = sorted.empty() ? 0.0 : sorted.back();
+    // The slowest step of the word, by its median.
+    qsizetype slowest = 0;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        if (median(stepTimes[i]) > median(stepTimes[slowest]))
+            slowest = i;
+    }
+    state.counters["slowest_step_ms"] = median(stepTimes[slowest]);
+    state.counters["slowest_step_letters"] = double(steps.at(slowest).size());
     state.counters["rows"] = w.column.listModel().rowCount();
 }
 BENCHMARK(BM_SearchKeystroke)->Iterations(220)->Unit(benchmark::kMillisecond);

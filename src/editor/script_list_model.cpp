@@ -1,13 +1,19 @@
 #include "editor/script_list_model.h"
 
 #include "app/app_model.h"
+#include "editor/code_unit_search.h"
 #include "model/chapter_document.h"
 #include "speech/speech_follower.h"
 
 #include <QCoreApplication>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QSet>
-#include <QStringMatcher>
+#include <array>
 #include <iterator>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace mirovane {
 
@@ -56,6 +62,7 @@ ScriptListModel::ScriptListModel(AppModel& model, QObject* parent)
     , m_selected(model.library().selectedID)
 {
     m_rows = filtered(std::nullopt);
+    prefoldMissing();
     connect(&m_model, &AppModel::libraryChanged, this, &ScriptListModel::follow);
     connect(&m_model, &AppModel::paceChanged, this, [this] {
         QList<int> all;
@@ -147,15 +154,40 @@ ScriptListModel::Counts ScriptListModel::counts(const Script& script) const
 QString ScriptListModel::caseFolded(const QString& text)
 {
     // What QString::toCaseFolded() gives, several times faster on the mostly plain letters of a
-    // script: those fold by arithmetic, the rest through the character tables.
+    // script: runs of ASCII fold eight at a time by arithmetic, Latin-1 through a small table
+    // taken from Qt's, the rest through the character tables.
+    static const auto latin1 = [] {
+        std::array<char16_t, 128> table {};
+        for (char16_t c = 0x80; c < 0x100; ++c)
+            table[c - 0x80] = QChar(c).toCaseFolded().unicode();
+        return table;
+    }();
     QString folded(text.size(), Qt::Uninitialized);
     const auto* in = reinterpret_cast<const char16_t*>(text.utf16());
     char16_t* out = reinterpret_cast<char16_t*>(folded.data());
     const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
+    qsizetype i = 0;
+    while (i < size) {
+#if defined(__SSE2__)
+        if (i + 8 <= size) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xFF80))),
+                    _mm_setzero_si128()))
+                == 0xFFFF) {
+                const __m128i upper = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(u'A' - 1)),
+                    _mm_cmplt_epi16(units, _mm_set1_epi16(u'Z' + 1)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                    _mm_add_epi16(units, _mm_and_si128(upper, _mm_set1_epi16(32))));
+                i += 8;
+                continue;
+            }
+        }
+#endif
         const char16_t c = in[i];
         if (c < 0x80) {
             out[i] = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+        } else if (c < 0x100) {
+            out[i] = latin1[c - 0x80];
         } else if (isHighSurrogate(c) && i + 1 < size && isLowSurrogate(in[i + 1])) {
             const char32_t code = QChar::toCaseFolded(QChar::surrogateToUcs4(c, in[i + 1]));
             out[i] = QChar::highSurrogate(code);
@@ -164,6 +196,7 @@ QString ScriptListModel::caseFolded(const QString& text)
         } else {
             out[i] = QChar(c).toCaseFolded().unicode();
         }
+        ++i;
     }
     return folded;
 }
@@ -175,6 +208,51 @@ const ScriptListModel::Folded& ScriptListModel::folded(const Script& script) con
         return *found;
     return *m_folded.insert(
         script.id, { script.title, script.text, caseFolded(script.title), caseFolded(script.text) });
+}
+
+void ScriptListModel::prefoldMissing()
+{
+    // Fewer than this are folded at the keystroke as they come: a few milliseconds at most.
+    constexpr qsizetype kWorthAThread = 64;
+    takePrefolded(false);
+    if (m_prefolding.isValid() && !m_prefolding.isFinished())
+        return;
+    // Only present scripts are kept, so this counts those never folded without a look at each;
+    // an edit of one script's text costs nothing here.
+    if (m_scripts.size() - m_folded.size() < kWorthAThread)
+        return;
+    QList<Script> missing;
+    for (const Script& script : std::as_const(m_scripts)) {
+        const auto found = m_folded.constFind(script.id);
+        if (found == m_folded.constEnd() || !sameText(found->title, script.title) || !sameText(found->text, script.text))
+            missing.append(script);
+    }
+    if (missing.size() < kWorthAThread)
+        return;
+    // Copies of the texts only: the worker touches nothing of the model.
+    m_prefolding = QtConcurrent::run([missing] {
+        QList<std::pair<QUuid, Folded>> made;
+        made.reserve(missing.size());
+        for (const Script& script : missing)
+            made.append({ script.id, { script.title, script.text, caseFolded(script.title), caseFolded(script.text) } });
+        return made;
+    });
+}
+
+void ScriptListModel::takePrefolded(bool wait) const
+{
+    if (!m_prefolding.isValid() || (!wait && !m_prefolding.isFinished()))
+        return;
+    const QList<std::pair<QUuid, Folded>> made = m_prefolding.result();
+    m_prefolding = {};
+    QSet<QUuid> present;
+    for (const Script& script : std::as_const(m_scripts))
+        present.insert(script.id);
+    for (const auto& [id, folded] : made) {
+        // A fold made here meanwhile is as new or newer.
+        if (present.contains(id) && !m_folded.contains(id))
+            m_folded.insert(id, folded);
+    }
 }
 
 ScriptListModel::Counts ScriptListModel::countsOf(const QString& text)
@@ -213,6 +291,7 @@ void ScriptListModel::follow()
             it = present.contains(it.key()) ? std::next(it) : m_counts.erase(it);
         for (auto it = m_folded.begin(); it != m_folded.end();)
             it = present.contains(it.key()) ? std::next(it) : m_folded.erase(it);
+        prefoldMissing();
         QList<qsizetype> rows = filtered(std::nullopt);
         bool sameRows = rows.size() == m_rows.size();
         for (qsizetype i = 0; sameRows && i < rows.size(); ++i)
@@ -256,10 +335,11 @@ QList<qsizetype> ScriptListModel::filtered(const std::optional<QList<qsizetype>>
         return rows;
     }
     // Folding both sides once makes the search a plain comparison of code units.
-    const QStringMatcher matcher(caseFolded(m_search), Qt::CaseSensitive);
+    takePrefolded(true);
+    const QString search = caseFolded(m_search);
     const auto test = [&](qsizetype i) {
         const Folded& script = folded(m_scripts.at(i));
-        if (matcher.indexIn(script.foldedTitle) >= 0 || matcher.indexIn(script.foldedText) >= 0)
+        if (containsCodeUnits(script.foldedTitle, search) || containsCodeUnits(script.foldedText, search))
             rows.append(i);
     };
     if (within) {

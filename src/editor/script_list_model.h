@@ -3,6 +3,7 @@
 #include "model/script.h"
 
 #include <QAbstractListModel>
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -73,6 +74,11 @@ private:
         QString foldedText;
     };
     const Folded& folded(const Script& script) const;
+    // A library that brings many scripts not yet folded has them folded on a worker thread, so
+    // that the first keystroke after start or after a new library does not fold them all.
+    void prefoldMissing();
+    // The worker's folds, once done or, with `wait`, once it is; stale ones are checked on use.
+    void takePrefolded(bool wait) const;
 
     void follow();
     void rowsChanged(const QList<int>& rows, const QList<int>& roles);
@@ -90,6 +96,7 @@ private:
     QList<std::pair<QString, QList<qsizetype>>> m_narrowed;
     mutable QHash<QUuid, CachedCounts> m_counts;
     mutable QHash<QUuid, Folded> m_folded;
+    mutable QFuture<QList<std::pair<QUuid, Folded>>> m_prefolding;
     mutable int m_countings = 0;
 };
 

@@ -1,4 +1,5 @@
 #include "app/app_model.h"
+#include "editor/code_unit_search.h"
 #include "editor/script_list_model.h"
 #include "support/test_environment.h"
 
@@ -181,6 +182,11 @@ TEST(ScriptListModelFolding, FoldsAsQtDoes)
     };
     for (const QString& sample : samples)
         EXPECT_EQ(ScriptListModel::caseFolded(sample), sample.toCaseFolded()) << sample.toStdString();
+    // Every unit of ASCII, Latin-1 and Latin Extended, alone and in runs of plain letters.
+    QString every;
+    for (char16_t c = 1; c < 0x250; ++c)
+        every += QStringLiteral("Abcdefgh") + QChar(c) + QStringLiteral("IJKLMNOPqrs");
+    EXPECT_EQ(ScriptListModel::caseFolded(every), every.toCaseFolded());
 }
 
 TEST_F(ScriptListModelTest, DeletingLettersAfterALibraryChangeSearchesTheNewTexts)
@@ -193,4 +199,54 @@ TEST_F(ScriptListModelTest, DeletingLettersAfterALibraryChangeSearchesTheNewText
     model.updateText(QStringLiteral("Moment mal"));
     rows.setSearch(QStringLiteral("mo"));
     EXPECT_EQ(titles(rows), (QStringList { QStringLiteral("Hauptversammlung"), QStringLiteral("Einwort") }));
+}
+
+TEST(ScriptListModelFolding, CodeUnitSearchFindsWhatQtFinds)
+{
+    // Needles at the start, across and at the end of eight-unit blocks, in texts of every length
+    // around them, with the first and last units found often where no match is.
+    const QString text = QStringLiteral("aXbaaXbXaXb ü ßxü abaXXa ") + QString::fromUcs4(U"\U00010428") + QStringLiteral("ende");
+    const QString needles[] = { QStringLiteral("a"), QStringLiteral("aXb"), QStringLiteral("aXXa"),
+        QStringLiteral("ü ßxü"), QStringLiteral("ende"), QStringLiteral("aXbX"), QStringLiteral("Xa X"),
+        QStringLiteral("ab"), QString::fromUcs4(U"\U00010428e"), QStringLiteral("x"), text,
+        text + QStringLiteral("!") };
+    for (qsizetype length = 0; length <= text.size(); ++length) {
+        for (qsizetype from = 0; from + length <= text.size(); from += 5) {
+            const QStringView haystack = QStringView(text).sliced(from, length);
+            for (const QString& needle : needles) {
+                EXPECT_EQ(containsCodeUnits(haystack, needle), haystack.contains(needle))
+                    << haystack.toString().toStdString() << " / " << needle.toStdString();
+            }
+        }
+    }
+    EXPECT_TRUE(containsCodeUnits(QStringView(), QStringView()));
+}
+
+TEST_F(ScriptListModelTest, ALargeLibraryFoldedAsideIsSearchedWithItsCurrentTexts)
+{
+    // Enough scripts that they are folded on a worker; an edit and a new library arrive while it
+    // may still run, and every search sees the texts as they are now.
+    const auto library = [](const QString& word) {
+        Library made;
+        for (int i = 0; i < 300; ++i)
+            made.scripts.append(script(QStringLiteral("Skript %1").arg(i), QStringLiteral("%1 Nummer %2.").arg(word).arg(i)));
+        made.selectedID = made.scripts.first().id;
+        return made;
+    };
+    model.setLibrary(library(QStringLiteral("Apfel")));
+    ScriptListModel rows(model);
+    model.updateText(QStringLiteral("BIRNE als Nummer 0."));
+    rows.setSearch(QStringLiteral("birne"));
+    EXPECT_EQ(titles(rows), QStringList { QStringLiteral("Skript 0") });
+    rows.setSearch(QStringLiteral("apfel nummer 29"));
+    EXPECT_EQ(titles(rows), (QStringList { QStringLiteral("Skript 29"), QStringLiteral("Skript 290"),
+                                QStringLiteral("Skript 291"), QStringLiteral("Skript 292"), QStringLiteral("Skript 293"),
+                                QStringLiteral("Skript 294"), QStringLiteral("Skript 295"), QStringLiteral("Skript 296"),
+                                QStringLiteral("Skript 297"), QStringLiteral("Skript 298"), QStringLiteral("Skript 299") }));
+
+    model.setLibrary(library(QStringLiteral("Kirsche")));
+    rows.setSearch(QStringLiteral("apfel"));
+    EXPECT_EQ(rows.rowCount(), 0);
+    rows.setSearch(QStringLiteral("KIRSCHE NUMMER 123."));
+    EXPECT_EQ(titles(rows), QStringList { QStringLiteral("Skript 123") });
 }

@@ -141,3 +141,46 @@ TEST(ControlHttp, ResponseBytes)
                     .endsWith("Content-Length: 0\r\nConnection: close\r\n"
                               "Cache-Control: no-store\r\n\r\n"));
 }
+
+TEST(ControlHttp, HeaderFieldsOfEveryLengthEachNameOnceTheLastValueKept)
+{
+    // Names and values around sixteen bytes, a short field at the very end of the block and one
+    // name in two spellings; the last spelling's value is the one kept.
+    QByteArray head = "GET / HTTP/1.1\r\nAccept: */*\r\nX-Sixteen-Bytes-A: 0123456789abcdef\r\n"
+                      "X-Fifteen-Bytes: 0123456789abcde\r\nX-Seventeen-Bytes-: 0123456789abcdefg\r\n"
+                      "ACCEPT:  text/plain \r\nÜber-Ä: Grüße\r\nX-Long-Name-Of-Forty-Characters-Or-So-Yes: "
+        + QByteArray(70, 'v') + "\r\nA: 1\r\nA-B: a";
+    const QMap<QString, QString> expected {
+        { QStringLiteral("accept"), QStringLiteral("text/plain") },
+        { QStringLiteral("x-sixteen-bytes-a"), QStringLiteral("0123456789abcdef") },
+        { QStringLiteral("x-fifteen-bytes"), QStringLiteral("0123456789abcde") },
+        { QStringLiteral("x-seventeen-bytes-"), QStringLiteral("0123456789abcdefg") },
+        { QStringLiteral("über-ä"), QStringLiteral("Grüße") },
+        { QStringLiteral("x-long-name-of-forty-characters-or-so-yes"), QString(70, u'v') },
+        { QStringLiteral("a"), QStringLiteral("1") },
+        { QStringLiteral("a-b"), QStringLiteral("a") },
+    };
+    const ControlHttpRequest r = parsed(request(head));
+    QMap<QString, QString> seen;
+    for (auto it = r.headers.cbegin(); it != r.headers.cend(); ++it) {
+        EXPECT_FALSE(seen.contains(it.key())) << it.key().toStdString();
+        seen.insert(it.key(), it.value());
+    }
+    EXPECT_EQ(seen, expected);
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_EQ(r.headers.value(it.key()), it.value()) << it.key().toStdString();
+    EXPECT_EQ(r.headers.constFind(u"x-missing"), r.headers.constEnd());
+
+    // Written in another order, with a value replaced afterwards, the fields are equal.
+    ControlHttpHeaders built;
+    for (auto it = expected.cend(); it != expected.cbegin();) {
+        --it;
+        built.insert(it.key(), QStringLiteral("first"));
+    }
+    EXPECT_NE(built, r.headers);
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        built.insert(it.key(), it.value());
+    EXPECT_EQ(built, r.headers);
+    built.clear();
+    EXPECT_TRUE(built.isEmpty());
+}

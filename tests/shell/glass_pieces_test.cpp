@@ -9,6 +9,8 @@
 #include "shell/glass/glass_panel.h"
 #include "support/event_loop.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace mirovane {
@@ -211,6 +213,60 @@ TEST_F(GlassPieces, NineSliceShadowOfALargePanelHasNoSeams)
         EXPECT_GE(alpha + 1, previous) << x;
         previous = alpha;
     }
+}
+
+TEST_F(GlassPieces, PanelOverItsShadowLooksAsEachDrawnOnItsOwn)
+{
+    // A stage painted as a window paints it: the shadow may bring the panel's glass along. The
+    // picture must be that of the shadow and then the panel blended one by one, give or take a
+    // rounding step where the two meet along the shape's edge.
+    QWidget stage;
+    stage.setAttribute(Qt::WA_NoSystemBackground);
+    stage.resize(420, 800);
+    auto* panel = new GlassPanel(20, &stage);
+    panel->setGeometry(40, 30, 320, 700);
+    stage.show();
+    test::spin(10);
+    QWidget* shadow = panel->shadow();
+    ASSERT_NE(shadow, nullptr);
+
+    QImage background(stage.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < background.height(); ++y) {
+        for (int x = 0; x < background.width(); ++x)
+            background.setPixel(x, y, qRgb((x * 7) % 256, (y * 3) % 256, (x * y) % 256));
+    }
+    for (const bool enabled : { true, false }) {
+        panel->setEnabled(enabled);
+        QImage together = background;
+        stage.render(&together, QPoint(), QRegion(), QWidget::DrawChildren);
+        QImage apart = background;
+        shadow->render(&apart, shadow->pos(), QRegion(), QWidget::DrawChildren);
+        panel->render(&apart, panel->pos(), QRegion(), QWidget::DrawChildren);
+        ASSERT_NE(together, background) << enabled;
+        int differing = 0;
+        int largest = 0;
+        for (int y = 0; y < together.height(); ++y) {
+            for (int x = 0; x < together.width(); ++x) {
+                const QRgb a = together.pixel(x, y);
+                const QRgb b = apart.pixel(x, y);
+                if (a == b)
+                    continue;
+                ++differing;
+                largest = std::max({ largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                    std::abs(qBlue(a) - qBlue(b)) });
+            }
+        }
+        EXPECT_LE(largest, 1) << enabled;
+        // Only along the edge: far fewer pixels than the shape's outline has.
+        EXPECT_LT(differing, 2 * (320 + 700)) << enabled;
+        if (!enabled) {
+            EXPECT_EQ(differing, 0);
+        }
+    }
+    // Drawn alone, the panel still shows its glass and the shadow only the shadow.
+    panel->setEnabled(true);
+    EXPECT_GT(qAlpha(test::renderedAlone(*panel).pixel(160, 350)), 0);
+    EXPECT_EQ(qAlpha(test::renderedAlone(*shadow).pixel(shadow->width() / 2, shadow->height() / 2)), 0);
 }
 
 TEST_F(GlassPieces, ContinuousCornersCutTheDiagonalLikeACircle)

@@ -424,10 +424,10 @@ void ControlServer::checkIdle()
 
 bool ControlServer::authorised(const ControlHttpRequest& request) const
 {
-    const auto header = request.headers.constFind(QStringLiteral("authorization"));
+    const auto header = request.headers.constFind(u"authorization");
     if (header == request.headers.constEnd())
         return false;
-    return ControlToken::matches(header->toUtf8(), m_token.toLatin1());
+    return ControlToken::matches(header.valueView().toUtf8(), m_token.toLatin1());
 }
 
 QByteArray ControlServer::errorResponse(int status, const QString& code, const QString& message)

@@ -59,7 +59,7 @@ void GlassPanel::paintGlass(
     GlassLook::strokeInside(painter, shape, radius, GlassLook::hairline, GlassLook::white(0.14));
 }
 
-void GlassPanel::paintEvent(QPaintEvent*)
+const QImage& GlassPanel::keptGlass()
 {
     const bool reduce = GlassEnvironment::reduceTransparency(this);
     const double ratio = devicePixelRatioF();
@@ -87,12 +87,28 @@ void GlassPanel::paintEvent(QPaintEvent*)
         m_glass = glass;
         m_glassKey = key;
     }
+    return m_glass;
+}
+
+const QImage* GlassPanel::glassForShadow()
+{
+    const double ratio = devicePixelRatioF();
+    if (!isEnabled() || isHidden() || ratio != std::floor(ratio))
+        return nullptr;
+    return &keptGlass();
+}
+
+void GlassPanel::paintEvent(QPaintEvent*)
+{
     QPainter painter(this);
+    if (m_shadow && m_shadow->takeGlassPainted(painter.paintEngine()))
+        return;
+    const QImage& glass = keptGlass();
     if (!isEnabled())
         painter.setOpacity(GlassLook::disabledOpacity);
     // One blend of the kept image: measured faster than filling the inside with a translucent
     // colour, which the raster engine does per pixel.
-    painter.drawImage(QPointF(0, 0), m_glass);
+    painter.drawImage(QPointF(0, 0), glass);
 }
 
 bool GlassPanel::event(QEvent* event)
@@ -132,6 +148,7 @@ void GlassPanel::followParent()
     if (!m_shadow) {
         m_shadow = new GlassPanelShadow(parent);
         m_shadow->setRadius(m_radius);
+        m_shadow->setPanel(this);
     } else if (m_shadow->parentWidget() != parent) {
         m_shadow->setParent(parent);
     }

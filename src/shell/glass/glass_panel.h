@@ -31,6 +31,11 @@ public:
     // The widget that draws the shadow; none while the panel has no parent.
     QWidget* shadow() const;
 
+    // The kept glass for the shadow to draw with itself, or null while the panel draws its own
+    // (disabled, so at an opacity, or at a fractional pixel ratio, where the two would not meet
+    // on whole pixels).
+    const QImage* glassForShadow();
+
     // Draws the panel's glass into `shape` (fill, tint, border); what paintEvent draws.
     static void paintGlass(
         QPainter& painter, const QRectF& shape, double radius, const QColor& tint, bool reduceTransparency);
@@ -42,6 +47,7 @@ protected:
 private:
     void followParent();
     void placeShadow();
+    const QImage& keptGlass();
 
     double m_radius;
     QColor m_tint;

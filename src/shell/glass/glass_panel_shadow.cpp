@@ -2,12 +2,14 @@
 
 #include "platform/image/image_ops.h"
 #include "shell/glass/continuous_shape.h"
+#include "shell/glass/glass_panel.h"
 #include "shell/glass/glass_look.h"
 #include "shell/glass/kept_images.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
+#include <utility>
 
 namespace mirovane {
 
@@ -31,6 +33,33 @@ GlassPanelShadow::GlassPanelShadow(QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
+    watchParent();
+}
+
+void GlassPanelShadow::watchParent()
+{
+    if (m_watchedParent == parentWidget())
+        return;
+    if (m_watchedParent)
+        m_watchedParent->removeEventFilter(this);
+    m_watchedParent = parentWidget();
+    if (m_watchedParent)
+        m_watchedParent->installEventFilter(this);
+    m_parentPainted = false;
+}
+
+bool GlassPanelShadow::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange)
+        watchParent();
+    return QWidget::event(event);
+}
+
+bool GlassPanelShadow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watchedParent && event->type() == QEvent::Paint)
+        m_parentPainted = true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void GlassPanelShadow::setRadius(double radius)
@@ -163,15 +192,62 @@ void GlassPanelShadow::paintShadow(
     }
 }
 
-void GlassPanelShadow::paintEvent(QPaintEvent*)
+void GlassPanelShadow::setPanel(GlassPanel* panel)
 {
+    m_panel = panel;
+    update();
+}
+
+bool GlassPanelShadow::takeGlassPainted(const QPaintEngine* engine)
+{
+    const bool painted = engine && m_glassPaintedBy == engine;
+    m_glassPaintedBy = nullptr;
+    return painted;
+}
+
+const QImage& GlassPanelShadow::withGlass(const QImage& shadow, const QImage& glass)
+{
+    if (m_withGlass.isNull() || m_withGlassShadow != shadow.cacheKey() || m_withGlassGlass != glass.cacheKey()) {
+        const QMargins margins = GlassLook::shadowMargins();
+        const double ratio = shadow.devicePixelRatio();
+        m_withGlass = QImage(shadow.size(), QImage::Format_ARGB32_Premultiplied);
+        m_withGlass.fill(Qt::transparent);
+        m_withGlass.setDevicePixelRatio(ratio);
+        QPainter painter(&m_withGlass);
+        // The parts the shadow shows on its own, then the glass over them.
+        const QSizeF shape(width() - margins.left() - margins.right(), height() - margins.top() - margins.bottom());
+        paintShadow(painter, QPointF(margins.left(), margins.top()), shape, ratio);
+        painter.drawImage(QPointF(margins.left(), margins.top()), glass);
+        painter.end();
+        m_withGlassShadow = shadow.cacheKey();
+        m_withGlassGlass = glass.cacheKey();
+    }
+    return m_withGlass;
+}
+
+void GlassPanelShadow::paintEvent(QPaintEvent* event)
+{
+    m_glassPaintedBy = nullptr;
+    const bool inParentsPass = std::exchange(m_parentPainted, false);
     const QMargins margins = GlassLook::shadowMargins();
     const QSizeF shape(width() - margins.left() - margins.right(), height() - margins.top() - margins.bottom());
     if (shape.isEmpty())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    paintShadow(painter, QPointF(margins.left(), margins.top()), shape, devicePixelRatioF());
+    const double ratio = devicePixelRatioF();
+    const QImage* glass = inParentsPass && m_panel && m_panel->parentWidget() == parentWidget()
+            && m_panel->geometry().marginsAdded(margins) == geometry()
+        ? m_panel->glassForShadow()
+        : nullptr;
+    if (glass) {
+        painter.drawImage(QPointF(0, 0), withGlass(shadowFor(shape, ratio), *glass));
+        // The panel paints right after, in this pass, when the region reaches it.
+        if (event->region().intersects(QRect(QPoint(margins.left(), margins.top()), shape.toSize())))
+            m_glassPaintedBy = painter.paintEngine();
+        return;
+    }
+    paintShadow(painter, QPointF(margins.left(), margins.top()), shape, ratio);
 }
 
 } // namespace mirovane
