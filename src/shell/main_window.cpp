@@ -12,6 +12,10 @@
 #include "editor/scripts_column_view.h"
 #include "engines/speech_backend_catalog.h"
 #include "model/inbox_importer.h"
+#include "onboarding/guided_tour.h"
+#include "onboarding/guided_tour_overlay.h"
+#include "onboarding/onboarding.h"
+#include "onboarding/onboarding_hooks.h"
 #include "platform/accessibility/accessibility_settings.h"
 #include "platform/bluetooth/bluez_bluetooth_devices.h"
 #include "platform/defaults/defaults.h"
@@ -32,10 +36,6 @@
 #include "shell/studio_bar_view.h"
 #include "shell/top_bar.h"
 #include "shell/tour_anchors.h"
-#include "onboarding/guided_tour.h"
-#include "onboarding/guided_tour_overlay.h"
-#include "onboarding/onboarding.h"
-#include "onboarding/onboarding_hooks.h"
 #include "speech/voice_controller.h"
 
 #include <QCoreApplication>

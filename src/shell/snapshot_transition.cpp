@@ -64,13 +64,15 @@ SnapshotTransition::SnapshotTransition(QWidget* parent, int durationMs)
 
 SnapshotTransition::~SnapshotTransition() = default;
 
-void SnapshotTransition::addLayer(QPixmap picture, const QRect& frame, const TransitionLook& from, const TransitionLook& to)
+void SnapshotTransition::addLayer(
+    QPixmap picture, const QRect& frame, const TransitionLook& from, const TransitionLook& to)
 {
     QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     m_layers.push_back({ std::move(image), nullptr, frame, from, to });
 }
 
-void SnapshotTransition::addLayer(QWidget* source, const QRect& frame, const TransitionLook& from, const TransitionLook& to)
+void SnapshotTransition::addLayer(
+    QWidget* source, const QRect& frame, const TransitionLook& from, const TransitionLook& to)
 {
     m_layers.push_back({ {}, source, frame, from, to });
 }

@@ -13,7 +13,10 @@
 #include "shell/main_window.h"
 #include "shell/snapshot_transition.h"
 #include "shell/studio_bar_fixture.h"
+#include "shell/studio_bar_host.h"
+#include "shell/studio_bar_view.h"
 #include "shell/top_bar.h"
+#include "shell/tour_anchors.h"
 #include "support/event_loop.h"
 
 #include <QApplication>
@@ -433,6 +436,58 @@ TEST_F(MainWindowTest, TheTextFadesOutAndInUnlessMotionIsReduced)
     EXPECT_EQ(window().layerTransition(), nullptr);
     EXPECT_TRUE(window().stage()->isVisible());
     EXPECT_FALSE(window().stage()->canvas().testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+// A change of edge moves the bar, or swaps its form with the pictures moving and fading; after
+// any sequence, also one cut short, the bar is the one a direct switch gives, in its place.
+TEST_F(MainWindowTest, AChangeOfEdgeMovesTheBarOrSwapsItsFormAndEndsInPlace)
+{
+    FakeAccessibilitySettings settings;
+    GlassEnvironment::setAccessibility(&window(), &settings);
+    ui.setStudioEdge(StudioEdge::bottom);
+    show();
+    StudioBarHost* host = window().studioBar();
+    const auto settled = [&] {
+        return spinUntil(
+            [&] {
+                return !host->transition()
+                    && host->bar()->geometry()
+                    == (host->bar()->isVertical() ? window().layoutGeometry().rail : window().layoutGeometry().bar);
+            },
+            2000);
+    };
+
+    ui.setStudioEdge(StudioEdge::left);
+    ASSERT_NE(host->transition(), nullptr);
+    EXPECT_TRUE(host->bar()->isVertical());
+    EXPECT_FALSE(host->bar()->isVisible());
+    EXPECT_EQ(host->transition()->layerLook(0), transition::shown()); // the bar leaves downwards
+    EXPECT_EQ(host->transition()->layerLook(1).offset, QPointF(-88, 0)); // the rail comes from the left
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(host->bar()->isVisible());
+
+    ui.setStudioEdge(StudioEdge::right);
+    EXPECT_EQ(host->transition(), nullptr);
+    EXPECT_NE(host->bar()->geometry(), window().layoutGeometry().rail); // still travelling
+    ASSERT_TRUE(settled());
+
+    ui.setStudioEdge(StudioEdge::top);
+    ASSERT_NE(host->transition(), nullptr);
+    spin(60);
+    ui.setStudioEdge(StudioEdge::bottom);
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(host->bar()->isVertical());
+    EXPECT_TRUE(host->bar()->isVisible());
+    for (auto* overlay : window().findChildren<SnapshotTransition*>())
+        EXPECT_FALSE(overlay->isVisible());
+
+    settings.setReduceMotion(true);
+    ui.setStudioEdge(StudioEdge::left);
+    EXPECT_EQ(host->transition(), nullptr);
+    EXPECT_TRUE(host->bar()->isVisible());
+    EXPECT_EQ(host->bar()->geometry(), window().layoutGeometry().rail);
+    ui.setStudioEdge(StudioEdge::right);
+    EXPECT_EQ(host->bar()->geometry(), window().layoutGeometry().rail);
 }
 
 } // namespace
