@@ -125,10 +125,10 @@ constexpr int kSpringMs = 280;
 constexpr int kTextSpringMs = 200;
 
 // A picture of the widget as it is now, its children laid out first.
-QPixmap snapshot(QWidget* widget)
+QImage snapshot(QWidget* widget)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    return widget->grab();
+    return SnapshotTransition::picture(widget);
 }
 
 } // namespace
@@ -310,7 +310,7 @@ void MainWindow::switchEditing()
     endLayerTransition();
     const bool animated = animating();
     QWidget* outgoing = m_ui.editing() ? static_cast<QWidget*>(m_stage) : m_editor.data();
-    QPixmap before;
+    QImage before;
     QRect beforeFrame;
     if (animated && outgoing && outgoing->isVisible()) {
         before = snapshot(outgoing);
@@ -338,7 +338,7 @@ void MainWindow::switchTextVisible()
         return;
     endLayerTransition();
     const bool animated = animating() && m_stage->isVisible();
-    const QPixmap before = animated ? snapshot(m_stage) : QPixmap();
+    const QImage before = animated ? snapshot(m_stage) : QImage();
     m_stage->setTextVisible(m_ui.prompterVisible());
     if (!animated)
         return;

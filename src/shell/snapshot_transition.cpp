@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QVariantAnimation>
 #include <algorithm>
+#include <array>
 
 namespace mirovane {
 
@@ -65,16 +66,67 @@ SnapshotTransition::SnapshotTransition(QWidget* parent, int durationMs)
 SnapshotTransition::~SnapshotTransition() = default;
 
 void SnapshotTransition::addLayer(
-    QPixmap picture, const QRect& frame, const TransitionLook& from, const TransitionLook& to)
+    QImage picture, const QRect& frame, const TransitionLook& from, const TransitionLook& to)
 {
-    QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    m_layers.push_back({ std::move(image), nullptr, frame, from, to });
+    m_layers.push_back({ std::move(picture), nullptr, frame, from, to, {} });
+}
+
+namespace {
+// Whole-window pictures are used again between transitions: fresh ones cost more in page faults
+// than their painting does.
+QImage& pooledImage(QSize pixels)
+{
+    static std::array<QImage, 6> pool;
+    static QImage overflow;
+    QImage* spare = nullptr;
+    for (QImage& image : pool) {
+        const bool inUse = !image.isNull() && !image.isDetached();
+        if (inUse)
+            continue;
+        if (image.size() == pixels)
+            return image;
+        if (!spare || image.isNull())
+            spare = &image;
+    }
+    QImage& fresh = spare ? *spare : overflow;
+    fresh = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    return fresh;
+}
+
+// Nearest-neighbour: the scale stays near 1 and moves too fast for filtering to show.
+void scaleInto(const QImage& source, QImage& target, QSize pixels)
+{
+    std::vector<int> columns(std::size_t(pixels.width()));
+    for (int x = 0; x < pixels.width(); ++x)
+        columns[std::size_t(x)] = int(qint64(x) * source.width() / pixels.width());
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* from
+            = reinterpret_cast<const QRgb*>(source.constScanLine(int(qint64(y) * source.height() / pixels.height())));
+        auto* to = reinterpret_cast<QRgb*>(target.scanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            to[x] = from[columns[std::size_t(x)]];
+    }
+}
+} // namespace
+
+QImage SnapshotTransition::picture(QWidget* widget)
+{
+    const double ratio = widget->devicePixelRatioF();
+    QImage& image = pooledImage((QSizeF(widget->size()) * ratio).toSize());
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        widget->render(
+            &painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+    }
+    return image;
 }
 
 void SnapshotTransition::addLayer(
     QWidget* source, const QRect& frame, const TransitionLook& from, const TransitionLook& to)
 {
-    m_layers.push_back({ {}, source, frame, from, to });
+    m_layers.push_back({ {}, source, frame, from, to, {} });
 }
 
 void SnapshotTransition::takePictures()
@@ -84,7 +136,7 @@ void SnapshotTransition::takePictures()
     for (Layer& layer : m_layers) {
         if (!layer.source)
             continue;
-        layer.picture = layer.source->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        layer.picture = picture(layer.source);
         layer.source = nullptr;
     }
     update();
@@ -103,6 +155,8 @@ void SnapshotTransition::finish()
     m_done = true;
     m_clock->stop();
     hide();
+    // The pictures go back to the pool at once.
+    m_layers.clear();
     Q_EMIT finished();
     deleteLater();
 }
@@ -138,7 +192,7 @@ void SnapshotTransition::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     for (std::size_t i = 0; i < m_layers.size(); ++i) {
-        const Layer& layer = m_layers[i];
+        Layer& layer = m_layers[i];
         const TransitionLook look = layerLook(int(i));
         if (look.opacity <= 0.004 || layer.picture.isNull())
             continue;
@@ -151,10 +205,19 @@ void SnapshotTransition::paintEvent(QPaintEvent*)
             continue;
         }
         // Scaled apart, then blended unscaled: the painter's own scaled blend of a whole-window
-        // picture costs several frames' worth. Unfiltered, as the scale stays near 1 and moves.
-        QImage scaled = layer.picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        scaled.setDevicePixelRatio(ratio);
-        painter.drawImage(target.topLeft(), scaled);
+        // picture costs several frames' worth.
+        if (pixels.width() > layer.picture.width() || pixels.height() > layer.picture.height()) {
+            QImage scaled = layer.picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            scaled.setDevicePixelRatio(ratio);
+            painter.drawImage(target.topLeft(), scaled);
+            continue;
+        }
+        if (layer.scaled.size() != layer.picture.size()) {
+            layer.scaled = QImage(layer.picture.size(), QImage::Format_ARGB32_Premultiplied);
+            layer.scaled.setDevicePixelRatio(ratio);
+        }
+        scaleInto(layer.picture, layer.scaled, pixels);
+        painter.drawImage(QRectF(target), layer.scaled, QRectF(QPointF(), QSizeF(pixels)));
     }
 }
 

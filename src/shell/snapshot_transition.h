@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-#include <QPixmap>
 #include <QPointF>
 #include <QPointer>
 #include <QRect>
@@ -44,10 +43,12 @@ class SnapshotTransition : public QWidget {
 
 public:
     SnapshotTransition(QWidget* parent, int durationMs);
+    // A picture of the widget as it looks now, like QWidget::grab.
+    static QImage picture(QWidget* widget);
     ~SnapshotTransition() override;
 
     // `frame` in the parent's coordinates, where the widget stood or will stand.
-    void addLayer(QPixmap picture, const QRect& frame, const TransitionLook& from, const TransitionLook& to);
+    void addLayer(QImage picture, const QRect& frame, const TransitionLook& from, const TransitionLook& to);
     // The picture of `source` is taken with the first frame after `start`: a layer that starts
     // unseen need not hold up the switch that made it.
     void addLayer(QWidget* source, const QRect& frame, const TransitionLook& from, const TransitionLook& to);
@@ -76,6 +77,7 @@ private:
         QRect frame;
         TransitionLook from;
         TransitionLook to;
+        QImage scaled; // the picture at this frame's scale, in its top left
     };
     QRect paintedRect(const Layer& layer, const TransitionLook& look) const;
 

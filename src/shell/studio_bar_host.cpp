@@ -148,7 +148,7 @@ void StudioBarHost::changeEdge()
         move->start(QAbstractAnimation::DeleteWhenStopped);
         return;
     }
-    const QPixmap leaving = animated && !before.isEmpty() ? m_bar->grab() : QPixmap();
+    const QImage leaving = animated && !before.isEmpty() ? SnapshotTransition::picture(m_bar) : QImage();
     rebuild();
     m_placed = frame();
     m_bar->setGeometry(m_placed);

@@ -57,7 +57,7 @@ TEST(SnapshotTransition, PaintsThePictureScaledAroundItsCentreAndFaded)
 {
     QWidget parent;
     parent.resize(300, 300);
-    QPixmap red(200, 200);
+    QImage red(200, 200, QImage::Format_ARGB32_Premultiplied);
     red.fill(Qt::red);
     auto* overlay = new SnapshotTransition(&parent, 280);
     overlay->addLayer(red, QRect(50, 50, 200, 200), { 0.5, 0, {} }, transition::shown());
