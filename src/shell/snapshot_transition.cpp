@@ -76,7 +76,8 @@ namespace {
 // than their painting does.
 QImage& pooledImage(QSize pixels)
 {
-    static std::array<QImage, 6> pool;
+    // Four: the two layers of a transition and the two of the studio bar's, a few megabytes each.
+    static std::array<QImage, 4> pool;
     static QImage overflow;
     QImage* spare = nullptr;
     for (QImage& image : pool) {
