@@ -9,6 +9,7 @@
 #include "prompter/widgets/prompter_canvas.h"
 #include "prompter/widgets/ring_light_editor.h"
 #include "prompter/widgets/stage_view.h"
+#include "shell/snapshot_transition.h"
 #include "support/frame_times.h"
 
 #include <QApplication>
@@ -143,6 +144,43 @@ void PlayingFrame(benchmark::State& state)
     state.counters["canvas_paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(PlayingFrame)->Unit(benchmark::kMillisecond);
+
+[[gnu::noinline]] void stepTransition(SnapshotTransition& transition, double t, QWidget& window)
+{
+    transition.setProgress(t);
+    QCoreApplication::sendPostedEvents(window.windowHandle(), QEvent::UpdateRequest);
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+}
+
+// One frame of a running transition of the stage and editor layer: entering editing (0) or
+// hiding the text (1), after the first, which takes the incoming picture. The clock is held,
+// each frame sets the next moment.
+void TransitionFrame(benchmark::State& state)
+{
+    Window w(true);
+    w.model->add(QStringLiteral("Rede"), QStringLiteral("Hallo"));
+    w.model->setPlaying(true);
+    QApplication::processEvents();
+    if (state.range(0) == 0)
+        w.ui->setEditing(true);
+    else
+        w.ui->setPrompterVisible(false);
+    SnapshotTransition* transition = w.window->layerTransition();
+    if (!transition) {
+        state.SkipWithError("no transition");
+        return;
+    }
+    transition->takePictures();
+    FrameTimes times;
+    int i = 0;
+    for (auto _ : state) {
+        times.start();
+        stepTransition(*transition, (i++ % 17) / 16.0, *w.window);
+        times.stop();
+    }
+    times.report(state);
+}
+BENCHMARK(TransitionFrame)->ArgName("kind")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 // Switching a column (0), the edge (1) or the editing mode (2), or all three in turn (3), lays
 // the window out again; with `painted`, the shown window also paints the result.

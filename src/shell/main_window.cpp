@@ -12,6 +12,10 @@
 #include "editor/scripts_column_view.h"
 #include "engines/speech_backend_catalog.h"
 #include "model/inbox_importer.h"
+#include "onboarding/guided_tour.h"
+#include "onboarding/guided_tour_overlay.h"
+#include "onboarding/onboarding.h"
+#include "onboarding/onboarding_hooks.h"
 #include "platform/accessibility/accessibility_settings.h"
 #include "platform/bluetooth/bluez_bluetooth_devices.h"
 #include "platform/defaults/defaults.h"
@@ -27,16 +31,14 @@
 #include "remote/widgets/control_server.h"
 #include "shell/glass/glass_environment.h"
 #include "shell/glass/glass_panel.h"
+#include "shell/snapshot_transition.h"
 #include "shell/studio_bar_host.h"
 #include "shell/studio_bar_view.h"
 #include "shell/top_bar.h"
 #include "shell/tour_anchors.h"
-#include "onboarding/guided_tour.h"
-#include "onboarding/guided_tour_overlay.h"
-#include "onboarding/onboarding.h"
-#include "onboarding/onboarding_hooks.h"
 #include "speech/voice_controller.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -120,6 +122,14 @@ QWidget* placeholderPanel(const QString& title, QWidget* parent)
 const QString kOnboardingShown = QStringLiteral("onboardingShownV1");
 const QString kRecordingMode = QStringLiteral("recordingMode");
 constexpr int kSpringMs = 280;
+constexpr int kTextSpringMs = 200;
+
+// A picture of the widget as it is now, its children laid out first.
+QImage snapshot(QWidget* widget)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return SnapshotTransition::picture(widget);
+}
 
 } // namespace
 
@@ -164,16 +174,8 @@ MainWindow::MainWindow(
 
     syncStage();
     connect(&m_model, &AppModel::errorChanged, this, &MainWindow::showError);
-    connect(&m_ui, &GlassUIState::prompterVisibleChanged, this, [this] {
-        m_background->setDim(m_ui.prompterVisible());
-        if (m_stage)
-            m_stage->setTextVisible(m_ui.prompterVisible());
-    });
-    connect(&m_ui, &GlassUIState::editingChanged, this, [this] {
-        syncStage();
-        syncEditor();
-        relayout(true);
-    });
+    connect(&m_ui, &GlassUIState::prompterVisibleChanged, this, &MainWindow::switchTextVisible);
+    connect(&m_ui, &GlassUIState::editingChanged, this, &MainWindow::switchEditing);
     connect(&m_ui, &GlassUIState::studioEdgeChanged, this, [this] { relayout(true); });
     auto lastColumns = std::make_shared<std::pair<bool, bool>>(
         m_model.settings().leftPanelVisible, m_model.settings().rightPanelVisible);
@@ -262,7 +264,90 @@ VoiceController* MainWindow::voice() const
 
 bool MainWindow::reduceMotion() const
 {
-    return GlassEnvironment::accessibility().reduceMotion();
+    return GlassEnvironment::reduceMotion(this);
+}
+
+SnapshotTransition* MainWindow::layerTransition() const
+{
+    return m_layerTransition;
+}
+
+bool MainWindow::animating() const
+{
+    return isVisible() && !reduceMotion();
+}
+
+// A transition still running jumps to its end first, so that the next one starts from the real
+// widgets in their final state.
+void MainWindow::endLayerTransition()
+{
+    if (m_layerTransition)
+        m_layerTransition->finish();
+}
+
+// The incoming widget stays hidden, and so out of reach of input, until the pictures have played.
+SnapshotTransition* MainWindow::beginLayerTransition(QWidget* incoming, int durationMs)
+{
+    auto* transition = new SnapshotTransition(m_content, durationMs);
+    transition->stackUnder(m_fade);
+    m_layerTransition = transition;
+    // Laid out while still shown: a hidden widget's layout waits.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    incoming->hide();
+    QPointer<QWidget> shown(incoming);
+    connect(transition, &SnapshotTransition::finished, this, [this, shown, transition] {
+        if (m_layerTransition == transition)
+            m_layerTransition = nullptr;
+        if (shown)
+            shown->show();
+    });
+    return transition;
+}
+
+// The stage and the editor take each other's place, growing from 0.98 and fading in, and the reverse.
+void MainWindow::switchEditing()
+{
+    endLayerTransition();
+    const bool animated = animating();
+    QWidget* outgoing = m_ui.editing() ? static_cast<QWidget*>(m_stage) : m_editor.data();
+    QImage before;
+    QRect beforeFrame;
+    if (animated && outgoing && outgoing->isVisible()) {
+        before = snapshot(outgoing);
+        beforeFrame = outgoing->geometry();
+    }
+    syncStage();
+    syncEditor();
+    relayout(true);
+    QWidget* incoming = m_ui.editing() ? m_editor.data() : static_cast<QWidget*>(m_stage);
+    if (!animated || !incoming)
+        return;
+    SnapshotTransition* transition = beginLayerTransition(incoming, kSpringMs);
+    if (!before.isNull())
+        transition->addLayer(before, beforeFrame, transition::shown(), transition::hiddenScaled());
+    // Its picture comes with the first frame: it starts unseen, and the switch stays short.
+    transition->addLayer(incoming, incoming->geometry(), transition::hiddenScaled(), transition::shown());
+    transition->start();
+}
+
+// The text and its labels fade out or in while the background's dim follows on its own.
+void MainWindow::switchTextVisible()
+{
+    m_background->setDim(m_ui.prompterVisible());
+    if (!m_stage)
+        return;
+    endLayerTransition();
+    const bool animated = animating() && m_stage->isVisible();
+    const QImage before = animated ? snapshot(m_stage) : QImage();
+    m_stage->setTextVisible(m_ui.prompterVisible());
+    if (!animated)
+        return;
+    const QRect frame = m_stage->geometry();
+    SnapshotTransition* transition = beginLayerTransition(m_stage, kTextSpringMs);
+    const TransitionLook faded { 1, 0, {} };
+    transition->addLayer(before, frame, transition::shown(), faded);
+    transition->addLayer(m_stage, frame, faded, transition::shown());
+    transition->start();
 }
 
 // The stage exists only while not editing; leaving the editor makes a new one.
@@ -371,8 +456,11 @@ void MainWindow::relayout(bool animated)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_content && event->type() == QEvent::Resize)
+    if (watched == m_content && event->type() == QEvent::Resize) {
+        // Its pictures were taken at the old size.
+        endLayerTransition();
         relayout(false);
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -17,6 +17,7 @@ class AudioOnlyRecorder;
 class CameraController;
 class GlassUIState;
 class StageBackground;
+class SnapshotTransition;
 class StageView;
 class StudioBarHost;
 class TopBar;
@@ -70,6 +71,9 @@ public:
     // The widget the guided tour lays its overlay into, above the columns and below the top bar.
     QWidget* overlaySlot() const { return m_overlaySlot; }
     GuidedTourOverlay* tourOverlay() const { return m_tourOverlay; }
+    // The stage or editor layer's transition while one runs (entering or leaving editing, the
+    // text shown or hidden); null otherwise.
+    SnapshotTransition* layerTransition() const;
     QMessageBox* alert() const { return m_alert; }
     // Opens the onboarding and starts the tour on request; follows the tour's layout changes.
     OnboardingHooks& onboardingHooks() const { return *m_onboardingHooks; }
@@ -99,6 +103,11 @@ private:
     void placePanel(QWidget* panel, const QRect& target, bool animated, int hiddenDirection);
     VoiceController* voice() const;
     bool reduceMotion() const;
+    bool animating() const;
+    void switchEditing();
+    void switchTextVisible();
+    void endLayerTransition();
+    SnapshotTransition* beginLayerTransition(QWidget* incoming, int durationMs);
 
     AppModel& m_model;
     GlassUIState& m_ui;
@@ -124,6 +133,7 @@ private:
     QTimer* m_onboardingTimer = nullptr;
     OnboardingHooks* m_onboardingHooks = nullptr;
     GuidedTourOverlay* m_tourOverlay = nullptr;
+    QPointer<SnapshotTransition> m_layerTransition;
     std::unique_ptr<VoiceActivity> m_voiceActivity;
     MainWindowGeometry m_geometry;
 

@@ -1,13 +1,22 @@
 #include "app/glass_ui_state.h"
 #include "app/window_placement.h"
 #include "editor/editor_view.h"
+#include "fakes/fake_accessibility_settings.h"
 #include "model/inbox_importer.h"
 #include "model/library_file.h"
 #include "onboarding/onboarding.h"
+#include "prompter/widgets/prompter_canvas.h"
+#include "prompter/widgets/ring_light_editor.h"
+#include "prompter/widgets/stage_view.h"
+#include "shell/glass/glass_environment.h"
 #include "shell/glass/glass_icon_button.h"
 #include "shell/main_window.h"
+#include "shell/snapshot_transition.h"
 #include "shell/studio_bar_fixture.h"
+#include "shell/studio_bar_host.h"
+#include "shell/studio_bar_view.h"
 #include "shell/top_bar.h"
+#include "shell/tour_anchors.h"
 #include "support/event_loop.h"
 
 #include <QApplication>
@@ -328,6 +337,157 @@ TEST_F(MainWindowTest, TheInboxWatchStartsOncePerProcess)
     }
     EXPECT_TRUE(InboxImporter::shared().isWatching());
     EXPECT_EQ(InboxImporter::shared().folder(), watched);
+}
+
+// Entering and leaving editing: with motion, the layers' pictures play and the real widgets
+// appear at the end, as a direct switch leaves them; with reduced motion the switch is direct.
+TEST_F(MainWindowTest, EditingSwitchPlaysAScaledFadeAndEndsAsADirectSwitch)
+{
+    FakeAccessibilitySettings settings;
+    GlassEnvironment::setAccessibility(&window(), &settings);
+    model.add(QStringLiteral("Rede"), QStringLiteral("Hallo"));
+    show();
+    for (const bool reduce : { false, true }) {
+        SCOPED_TRACE(reduce ? "reduced motion" : "motion");
+        settings.setReduceMotion(reduce);
+        ui.setEditing(true);
+        SnapshotTransition* transition = window().layerTransition();
+        ASSERT_NE(window().editor(), nullptr);
+        EXPECT_EQ(window().stage(), nullptr);
+        if (reduce) {
+            EXPECT_EQ(transition, nullptr);
+            EXPECT_TRUE(window().editor()->isVisible());
+        } else {
+            ASSERT_NE(transition, nullptr);
+            EXPECT_EQ(transition->durationMs(), 280);
+            EXPECT_FALSE(window().editor()->isVisible());
+            // The stage leaves and the editor enters.
+            EXPECT_EQ(transition->layerLook(0), transition::shown());
+            EXPECT_EQ(transition->layerLook(1), transition::hiddenScaled());
+            ASSERT_TRUE(spinUntil([&] { return window().layerTransition() == nullptr; }, 2000));
+        }
+        QWidget* editor = window().editor();
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->geometry(), window().layoutGeometry().editor);
+        // The editor, not a leftover overlay, takes the mouse.
+        QWidget* hit = window().centralWidget()->childAt(editor->geometry().center());
+        EXPECT_TRUE(hit == editor || editor->isAncestorOf(hit));
+
+        ui.setEditing(false);
+        EXPECT_EQ(window().layerTransition() != nullptr, !reduce);
+        ASSERT_TRUE(spinUntil([&] { return window().layerTransition() == nullptr; }, 2000));
+        ASSERT_NE(window().stage(), nullptr);
+        EXPECT_TRUE(window().stage()->isVisible());
+        EXPECT_EQ(window().editor(), nullptr);
+    }
+}
+
+TEST_F(MainWindowTest, ASwitchDuringATransitionEndsInTheLastState)
+{
+    model.add(QStringLiteral("Rede"), QStringLiteral("Hallo"));
+    show();
+    ui.setEditing(true);
+    spin(100);
+    ui.setEditing(false);
+    ASSERT_NE(window().layerTransition(), nullptr);
+    EXPECT_FALSE(window().stage()->isVisible());
+    spin(50);
+    ui.setEditing(true);
+    ui.setPrompterVisible(false); // no stage while editing: nothing to fade
+    ASSERT_TRUE(spinUntil([&] { return window().layerTransition() == nullptr; }, 2000));
+    spin(20);
+    EXPECT_EQ(window().stage(), nullptr);
+    ASSERT_NE(window().editor(), nullptr);
+    EXPECT_TRUE(window().editor()->isVisible());
+    for (auto* overlay : window().findChildren<SnapshotTransition*>())
+        EXPECT_FALSE(overlay->isVisible());
+
+    ui.setEditing(false);
+    spin(60);
+    ui.setPrompterVisible(true);
+    ASSERT_NE(window().layerTransition(), nullptr);
+    EXPECT_EQ(window().layerTransition()->durationMs(), 200);
+    ASSERT_TRUE(spinUntil([&] { return window().layerTransition() == nullptr; }, 2000));
+    StageView* stage = window().stage();
+    ASSERT_NE(stage, nullptr);
+    EXPECT_TRUE(stage->isVisible());
+    EXPECT_FALSE(stage->canvas().testAttribute(Qt::WA_TransparentForMouseEvents)); // the text is shown
+}
+
+TEST_F(MainWindowTest, TheTextFadesOutAndInUnlessMotionIsReduced)
+{
+    FakeAccessibilitySettings settings;
+    GlassEnvironment::setAccessibility(&window(), &settings);
+    show();
+    ui.setPrompterVisible(false);
+    SnapshotTransition* transition = window().layerTransition();
+    ASSERT_NE(transition, nullptr);
+    EXPECT_FALSE(window().stage()->isVisible());
+    transition->setProgress(0.5);
+    EXPECT_NEAR(transition->layerLook(0).opacity, 0.125, 1e-9); // the picture with the text
+    EXPECT_NEAR(transition->layerLook(1).opacity, 0.875, 1e-9);
+    EXPECT_DOUBLE_EQ(transition->layerLook(1).scale, 1);
+    ASSERT_TRUE(spinUntil([&] { return window().layerTransition() == nullptr; }, 2000));
+    EXPECT_TRUE(window().stage()->isVisible());
+    EXPECT_TRUE(window().stage()->canvas().testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    settings.setReduceMotion(true);
+    ui.setPrompterVisible(true);
+    EXPECT_EQ(window().layerTransition(), nullptr);
+    EXPECT_TRUE(window().stage()->isVisible());
+    EXPECT_FALSE(window().stage()->canvas().testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+// A change of edge moves the bar, or swaps its form with the pictures moving and fading; after
+// any sequence, also one cut short, the bar is the one a direct switch gives, in its place.
+TEST_F(MainWindowTest, AChangeOfEdgeMovesTheBarOrSwapsItsFormAndEndsInPlace)
+{
+    FakeAccessibilitySettings settings;
+    GlassEnvironment::setAccessibility(&window(), &settings);
+    ui.setStudioEdge(StudioEdge::bottom);
+    show();
+    StudioBarHost* host = window().studioBar();
+    const auto settled = [&] {
+        return spinUntil(
+            [&] {
+                return !host->transition()
+                    && host->bar()->geometry()
+                    == (host->bar()->isVertical() ? window().layoutGeometry().rail : window().layoutGeometry().bar);
+            },
+            2000);
+    };
+
+    ui.setStudioEdge(StudioEdge::left);
+    ASSERT_NE(host->transition(), nullptr);
+    EXPECT_TRUE(host->bar()->isVertical());
+    EXPECT_FALSE(host->bar()->isVisible());
+    EXPECT_EQ(host->transition()->layerLook(0), transition::shown()); // the bar leaves downwards
+    EXPECT_EQ(host->transition()->layerLook(1).offset, QPointF(-88, 0)); // the rail comes from the left
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(host->bar()->isVisible());
+
+    ui.setStudioEdge(StudioEdge::right);
+    EXPECT_EQ(host->transition(), nullptr);
+    EXPECT_NE(host->bar()->geometry(), window().layoutGeometry().rail); // still travelling
+    ASSERT_TRUE(settled());
+
+    ui.setStudioEdge(StudioEdge::top);
+    ASSERT_NE(host->transition(), nullptr);
+    spin(60);
+    ui.setStudioEdge(StudioEdge::bottom);
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(host->bar()->isVertical());
+    EXPECT_TRUE(host->bar()->isVisible());
+    for (auto* overlay : window().findChildren<SnapshotTransition*>())
+        EXPECT_FALSE(overlay->isVisible());
+
+    settings.setReduceMotion(true);
+    ui.setStudioEdge(StudioEdge::left);
+    EXPECT_EQ(host->transition(), nullptr);
+    EXPECT_TRUE(host->bar()->isVisible());
+    EXPECT_EQ(host->bar()->geometry(), window().layoutGeometry().rail);
+    ui.setStudioEdge(StudioEdge::right);
+    EXPECT_EQ(host->bar()->geometry(), window().layoutGeometry().rail);
 }
 
 } // namespace
