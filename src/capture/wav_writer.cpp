@@ -32,22 +32,6 @@ void put32(char* at, quint32 value)
     put16(at + 2, value >> 16);
 }
 
-std::optional<Error> writeAll(int fd, const void* data, size_t length)
-{
-    const char* bytes = static_cast<const char*>(data);
-    while (length > 0) {
-        const ssize_t written = ::write(fd, bytes, length);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return systemError(errno);
-        }
-        bytes += written;
-        length -= size_t(written);
-    }
-    return std::nullopt;
-}
-
 std::optional<Error> writeAt(int fd, const void* data, size_t length, off_t offset)
 {
     const char* bytes = static_cast<const char*>(data);
@@ -141,7 +125,7 @@ std::optional<Error> WavWriter::open(const QString& path, int sampleRate, int ch
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return systemError(errno);
-    if (auto failure = writeAll(fd, empty->data(), empty->size())) {
+    if (auto failure = writeAt(fd, empty->data(), empty->size(), 0)) {
         ::close(fd);
         return failure;
     }
@@ -200,7 +184,7 @@ std::optional<Error> WavWriter::append(const float* interleaved, qsizetype count
         }
         break;
     }
-    if (auto failure = writeAll(m_fd, m_bytes.data(), m_bytes.size()))
+    if (auto failure = writeAt(m_fd, m_bytes.data(), m_bytes.size(), off_t(headerSize + m_dataBytes)))
         return failure;
     m_frames += count / m_channels;
     m_dataBytes += length;
@@ -219,7 +203,7 @@ std::optional<Error> WavWriter::close()
     std::optional<Error> failure;
     if (m_dataBytes & 1) {
         const char pad = 0;
-        failure = writeAll(m_fd, &pad, 1);
+        failure = writeAt(m_fd, &pad, 1, off_t(headerSize + m_dataBytes));
     }
     if (!failure)
         failure = writeSizes(quint32(m_dataBytes & 1));
