@@ -18,7 +18,7 @@ qint64 ceilDiv(qint64 a, qint64 b)
 RecordingGate::RecordingGate(qint64 earliestNs, qint64 gridNs, qint64 frameNs)
     : m_frame(std::max<qint64>(frameNs, 1))
     , m_gridOrigin(gridNs)
-    , m_start(gridNs + ceilDiv(earliestNs - gridNs, std::max<qint64>(frameNs, 1)) * std::max<qint64>(frameNs, 1))
+    , m_start(aligned(earliestNs)) // m_frame and m_gridOrigin come first
 {
 }
 
