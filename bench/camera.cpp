@@ -179,6 +179,23 @@ struct Stage {
         QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
         loop.exec();
     }
+
+    // Starts an automatic take and waits until it writes or has failed; true when it writes.
+    bool startTake()
+    {
+        camera->record(QStringLiteral("benchmic"), true);
+        waitFor(
+            camera.get(), &CameraController::recordingChanged,
+            [this] { return camera->recording() || !camera->recordingBusy(); }, 10000);
+        return camera->recording();
+    }
+    // Stops the take and waits until its file is finished.
+    void stopTake()
+    {
+        camera->stopRecording();
+        waitFor(
+            camera.get(), &CameraController::recordingBusyChanged, [this] { return !camera->recordingBusy(); }, 20000);
+    }
 };
 
 // The preview alone: process load and capture-to-paint delay of the 1080p30 test picture.
@@ -216,12 +233,9 @@ void BM_Take1080pH264(benchmark::State& state)
         stage.spin(500);
         QElapsedTimer clock;
         clock.start();
-        stage.camera->record(QStringLiteral("benchmic"), true);
-        Stage::waitFor(
-            stage.camera.get(), &CameraController::recordingChanged,
-            [&] { return stage.camera->recording() || !stage.camera->recordingBusy(); }, 10000);
+        const bool writing = stage.startTake();
         const double firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
-        if (!stage.camera->recording()) {
+        if (!writing) {
             state.SkipWithError(stage.camera->recordingMessage().toStdString().c_str());
             return;
         }
@@ -233,10 +247,7 @@ void BM_Take1080pH264(benchmark::State& state)
         const double cores = (cpuSeconds() - cpu) / seconds;
         const double previewFps = stage.painted / seconds;
         clock.restart();
-        stage.camera->stopRecording();
-        Stage::waitFor(
-            stage.camera.get(), &CameraController::recordingBusyChanged, [&] { return !stage.camera->recordingBusy(); },
-            20000);
+        stage.stopTake();
         const double savedMs = double(clock.nsecsElapsed()) / 1e6;
         state.SetIterationTime(seconds);
 
@@ -272,21 +283,14 @@ void BM_StopToSaved(benchmark::State& state)
         for (int take = 0; take < state.range(0); ++take) {
             QElapsedTimer clock;
             clock.start();
-            stage.camera->record(QStringLiteral("benchmic"), true);
-            Stage::waitFor(
-                stage.camera.get(), &CameraController::recordingChanged,
-                [&] { return stage.camera->recording() || !stage.camera->recordingBusy(); }, 10000);
-            if (!stage.camera->recording()) {
+            if (!stage.startTake()) {
                 state.SkipWithError(stage.camera->recordingMessage().toStdString().c_str());
                 return;
             }
             started.push_back(double(clock.nsecsElapsed()) / 1e6);
             stage.spin(1000);
             clock.restart();
-            stage.camera->stopRecording();
-            Stage::waitFor(
-                stage.camera.get(), &CameraController::recordingBusyChanged,
-                [&] { return !stage.camera->recordingBusy(); }, 20000);
+            stage.stopTake();
             saved.push_back(double(clock.nsecsElapsed()) / 1e6);
             const QString file = stage.camera->recordedURL();
             if (file.isEmpty() || QFileInfo(file).size() == 0)
