@@ -21,6 +21,7 @@
 #include "speech/script_vocabulary.h"
 #include "speech/speech_follower.h"
 #include "speech/voice_controller.h"
+#include "support/speech_material.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,7 +33,6 @@
 #include <QMap>
 #include <QMetaObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
@@ -43,9 +43,7 @@
 #include <cstdio>
 #include <espeak-ng/speak_lib.h>
 #include <optional>
-#include <pocketsphinx.h>
 #include <sphinxbase/err.h>
-#include <time.h>
 #include <vector>
 
 using namespace mirovane;
@@ -53,9 +51,6 @@ using namespace mirovane;
 namespace {
 
 constexpr int sampleRate = 16000;
-const QString librivoxFolder = QStringLiteral("/usr/share/pocketsphinx/test/data/librivox");
-const QString englishModel = QStringLiteral("/usr/share/pocketsphinx/model/en-us");
-
 // Scripts of our own. Common short pairs ("of the", "to the", "in the") recur on purpose: a
 // misheard pair is what sends a follower far ahead.
 const QMap<QString, QString> scripts {
@@ -193,21 +188,6 @@ bool writeRaw(const QString& path, const std::vector<qint16>& samples)
         == qint64(samples.size() * 2);
 }
 
-std::optional<std::vector<qint16>> readWav(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray data = file.readAll();
-    const qsizetype at = data.indexOf("data");
-    if (!data.startsWith("RIFF") || at < 0 || at + 8 > data.size())
-        return std::nullopt;
-    std::vector<qint16> samples(size_t((data.size() - at - 8) / 2));
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = qFromLittleEndian<qint16>(data.constData() + at + 8 + 2 * qsizetype(i));
-    return samples;
-}
-
 bool runSox(const QStringList& arguments)
 {
     // Repeatable: sox otherwise seeds the dither of its 16-bit output from the clock, and the
@@ -224,76 +204,27 @@ QStringList rawFormat(int rate)
         QStringLiteral("-c"), QStringLiteral("1") };
 }
 
-// Where each word of a recording starts, by forcing it onto its own text with a one-sentence grammar.
-std::vector<double> alignedStarts(const std::vector<qint16>& samples, const QStringList& words)
-{
-    std::vector<QByteArray> arguments { "-hmm", QFile::encodeName(englishModel + "/en-us"), "-dict",
-        QFile::encodeName(englishModel + "/cmudict-en-us.dict"), "-remove_silence", "no" };
-    std::vector<char*> argv;
-    for (QByteArray& argument : arguments)
-        argv.push_back(argument.data());
-    cmd_ln_t* config = cmd_ln_parse_r(nullptr, ps_args(), int(argv.size()), argv.data(), FALSE);
-    ps_decoder_t* decoder = ps_init(config);
-    cmd_ln_free_r(config);
-    std::vector<double> starts;
-    if (!decoder)
-        return starts;
-    const QByteArray grammar
-        = "#JSGF V1.0;\ngrammar passage;\npublic <passage> = " + words.join(QLatin1Char(' ')).toUtf8() + ";\n";
-    ps_set_jsgf_string(decoder, "passage", grammar.constData());
-    ps_set_search(decoder, "passage");
-    ps_start_utt(decoder);
-    ps_process_raw(decoder, samples.data(), samples.size(), FALSE, TRUE);
-    ps_end_utt(decoder);
-    for (ps_seg_t* seg = ps_seg_iter(decoder); seg; seg = ps_seg_next(seg)) {
-        const QString word = QString::fromUtf8(ps_seg_word(seg));
-        if (word.startsWith(QLatin1Char('<')) || word.startsWith(QLatin1Char('[')))
-            continue;
-        int first = 0;
-        int last = 0;
-        ps_seg_frames(seg, &first, &last);
-        starts.push_back(first / 100.0);
-    }
-    ps_free(decoder);
-    return starts;
-}
-
 std::optional<Clip> librivoxClip(QString* error)
 {
-    QFile ids(librivoxFolder + QStringLiteral("/fileids"));
-    QFile transcription(librivoxFolder + QStringLiteral("/transcription"));
-    if (!ids.open(QIODevice::ReadOnly) || !transcription.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("pocketsphinx-testdata is not installed");
+    const auto passage = bench::librivoxPassage(error);
+    if (!passage)
         return std::nullopt;
-    }
-    const QList<QByteArray> names = ids.readAll().split('\n');
-    const QList<QByteArray> lines = transcription.readAll().split('\n');
-    static const QRegularExpression markers(QStringLiteral("</?s>|\\(.*\\)"));
     Clip clip;
     std::vector<qint16> all;
     QStringList sentences;
     const size_t pause = size_t(0.3 * sampleRate);
-    for (qsizetype i = 0; i < names.size() && i < lines.size(); ++i) {
-        if (names[i].trimmed().isEmpty())
-            continue;
-        auto samples = readWav(librivoxFolder + QLatin1Char('/') + QString::fromUtf8(names[i].trimmed()) + ".wav");
-        const QString sentence = QString::fromUtf8(lines[i]).remove(markers).simplified();
-        const QStringList words = sentence.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (!samples) {
-            *error = QStringLiteral("a librivox file is unreadable");
-            return std::nullopt;
-        }
-        const std::vector<double> starts = alignedStarts(*samples, words);
-        if (starts.size() != size_t(words.size())) {
+    for (const bench::PassageSentence& part : *passage) {
+        const std::vector<double> starts = bench::alignedStarts(part.samples, part.words);
+        if (starts.size() != size_t(part.words.size())) {
             *error = QStringLiteral("the forced alignment did not find every word");
             return std::nullopt;
         }
         const double offset = double(all.size()) / sampleRate;
         for (const double start : starts)
             clip.wordStarts.push_back(offset + start);
-        all.insert(all.end(), samples->begin(), samples->end());
+        all.insert(all.end(), part.samples.begin(), part.samples.end());
         all.insert(all.end(), pause, 0);
-        sentences.append(sentence + QLatin1Char('.'));
+        sentences.append(part.sentence + QLatin1Char('.'));
     }
     clip.text = sentences.join(QLatin1Char(' '));
     if (SpeechFollower::tokenize(clip.text).size() != qsizetype(clip.wordStarts.size())) {
@@ -586,25 +517,6 @@ private:
     }
 };
 
-double processSeconds()
-{
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double residentPeakMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 struct Outcome {
     int words = 0;
     int reached = 0;
@@ -680,7 +592,7 @@ Outcome runClip(const Clip& clip, const Levers& levers, bool trace)
 
     constexpr size_t block = 320;
     double busyUntil = 0;
-    const double cpuBefore = processSeconds();
+    const double cpuBefore = bench::processSeconds();
     for (size_t at = 0; at < clip.samples.size(); at += block) {
         const size_t n = std::min(block, clip.samples.size() - at);
         const double arrival = double(at + n) / sampleRate;
@@ -699,8 +611,8 @@ Outcome runClip(const Clip& clip, const Levers& levers, bool trace)
         QCoreApplication::processEvents();
     }
     outcome.seconds = double(clip.samples.size()) / sampleRate;
-    outcome.cpu = (processSeconds() - cpuBefore) / outcome.seconds;
-    outcome.rssMb = residentPeakMegabytes();
+    outcome.cpu = (bench::processSeconds() - cpuBefore) / outcome.seconds;
+    outcome.rssMb = bench::residentPeakMegabytes();
     for (size_t i = 0; i < passed.size(); ++i) {
         if (passed[i] < 0)
             continue;
@@ -716,17 +628,6 @@ Outcome runClip(const Clip& clip, const Levers& levers, bool trace)
 }
 
 // The table --------------------------------------------------------------------------------------
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return NAN;
-    std::sort(values.begin(), values.end());
-    const double at = p * double(values.size() - 1);
-    const size_t low = size_t(std::floor(at));
-    const size_t high = std::min(values.size() - 1, low + 1);
-    return values[low] + (at - double(low)) * (values[high] - values[low]);
-}
 
 QJsonObject toJson(const Outcome& o)
 {
@@ -768,8 +669,8 @@ void printRow(const QString& name, const Outcome& o)
 {
     const double words = std::max(1, o.words);
     std::printf("%-34s %5d %6.1f%% %5d %5.1f%% %5d %7.2f %7.2f %6.3f %6.0f\n", qPrintable(name), o.words,
-        100.0 * o.reached / words, o.early, 100.0 * o.early / words, o.backJumps, percentile(o.lags, 0.5),
-        percentile(o.lags, 0.9), o.cpu, o.rssMb);
+        100.0 * o.reached / words, o.early, 100.0 * o.early / words, o.backJumps, bench::percentile(o.lags, 0.5),
+        bench::percentile(o.lags, 0.9), o.cpu, o.rssMb);
 }
 
 void printHeader(const QString& title)

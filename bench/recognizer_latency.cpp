@@ -1,125 +1,20 @@
 #include "platform/audio/sample_converter.h"
 #include "platform/recognizer/pocketsphinx_recognizer.h"
+#include "support/speech_material.h"
 
-#include <QFile>
-#include <QRegularExpression>
 #include <QStringList>
-#include <QtEndian>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cmath>
 #include <mutex>
-#include <optional>
-#include <pocketsphinx.h>
 #include <sphinxbase/err.h>
-#include <time.h>
 #include <vector>
 
 using namespace mirovane::platform;
 
 namespace {
 
-const QString recordingFolder = QStringLiteral("/usr/share/pocketsphinx/test/data/librivox");
-const QString englishModel = QStringLiteral("/usr/share/pocketsphinx/model/en-us");
 constexpr double sampleRate = 16000;
-
-// One file of the read passage that Debian ships with PocketSphinx.
-struct Recording {
-    std::vector<qint16> samples;
-    QStringList words;
-};
-
-std::optional<std::vector<qint16>> readWav(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray data = file.readAll();
-    const qsizetype at = data.indexOf("data");
-    if (!data.startsWith("RIFF") || at < 0 || at + 8 > data.size())
-        return std::nullopt;
-    std::vector<qint16> samples(size_t((data.size() - at - 8) / 2));
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = qFromLittleEndian<qint16>(data.constData() + at + 8 + 2 * qsizetype(i));
-    return samples;
-}
-
-std::vector<Recording> recordings()
-{
-    std::vector<Recording> result;
-    QFile ids(recordingFolder + QStringLiteral("/fileids"));
-    QFile transcription(recordingFolder + QStringLiteral("/transcription"));
-    if (!ids.open(QIODevice::ReadOnly) || !transcription.open(QIODevice::ReadOnly))
-        return result;
-    const QList<QByteArray> names = ids.readAll().split('\n');
-    const QList<QByteArray> lines = transcription.readAll().split('\n');
-    static const QRegularExpression markers(QStringLiteral("</?s>|\\(.*\\)"));
-    for (qsizetype i = 0; i < names.size() && i < lines.size(); ++i) {
-        if (names[i].trimmed().isEmpty())
-            continue;
-        auto samples = readWav(recordingFolder + QLatin1Char('/') + QString::fromUtf8(names[i].trimmed()) + ".wav");
-        if (!samples)
-            return {};
-        result.push_back({ std::move(*samples),
-            QString::fromUtf8(lines[i]).remove(markers).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts) });
-    }
-    return result;
-}
-
-// Where each word starts, by forcing the recording onto its own text with a one-sentence grammar.
-std::vector<double> wordStarts(const Recording& recording)
-{
-    err_set_logfp(nullptr);
-    std::vector<QByteArray> arguments { "-hmm", QFile::encodeName(englishModel + "/en-us"), "-dict",
-        QFile::encodeName(englishModel + "/cmudict-en-us.dict"), "-remove_silence", "no" };
-    std::vector<char*> argv;
-    for (QByteArray& argument : arguments)
-        argv.push_back(argument.data());
-    cmd_ln_t* config = cmd_ln_parse_r(nullptr, ps_args(), int(argv.size()), argv.data(), FALSE);
-    ps_decoder_t* decoder = ps_init(config);
-    cmd_ln_free_r(config);
-    std::vector<double> starts;
-    if (!decoder)
-        return starts;
-    const QByteArray grammar = "#JSGF V1.0;\ngrammar passage;\npublic <passage> = "
-        + recording.words.join(QLatin1Char(' ')).toUtf8() + ";\n";
-    ps_set_jsgf_string(decoder, "passage", grammar.constData());
-    ps_set_search(decoder, "passage");
-    ps_start_utt(decoder);
-    ps_process_raw(decoder, recording.samples.data(), recording.samples.size(), FALSE, TRUE);
-    ps_end_utt(decoder);
-    for (ps_seg_t* seg = ps_seg_iter(decoder); seg; seg = ps_seg_next(seg)) {
-        const QString word = QString::fromUtf8(ps_seg_word(seg));
-        if (word.startsWith(QLatin1Char('<')) || word.startsWith(QLatin1Char('[')))
-            continue;
-        int first = 0;
-        int last = 0;
-        ps_seg_frames(seg, &first, &last);
-        starts.push_back(first / 100.0);
-    }
-    ps_free(decoder);
-    return starts;
-}
-
-double processSeconds()
-{
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double residentPeakMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 // Script words matched in order by a hypothesis, as the longest common subsequence within a
 // window after the utterance's first word.
@@ -151,35 +46,26 @@ std::vector<qsizetype> matchedWords(const QStringList& script, qsizetype from, c
     return matched;
 }
 
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return NAN;
-    std::sort(values.begin(), values.end());
-    const double at = p * double(values.size() - 1);
-    const size_t low = size_t(std::floor(at));
-    const size_t high = std::min(values.size() - 1, low + 1);
-    return values[low] + (at - double(low)) * (values[high] - values[low]);
-}
-
 // The read passage fed at real time in 20 ms blocks, as a microphone delivers it. Time is
 // simulated: a block arrives when its audio has been spoken, and its decoding ends after the
 // wall time it really took, or later when the decoder was still busy with earlier blocks. A word
 // counts as reported when a result first holds it.
 void BM_RecognizerLatencyOnHumanSpeech(benchmark::State& state)
 {
-    const std::vector<Recording> passage = recordings();
-    if (passage.empty()) {
-        state.SkipWithError("pocketsphinx-testdata is not installed");
+    QString missing;
+    const auto passage = bench::librivoxPassage(&missing);
+    if (!passage) {
+        state.SkipWithError(missing.toStdString().c_str());
         return;
     }
     constexpr qsizetype pauseSamples = qsizetype(0.3 * sampleRate);
     std::vector<float> audio;
     QStringList script;
     std::vector<double> starts;
-    for (const Recording& recording : passage) {
+    err_set_logfp(nullptr);
+    for (const bench::PassageSentence& recording : *passage) {
         const double offset = double(audio.size()) / sampleRate;
-        const std::vector<double> own = wordStarts(recording);
+        const std::vector<double> own = bench::alignedStarts(recording.samples, recording.words);
         if (own.size() != size_t(recording.words.size())) {
             state.SkipWithError("the forced alignment did not find every word");
             return;
@@ -228,7 +114,7 @@ void BM_RecognizerLatencyOnHumanSpeech(benchmark::State& state)
 
         constexpr qsizetype block = 320;
         double busyUntil = 0;
-        const double cpuBefore = processSeconds();
+        const double cpuBefore = bench::processSeconds();
         for (qsizetype at = 0; at < qsizetype(audio.size()); at += block) {
             const qsizetype n = std::min<qsizetype>(block, qsizetype(audio.size()) - at);
             const double arrival = double(at + n) / sampleRate;
@@ -246,7 +132,7 @@ void BM_RecognizerLatencyOnHumanSpeech(benchmark::State& state)
             // Results of this block are stamped with the end of its decoding.
             std::replace(reported.begin(), reported.end(), inThisBlock, busyUntil);
         }
-        const double cpu = processSeconds() - cpuBefore;
+        const double cpu = bench::processSeconds() - cpuBefore;
 
         std::vector<double> latencies;
         for (size_t i = 0; i < reported.size(); ++i) {
@@ -255,10 +141,10 @@ void BM_RecognizerLatencyOnHumanSpeech(benchmark::State& state)
         }
         state.counters["words"] = double(script.size());
         state.counters["reported"] = double(latencies.size());
-        state.counters["median_s"] = percentile(latencies, 0.5);
-        state.counters["p90_s"] = percentile(latencies, 0.9);
+        state.counters["median_s"] = bench::percentile(latencies, 0.5);
+        state.counters["p90_s"] = bench::percentile(latencies, 0.9);
         state.counters["cpu_per_realtime"] = cpu / seconds;
-        state.counters["peak_rss_mb"] = residentPeakMegabytes();
+        state.counters["peak_rss_mb"] = bench::residentPeakMegabytes();
     }
 }
 BENCHMARK(BM_RecognizerLatencyOnHumanSpeech)->Iterations(1)->Unit(benchmark::kMillisecond);

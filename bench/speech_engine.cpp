@@ -1,10 +1,8 @@
 #include "engines/local_speech_engine.h"
 #include "platform/speech_toolkit/linux_speech_toolkit.h"
+#include "support/speech_material.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 #include <benchmark/benchmark.h>
 #include <optional>
 #include <thread>
@@ -14,24 +12,17 @@ using namespace mirovane::platform;
 
 namespace {
 
-const QString recordingFolder = QStringLiteral("/usr/share/pocketsphinx/test/data/librivox");
-
 // The read passage Debian ships with PocketSphinx, one file after the other.
 const std::vector<float>& speech()
 {
     static const std::vector<float> samples = [] {
         std::vector<float> all;
-        const QStringList files = QDir(recordingFolder).entryList({ QStringLiteral("*.wav") }, QDir::Files, QDir::Name);
-        for (const QString& name : files) {
-            QFile file(QDir(recordingFolder).filePath(name));
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray data = file.readAll();
-            const qsizetype at = data.indexOf("data");
-            if (at < 0)
-                continue;
-            for (qsizetype i = at + 8; i + 1 < data.size(); i += 2)
-                all.push_back(float(qFromLittleEndian<qint16>(data.constData() + i)) / 32768.0f);
+        QString missing;
+        if (const auto passage = bench::librivoxPassage(&missing)) {
+            for (const bench::PassageSentence& part : *passage) {
+                for (const qint16 s : part.samples)
+                    all.push_back(float(s) / 32768.0f);
+            }
         }
         return all;
     }();

@@ -128,6 +128,16 @@ std::shared_ptr<StreamingSpeechRecognizer> LocalSpeechEngine::streamingAdapter()
     return m_streaming;
 }
 
+AlternativeSpeechEngine::ResultCallback LocalSpeechEngine::forwardedResults(std::weak_ptr<LocalSpeechEngine> engine)
+{
+    return [engine = std::move(engine)](const QString& text, bool final) {
+        if (const auto self = engine.lock()) {
+            if (self->m_result)
+                self->m_result(text, final);
+        }
+    };
+}
+
 void LocalSpeechEngine::work(std::shared_ptr<Run> run, std::weak_ptr<LocalSpeechEngine> engine, QString backend,
     QString locale, int chunkMs, Prepared done)
 {
@@ -160,29 +170,24 @@ void LocalSpeechEngine::workLocal(const std::shared_ptr<Run>& run, const std::we
         done(speechCancelled().message);
         return;
     }
-    const StreamingSpeechRecognizer::Partial partial = [engine](const QString& text, bool final) {
-        if (const auto self = engine.lock()) {
-            if (self->m_result)
-                self->m_result(text, final);
-        }
-    };
+    const StreamingSpeechRecognizer::Partial report = forwardedResults(engine);
     std::shared_ptr<StreamingSpeechRecognizer> streaming;
     std::unique_ptr<BatchSpeechRecognizer> batch;
     using platform::ParakeetModel;
     if (backend == QLatin1String("nemotron"))
-        streaming = std::make_shared<NemotronMultilingualRecognizer>(*toolkit, partial);
+        streaming = std::make_shared<NemotronMultilingualRecognizer>(*toolkit, report);
     else if (backend == QLatin1String("nemotronEn"))
-        streaming = std::make_shared<NemotronEnglishRecognizer>(*toolkit, chunkMs, partial);
+        streaming = std::make_shared<NemotronEnglishRecognizer>(*toolkit, chunkMs, report);
     else if (backend == QLatin1String("parakeetEou"))
-        streaming = std::make_shared<ParakeetEouRecognizer>(*toolkit, chunkMs, partial);
+        streaming = std::make_shared<ParakeetEouRecognizer>(*toolkit, chunkMs, report);
     else if (backend == QLatin1String("parakeetUnified"))
-        streaming = std::make_shared<ParakeetUnifiedRecognizer>(*toolkit, partial);
+        streaming = std::make_shared<ParakeetUnifiedRecognizer>(*toolkit, report);
     else if (backend == QLatin1String("parakeetV3Stream"))
-        streaming = std::make_shared<SlidingWindowRecognizer>(*toolkit, ParakeetModel::tdtV3, partial);
+        streaming = std::make_shared<SlidingWindowRecognizer>(*toolkit, ParakeetModel::tdtV3, report);
     else if (backend == QLatin1String("parakeetV2Stream"))
-        streaming = std::make_shared<SlidingWindowRecognizer>(*toolkit, ParakeetModel::tdtV2, partial);
+        streaming = std::make_shared<SlidingWindowRecognizer>(*toolkit, ParakeetModel::tdtV2, report);
     else if (backend == QLatin1String("parakeetCtc110Stream"))
-        streaming = std::make_shared<SlidingWindowRecognizer>(*toolkit, ParakeetModel::tdtCtc110m, partial);
+        streaming = std::make_shared<SlidingWindowRecognizer>(*toolkit, ParakeetModel::tdtCtc110m, report);
     else if (backend == QLatin1String("cohere"))
         batch = std::make_unique<CohereRecognizer>(*toolkit, &run->cancelled);
     else
@@ -210,12 +215,6 @@ void LocalSpeechEngine::workLocal(const std::shared_ptr<Run>& run, const std::we
     done(std::nullopt);
 
     // The worker loop.
-    const auto report = [&engine](const QString& text, bool final) {
-        if (const auto self = engine.lock()) {
-            if (self->m_result)
-                self->m_result(text, final);
-        }
-    };
     const auto fail = [&engine, &run](const Error& error) {
         if (run->cancelled.load())
             return;
@@ -223,6 +222,17 @@ void LocalSpeechEngine::workLocal(const std::shared_ptr<Run>& run, const std::we
             if (self->m_failure)
                 self->m_failure(failurePrefix() + error.message);
         }
+    };
+    // Reports a decoded text; false when decoding failed or the run was cancelled meanwhile.
+    const auto deliver = [&](const platform::Outcome<QString>& text, bool final) -> bool {
+        if (!text.ok()) {
+            fail(text.error());
+            return false;
+        }
+        if (run->cancelled.load())
+            return false;
+        report(text.value(), final);
+        return true;
     };
     const std::size_t historyLimit = batch ? std::size_t(std::max(0, batch->historyLimit())) : 0;
     std::vector<float> pending;
@@ -257,14 +267,8 @@ void LocalSpeechEngine::workLocal(const std::shared_ptr<Run>& run, const std::we
                     history.erase(history.begin(), history.begin() + std::ptrdiff_t(history.size() - historyLimit));
                 counter += block.size();
                 if (counter >= decodeThreshold) {
-                    auto text = batch->transcribe(history, locale);
-                    if (!text.ok()) {
-                        fail(text.error());
+                    if (!deliver(batch->transcribe(history, locale), false))
                         return false;
-                    }
-                    if (run->cancelled.load())
-                        return false;
-                    report(text.value(), false);
                     counter = 0;
                 }
             }
@@ -273,24 +277,12 @@ void LocalSpeechEngine::workLocal(const std::shared_ptr<Run>& run, const std::we
             if (feedsSilence) {
                 report(QString(), true);
             } else if (streaming) {
-                auto text = streaming->finishSegment();
-                if (!text.ok()) {
-                    fail(text.error());
+                if (!deliver(streaming->finishSegment(), true))
                     return false;
-                }
-                if (run->cancelled.load())
-                    return false;
-                report(text.value(), true);
                 streaming->resetSegment();
             } else if (counter > 0) {
-                auto text = batch->transcribe(history, locale);
-                if (!text.ok()) {
-                    fail(text.error());
+                if (!deliver(batch->transcribe(history, locale), true))
                     return false;
-                }
-                if (run->cancelled.load())
-                    return false;
-                report(text.value(), true);
             } else {
                 report(QString(), true);
             }
@@ -341,12 +333,7 @@ void LocalSpeechEngine::workCloud(const std::shared_ptr<Run>& run, const std::we
         run->cloud = client;
     }
     CloudSpeechClient::Callbacks callbacks;
-    callbacks.result = [engine](const QString& text, bool final) {
-        if (const auto self = engine.lock()) {
-            if (self->m_result)
-                self->m_result(text, final);
-        }
-    };
+    callbacks.result = forwardedResults(engine);
     callbacks.failure = [engine, run](const QString& message) {
         if (run->cancelled.load())
             return;

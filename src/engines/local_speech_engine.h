@@ -56,6 +56,8 @@ private:
         const QString& backend, const QString& locale, int chunkMs, const Prepared& done);
     static void workCloud(const std::shared_ptr<Run>& run, const std::weak_ptr<LocalSpeechEngine>& engine,
         const QString& locale, const Prepared& done);
+    // Passes results on to the engine's callback for as long as the engine lives.
+    static ResultCallback forwardedResults(std::weak_ptr<LocalSpeechEngine> engine);
 
     Dependencies m_dependencies;
     ResultCallback m_result;

@@ -1,3 +1,4 @@
+#include "engines/wav_bytes.h"
 #include "support/speech_audio.h"
 #include "support/test_environment.h"
 
@@ -6,7 +7,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace mirovane;
@@ -40,23 +40,7 @@ SelfTestRun runSelfTest(const QStringList& arguments)
 
 QString writeWav(const std::vector<float>& samples)
 {
-    QByteArray data("RIFF0000WAVEfmt ");
-    const auto put = [&](quint32 v, int bytes) {
-        char b[4];
-        qToLittleEndian(v, b);
-        data.append(b, bytes);
-    };
-    put(16, 4);
-    put(1, 2);
-    put(1, 2);
-    put(16000, 4);
-    put(32000, 4);
-    put(2, 2);
-    put(16, 2);
-    data.append("data");
-    put(quint32(samples.size() * 2), 4);
-    for (float s : samples)
-        put(quint16(qint16(std::clamp(s, -1.0f, 1.0f) * 32767)), 2);
+    const QByteArray data = test::wav16FromFloats(samples);
     const QString path = test::makeTempDir() + QStringLiteral("/audio.wav");
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))

@@ -1,10 +1,10 @@
 #include "engines/asr_smoke_test.h"
+#include "engines/wav_bytes.h"
 #include "fakes/fake_speech_engine.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -91,33 +91,6 @@ TEST(AsrSmokeTest, SpeedsAndScriptsFollowTheirRules)
     EXPECT_FALSE(AsrSmokeTest::demoScript(QStringLiteral("de")).endsWith(QLatin1Char('\n')));
 }
 
-QByteArray wav16(const std::vector<qint16>& samples)
-{
-    QByteArray data("RIFF0000WAVEfmt ");
-    const auto put32 = [&](quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        data.append(b, 4);
-    };
-    const auto put16 = [&](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        data.append(b, 2);
-    };
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(16000);
-    put32(32000);
-    put16(2);
-    put16(16);
-    data.append("data");
-    put32(quint32(samples.size() * 2));
-    for (qint16 s : samples)
-        put16(quint16(s));
-    return data;
-}
-
 // Runs the self-test with fake engines and returns its output lines.
 QStringList runSmoke(const Options& options, test::FakeSpeechEngines& engines, int* status,
     std::optional<QString> prepareError = std::nullopt)
@@ -162,7 +135,7 @@ TEST(AsrSmokeTest, PlaysTheFileInPiecesThenSilenceAndSummarises)
     const QString path = dir.filePath(QStringLiteral("a.wav"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(wav16(std::vector<qint16>(1000, 1000)));
+    file.write(test::wav16(std::vector<qint16>(1000, 1000)));
     file.close();
 
     Options options;
@@ -195,7 +168,7 @@ TEST(AsrSmokeTest, ResultsAndFailuresPrintLinesDAndE)
     const QString path = dir.filePath(QStringLiteral("a.wav"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(wav16(std::vector<qint16>(512, 0)));
+    file.write(test::wav16(std::vector<qint16>(512, 0)));
     file.close();
     Options options;
     options.wav = path;
@@ -233,7 +206,7 @@ TEST(AsrSmokeTest, APrepareFailureEndsWithLineG)
     const QString path = dir.filePath(QStringLiteral("a.wav"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(wav16({ 1, 2, 3 }));
+    file.write(test::wav16({ 1, 2, 3 }));
     file.close();
     Options options;
     options.wav = path;

@@ -1,4 +1,5 @@
 #include "engines/wav_audio.h"
+#include "engines/wav_bytes.h"
 
 #include <QtEndian>
 #include <cmath>
@@ -10,27 +11,6 @@ using namespace mirovane;
 
 namespace {
 
-QByteArray wav(int format, int channels, int rate, int bits, const QByteArray& body)
-{
-    QByteArray data("RIFF0000WAVEfmt ");
-    const auto put = [&](quint32 v, int bytes) {
-        char b[4];
-        qToLittleEndian(v, b);
-        data.append(b, bytes);
-    };
-    put(16, 4);
-    put(quint32(format), 2);
-    put(quint32(channels), 2);
-    put(quint32(rate), 4);
-    put(quint32(rate * channels * bits / 8), 4);
-    put(quint32(channels * bits / 8), 2);
-    put(quint32(bits), 2);
-    data.append("data");
-    put(quint32(body.size()), 4);
-    data.append(body);
-    return data;
-}
-
 TEST(WavAudio, DecodesEachSampleFormat)
 {
     QByteArray pcm16;
@@ -39,28 +19,28 @@ TEST(WavAudio, DecodesEachSampleFormat)
         qToLittleEndian(v, b);
         pcm16.append(b, 2);
     }
-    auto a = WavAudio::decode(wav(1, 1, 16000, 16, pcm16));
+    auto a = WavAudio::decode(test::wavBytes(1, 1, 16000, 16, pcm16));
     ASSERT_TRUE(a.ok());
     EXPECT_EQ(a.value().planes.front(), (std::vector<float> { 0.5f, -1.0f }));
 
     const QByteArray pcm24("\x00\x00\x40\x00\x00\xC0", 6);
-    auto b = WavAudio::decode(wav(1, 1, 16000, 24, pcm24));
+    auto b = WavAudio::decode(test::wavBytes(1, 1, 16000, 24, pcm24));
     ASSERT_TRUE(b.ok());
     EXPECT_EQ(b.value().planes.front(), (std::vector<float> { 0.5f, -0.5f }));
 
     const QByteArray pcm32("\x00\x00\x00\x40", 4);
-    auto c = WavAudio::decode(wav(1, 1, 16000, 32, pcm32));
+    auto c = WavAudio::decode(test::wavBytes(1, 1, 16000, 32, pcm32));
     ASSERT_TRUE(c.ok());
     EXPECT_EQ(c.value().planes.front(), (std::vector<float> { 0.5f }));
 
     QByteArray floats(8, 0);
     const float values[2] = { 0.25f, std::numeric_limits<float>::quiet_NaN() };
     std::memcpy(floats.data(), values, 8);
-    auto d = WavAudio::decode(wav(3, 1, 16000, 32, floats));
+    auto d = WavAudio::decode(test::wavBytes(3, 1, 16000, 32, floats));
     ASSERT_TRUE(d.ok());
     EXPECT_EQ(d.value().planes.front(), (std::vector<float> { 0.25f, 0.0f }));
 
-    EXPECT_FALSE(WavAudio::decode(wav(1, 1, 16000, 8, QByteArray(4, 0))).ok());
+    EXPECT_FALSE(WavAudio::decode(test::wavBytes(1, 1, 16000, 8, QByteArray(4, 0))).ok());
     EXPECT_FALSE(WavAudio::decode(QByteArray("RIFF")).ok());
     EXPECT_FALSE(WavAudio::read(QString()).ok());
 }
@@ -73,7 +53,7 @@ TEST(WavAudio, StereoAt16kIsMixedDownWithoutResampling)
         qToLittleEndian(v, b);
         body.append(b, 2);
     }
-    auto audio = WavAudio::decode(wav(1, 2, 16000, 16, body));
+    auto audio = WavAudio::decode(test::wavBytes(1, 2, 16000, 16, body));
     ASSERT_TRUE(audio.ok());
     EXPECT_EQ(audio.value().speechSamples(), (std::vector<float> { 0.25f, -0.25f }));
 }

@@ -21,6 +21,19 @@ bool writeFile(const QString& path, const QByteArray& data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
+ps_decoder_t* initDecoder(std::vector<QByteArray>& arguments)
+{
+    std::vector<char*> argv;
+    for (QByteArray& argument : arguments)
+        argv.push_back(argument.data());
+    cmd_ln_t* config = cmd_ln_parse_r(nullptr, ps_args(), int(argv.size()), argv.data(), FALSE);
+    if (!config)
+        return nullptr;
+    ps_decoder_t* decoder = ps_init(config);
+    cmd_ln_free_r(config);
+    return decoder;
+}
+
 } // namespace
 
 std::unique_ptr<SphinxDecoder> SphinxDecoder::create(const SphinxModel& model, const QList<QStringList>& sentences,
@@ -71,14 +84,7 @@ std::unique_ptr<SphinxDecoder> SphinxDecoder::create(const SphinxModel& model, c
         arguments.insert(arguments.end(), { "-dither", "yes", "-seed", "1" });
     if (limits.postSpeechFrames > 0)
         arguments.insert(arguments.end(), { "-vad_postspeech", QByteArray::number(limits.postSpeechFrames) });
-    std::vector<char*> argv;
-    for (QByteArray& argument : arguments)
-        argv.push_back(argument.data());
-    cmd_ln_t* config = cmd_ln_parse_r(nullptr, ps_args(), int(argv.size()), argv.data(), FALSE);
-    if (config) {
-        decoder->m_decoder = ps_init(config);
-        cmd_ln_free_r(config);
-    }
+    decoder->m_decoder = initDecoder(arguments);
     QDir(folder).removeRecursively();
     if (!decoder->m_decoder)
         return fail(QStringLiteral("Das Sprachmodell für %1 konnte nicht geladen werden.").arg(model.locale));
@@ -270,14 +276,7 @@ std::unique_ptr<SphinxDecoder> SphinxDecoder::createGeneral(
         // Live decoding against a large vocabulary: one search pass with a narrower beam keeps
         // each chunk well below real time.
         "-fwdflat", "no", "-bestpath", "no", "-maxhmmpf", "3000", "-maxwpf", "10", "-pl_window", "5" };
-    std::vector<char*> argv;
-    for (QByteArray& argument : arguments)
-        argv.push_back(argument.data());
-    cmd_ln_t* config = cmd_ln_parse_r(nullptr, ps_args(), int(argv.size()), argv.data(), FALSE);
-    if (config) {
-        decoder->m_decoder = ps_init(config);
-        cmd_ln_free_r(config);
-    }
+    decoder->m_decoder = initDecoder(arguments);
     if (!folder.isEmpty())
         QDir(folder).removeRecursively();
     if (!decoder->m_decoder)

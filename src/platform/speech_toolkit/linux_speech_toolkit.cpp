@@ -133,6 +133,14 @@ private:
     int m_quiet = 0;
 };
 
+Outcome<std::unique_ptr<SphinxStream>> openStream(LinuxSpeechToolkit& toolkit, const QString& locale)
+{
+    auto model = toolkit.model(locale);
+    if (!model.ok())
+        return model.error();
+    return SphinxStream::open(model.value());
+}
+
 // The streaming families: the segment's text so far goes to the partial callback at each change.
 class SphinxStreamingRecognizer final : public ToolkitStreamingRecognizer {
 public:
@@ -147,10 +155,7 @@ public:
         const QString locale = m_family == StreamingFamily::nemotronMultilingual && !language.isEmpty()
             ? language
             : QStringLiteral("en-US");
-        auto model = m_toolkit.model(locale);
-        if (!model.ok())
-            return model.error();
-        auto stream = SphinxStream::open(model.value());
+        auto stream = openStream(m_toolkit, locale);
         if (!stream.ok())
             return stream.error();
         const std::lock_guard lock(m_mutex);
@@ -214,10 +219,7 @@ public:
     Status start(ParakeetModel, const Config& config, const QString& locale, Updates updates) override
     {
         const QString modelLocale = !config.language.isEmpty() ? locale : QStringLiteral("en-US");
-        auto model = m_toolkit.model(modelLocale);
-        if (!model.ok())
-            return model.error();
-        auto stream = SphinxStream::open(model.value());
+        auto stream = openStream(m_toolkit, modelLocale);
         if (!stream.ok())
             return stream.error();
         const std::lock_guard lock(m_mutex);
@@ -263,10 +265,7 @@ public:
 
     Status load(ParakeetModel, const QString& locale) override
     {
-        auto model = m_toolkit.model(locale);
-        if (!model.ok())
-            return model.error();
-        auto stream = SphinxStream::open(model.value());
+        auto stream = openStream(m_toolkit, locale);
         if (!stream.ok())
             return stream.error();
         m_stream = std::move(stream.value());
