@@ -3,14 +3,12 @@
 #include "editor/inspector_view.h"
 #include "editor/script_list_model.h"
 #include "editor/scripts_column_view.h"
-#include "platform/defaults/defaults.h"
-#include "platform/defaults/defaults_observers.h"
+#include "fakes/fake_defaults.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QMap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -20,23 +18,6 @@
 using namespace mirovane;
 
 namespace {
-
-// User defaults that live in memory only.
-class MemoryDefaults final : public platform::Defaults {
-public:
-    platform::DefaultsValue value(const QString& key) const override { return m_values.value(key); }
-    void set(const QString& key, const platform::DefaultsValue& value) override { m_values.insert(key, value); }
-    void remove(const QString& key) override { m_values.remove(key); }
-    ObserverId observe(const QString& key, std::function<void()> changed) override
-    {
-        return m_observers.add(key, std::move(changed));
-    }
-    void unobserve(ObserverId id) override { m_observers.remove(id); }
-
-private:
-    QMap<QString, platform::DefaultsValue> m_values;
-    platform::DefaultsObservers m_observers;
-};
 
 // 1,000 scripts of 1,000 words each, drawn from a vocabulary of 3,000 made-up German-looking words,
 // with a chapter heading every 200 words.
@@ -90,7 +71,7 @@ struct Window {
     }
 
     QTemporaryDir folder;
-    MemoryDefaults defaults;
+    test::FakeDefaults defaults;
     AppModel model;
     GlassUIState ui;
     ScriptsColumnView column;
