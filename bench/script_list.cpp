@@ -4,10 +4,10 @@
 #include "editor/script_list_model.h"
 #include "editor/scripts_column_view.h"
 #include "fakes/fake_defaults.h"
+#include "support/frame_times.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -107,30 +107,20 @@ void BM_SearchKeystroke(benchmark::State& state)
         steps.append(word.left(i));
     for (int i = word.size() - 1; i >= 0; --i)
         steps.append(word.left(i));
-    std::vector<double> times;
+    FrameTimes times;
     // Per step of the word, so that one slow keystroke is not hidden in the median of all.
     std::vector<std::vector<double>> stepTimes(steps.size());
     qsizetype step = 0;
-    QElapsedTimer clock;
     for (auto _ : state) {
-        clock.start();
+        times.start();
         w.column.searchField()->setText(steps.at(step));
         QApplication::processEvents();
-        times.push_back(clock.nsecsElapsed() / 1e6);
-        stepTimes[step].push_back(times.back());
+        stepTimes[step].push_back(times.stop());
         step = (step + 1) % steps.size();
     }
     // The first keystroke after start folds every script, unless that was done before.
-    state.counters["first_ms"] = times.empty() ? 0.0 : times.front();
-    std::vector<double> sorted = times;
-    std::sort(sorted.begin(), sorted.end());
-    const auto at = [&sorted](double share) {
-        return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, size_t(double(sorted.size()) * share))];
-    };
-    state.counters["median_ms"] = median(times);
-    state.counters["p90_ms"] = at(0.9);
-    state.counters["p99_ms"] = at(0.99);
-    state.counters["max_ms"] = sorted.empty() ? 0.0 : sorted.back();
+    state.counters["first_ms"] = stepTimes[0].empty() ? 0.0 : stepTimes[0].front();
+    times.report(state);
     // The slowest step of the word, by its median.
     qsizetype slowest = 0;
     for (qsizetype i = 0; i < steps.size(); ++i) {
