@@ -10,13 +10,11 @@
 #include "shell/glass/help_hint.h"
 #include "shell/glass/wheel_passing.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -54,25 +52,8 @@ GeneralTab::GeneralTab(const SettingsOwners& owners, QWidget* parent)
     }
 
     QVBoxLayout* studio = addSection(tr("Studio-Leiste"));
-    auto* edgeRow = new QHBoxLayout;
-    edgeRow->addWidget(new QLabel(tr("Position")), 0, Qt::AlignTop);
-    edgeRow->addStretch(1);
-    auto* edgeColumn = new QVBoxLayout;
-    auto* edges = new QButtonGroup(this);
-    for (std::size_t i = 0; i < kAllStudioEdges.size(); ++i) {
-        const StudioEdge edge = kAllStudioEdges[i];
-        auto* button = new QRadioButton(title(edge));
-        button->setObjectName(QStringLiteral("studioEdge.") + rawValue(edge));
-        edges->addButton(button);
-        connect(button, &QRadioButton::toggled, this, [&ui, edge](bool on) {
-            if (on)
-                ui.setStudioEdge(edge);
-        });
-        edgeColumn->addWidget(button);
-        m_edges[i] = button;
-    }
-    edgeRow->addLayout(edgeColumn);
-    studio->addLayout(edgeRow);
+    m_edges = addChoices<StudioEdge>(studio, tr("Position"), kAllStudioEdges, QStringLiteral("studioEdge."),
+        [&ui](StudioEdge edge) { ui.setStudioEdge(edge); });
     studio->addWidget(new HelpHint(tr("Geräte, Transport und Aufnahme als Leiste unten oder oben, oder als Spalte "
                                       "links oder rechts. Die Bühne nutzt den restlichen Platz."),
                           &defaults),
@@ -205,11 +186,7 @@ void GeneralTab::showEvent(QShowEvent* event)
 
 void GeneralTab::showEdge()
 {
-    const StudioEdge edge = m_owners.ui->studioEdge();
-    for (std::size_t i = 0; i < kAllStudioEdges.size(); ++i) {
-        const QSignalBlocker blocker(m_edges[i]);
-        m_edges[i]->setChecked(kAllStudioEdges[i] == edge);
-    }
+    showChoice(m_edges, kAllStudioEdges, m_owners.ui->studioEdge());
 }
 
 void GeneralTab::showScreens()

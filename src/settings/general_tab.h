@@ -42,7 +42,7 @@ private:
     void showDefaults();
 
     SettingsOwners m_owners;
-    std::array<QRadioButton*, 4> m_edges {};
+    QList<QRadioButton*> m_edges;
     QCheckBox* m_helpHints;
     QComboBox* m_screen;
     QCheckBox* m_hideFromSharing;
