@@ -2,8 +2,8 @@
 
 #include "app/app_model.h"
 #include "app/glass_ui_state.h"
-#include "app/notification_center.h"
 #include "app/window_placement.h"
+#include "onboarding/onboarding.h"
 #include "platform/defaults/defaults.h"
 #include "platform/updater/updater.h"
 #include "platform/window/widget_window.h"
@@ -21,7 +21,6 @@
 namespace mirovane {
 
 const QString GeneralTab::preferredScreenKey = QStringLiteral("mainWindowPreferredScreen");
-const QString GeneralTab::onboardingEnabledKey = QStringLiteral("onboardingEnabled");
 
 namespace {
 
@@ -86,20 +85,19 @@ GeneralTab::GeneralTab(const SettingsOwners& owners, QWidget* parent)
         0, Qt::AlignLeft);
 
     QVBoxLayout* intro = addSection(tr("Einführung"));
-    m_onboarding = defaultsSwitch(tr("Einführung beim ersten Start zeigen"), onboardingEnabledKey);
-    connect(m_onboarding, &QCheckBox::toggled, this, [&defaults](bool on) { defaults.set(onboardingEnabledKey, on); });
+    m_onboarding = defaultsSwitch(tr("Einführung beim ersten Start zeigen"), Onboarding::enabledKey());
+    connect(
+        m_onboarding, &QCheckBox::toggled, this, [&defaults](bool on) { defaults.set(Onboarding::enabledKey(), on); });
     intro->addWidget(m_onboarding);
     auto* introButtons = new QHBoxLayout;
     auto* showIntro = new QPushButton(tr("Einführung jetzt zeigen"));
     showIntro->setObjectName(QStringLiteral("showOnboarding"));
-    connect(showIntro, &QPushButton::clicked, this,
-        [] { NotificationCenter::shared().post(NotificationCenter::openOnboarding()); });
+    connect(showIntro, &QPushButton::clicked, this, [] { Onboarding::postOpen(); });
     introButtons->addWidget(showIntro);
     auto* tour = new QPushButton(tr("Geführte Tour starten"));
     tour->setObjectName(QStringLiteral("startTour"));
     // The receiver brings the main window, and with it the application, to the front.
-    connect(
-        tour, &QPushButton::clicked, this, [] { NotificationCenter::shared().post(NotificationCenter::startTour()); });
+    connect(tour, &QPushButton::clicked, this, [] { Onboarding::postStartTour(); });
     introButtons->addWidget(tour);
     introButtons->addStretch(1);
     intro->addLayout(introButtons);
@@ -147,7 +145,7 @@ GeneralTab::GeneralTab(const SettingsOwners& owners, QWidget* parent)
     connect(&ui, &GlassUIState::studioEdgeChanged, this, &GeneralTab::showEdge);
     connect(&model, &AppModel::libraryChanged, this, &GeneralTab::showLibrary);
     connect(&model, &AppModel::storageMessageChanged, this, &GeneralTab::showLibrary);
-    const QString watchedKeys[] = { HelpHint::key, onboardingEnabledKey, preferredScreenKey };
+    const QString watchedKeys[] = { HelpHint::key, Onboarding::enabledKey(), preferredScreenKey };
     for (std::size_t i = 0; i < m_observers.size(); ++i)
         m_observers[i] = defaults.observe(watchedKeys[i], [this] { showDefaults(); });
 }
@@ -225,7 +223,7 @@ void GeneralTab::showDefaults()
         toggle->setChecked(on);
     };
     show(m_helpHints, HelpHint::enabled(&defaults));
-    show(m_onboarding, defaults.value(onboardingEnabledKey).toBool().value_or(true));
+    show(m_onboarding, Onboarding::isEnabled(defaults));
     show(m_autoUpdates,
         !m_owners.updater || defaults.value(m_owners.updater->automaticChecksKey()).toBool().value_or(true));
     showScreens();

@@ -20,7 +20,6 @@ class GeneralTab : public SettingsForm {
     Q_OBJECT
 public:
     static const QString preferredScreenKey;
-    static const QString onboardingEnabledKey;
 
     explicit GeneralTab(const SettingsOwners& owners, QWidget* parent = nullptr);
     ~GeneralTab() override;
