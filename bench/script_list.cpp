@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
 
 using namespace mirovane;
@@ -133,9 +134,8 @@ void BM_SearchKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_SearchKeystroke)->Iterations(220)->Unit(benchmark::kMillisecond);
 
-// One script's text changes, as a keystroke in the editor does: the library is published once and
-// the list repaints the one row that shows the script.
-void BM_OneScriptTextChange(benchmark::State& state)
+// Repeats `change` (given its round) on the whole list and reports the rows repainted by the last.
+void paintedRows(benchmark::State& state, const std::function<void(AppModel&, int)>& change)
 {
     Window& w = window();
     w.column.searchField()->clear();
@@ -144,11 +144,19 @@ void BM_OneScriptTextChange(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         const int before = w.column.paintedRows();
-        w.model.updateText(w.model.text() + QStringLiteral(" x%1").arg(++round));
+        change(w.model, ++round);
         QApplication::processEvents();
         painted = w.column.paintedRows() - before;
     }
     state.counters["painted_rows"] = painted;
+}
+
+// One script's text changes, as a keystroke in the editor does: the library is published once and
+// the list repaints the one row that shows the script.
+void BM_OneScriptTextChange(benchmark::State& state)
+{
+    paintedRows(
+        state, [](AppModel& model, int round) { model.updateText(model.text() + QStringLiteral(" x%1").arg(round)); });
 }
 BENCHMARK(BM_OneScriptTextChange)->Unit(benchmark::kMicrosecond);
 
@@ -156,18 +164,9 @@ BENCHMARK(BM_OneScriptTextChange)->Unit(benchmark::kMicrosecond);
 // which touches no row.
 void BM_SettingsStep(benchmark::State& state)
 {
-    Window& w = window();
-    w.column.searchField()->clear();
-    QApplication::processEvents();
-    int step = 0;
-    int painted = 0;
-    for (auto _ : state) {
-        const int before = w.column.paintedRows();
-        w.model.updateSettings([&](PrompterSettings& s) { s.fontSize = 20 + (++step % 100); });
-        QApplication::processEvents();
-        painted = w.column.paintedRows() - before;
-    }
-    state.counters["painted_rows"] = painted;
+    paintedRows(state, [](AppModel& model, int round) {
+        model.updateSettings([round](PrompterSettings& s) { s.fontSize = 20 + (round % 100); });
+    });
 }
 BENCHMARK(BM_SettingsStep)->Unit(benchmark::kMicrosecond);
 
