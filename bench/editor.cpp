@@ -3,16 +3,14 @@
 #include "editor/script_text_view.h"
 #include "model/rtf_writer.h"
 #include "prompter_script.h"
+#include "support/frame_times.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextCursor>
-#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <memory>
-#include <vector>
 
 using namespace mirovane;
 
@@ -63,13 +61,6 @@ struct Fixture {
     void paint() { editor->view().viewport()->repaint(); }
 };
 
-void report(benchmark::State& state, std::vector<double>& times)
-{
-    std::sort(times.begin(), times.end());
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
-}
-
 // One typed character in the middle of a line: insertion, the incremental pass, the save into
 // the model with its RTF, and the repaint of the viewport.
 void keystroke(benchmark::State& state)
@@ -84,31 +75,31 @@ void keystroke(benchmark::State& state)
     view.setTextCursor(cursor);
     view.ensureCursorVisible();
     fixture.paint();
-    std::vector<double> times;
+    FrameTimes times;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        times.start();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         QApplication::sendEvent(&view, &press);
         fixture.paint();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.stop();
     }
     state.counters["restyled_blocks"] = fixture.editor->lastRestyledBlocks();
-    report(state, times);
+    times.report(state);
 }
 
 // Opening a rich script: reading its RTF, the full pass and the first painted viewport.
 void openScript(benchmark::State& state)
 {
     Fixture fixture(int(state.range(0)));
-    std::vector<double> times;
+    FrameTimes times;
     for (auto _ : state) {
         fixture.editor.reset();
-        const auto start = std::chrono::steady_clock::now();
+        times.start();
         fixture.open();
         fixture.paint();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.stop();
     }
-    report(state, times);
+    times.report(state);
 }
 
 // One step of the font-size slider: the full pass at the new size and the repaint.
@@ -117,16 +108,16 @@ void fontSizeStep(benchmark::State& state)
     Fixture fixture(int(state.range(0)));
     fixture.open();
     fixture.paint();
-    std::vector<double> times;
+    FrameTimes times;
     int step = 0;
     for (auto _ : state) {
         const double size = 48 + (step++ % 2 ? 0.5 : 0.0);
-        const auto start = std::chrono::steady_clock::now();
+        times.start();
         fixture.model.updateSettings([&](PrompterSettings& settings) { settings.fontSize = size; });
         fixture.paint();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.stop();
     }
-    report(state, times);
+    times.report(state);
 }
 
 } // namespace

@@ -4,9 +4,9 @@
 #include "onboarding/onboarding_deck.h"
 #include "onboarding/onboarding_window.h"
 #include "shell/tour_anchors.h"
+#include "support/frame_times.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
 #include <QPainter>
@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <vector>
 
 static void initBenchResources()
 {
@@ -30,15 +29,6 @@ const bool kRatioTwo = [] {
     qputenv("QT_SCALE_FACTOR", "2");
     return true;
 }();
-
-void report(benchmark::State& state, std::vector<double>& ms)
-{
-    if (ms.empty())
-        return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
-}
 
 QImage target(QSize size, double ratio)
 {
@@ -64,19 +54,18 @@ void BM_DeckFrameMidMove(benchmark::State& state)
         QPainter warm(&image);
         deck->paintFrame(warm, 0.1);
     }
-    std::vector<double> ms;
+    FrameTimes times;
     int frame = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
+        times.start();
         QPainter painter(&image);
         deck->paintFrame(painter, 0.05 + 0.001 * (frame++ % 200));
         painter.end();
-        ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+        times.stop();
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["ratio"] = ratio;
-    report(state, ms);
+    times.report(state);
 }
 BENCHMARK(BM_DeckFrameMidMove)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
@@ -84,20 +73,19 @@ BENCHMARK(BM_DeckFrameMidMove)->Unit(benchmark::kMicrosecond)->Iterations(600);
 void BM_OpenToFirstPaint(benchmark::State& state)
 {
     initBenchResources();
-    std::vector<double> ms;
+    FrameTimes times;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
+        times.start();
         OnboardingServices services;
         OnboardingWindow window(services);
         window.present();
         QImage image = target(window.size(), window.devicePixelRatioF());
         window.render(&image);
-        ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+        times.stop();
         benchmark::DoNotOptimize(image.constBits());
         window.close();
     }
-    report(state, ms);
+    times.report(state);
 }
 BENCHMARK(BM_OpenToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -125,24 +113,23 @@ void BM_TourFrame(benchmark::State& state)
     const double ratio = content.devicePixelRatioF();
     QImage image = target(content.size(), ratio);
     content.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    std::vector<double> ms;
+    FrameTimes times;
     int frame = 0;
     for (auto _ : state) {
         // The hole and the card move from step to step over 0.22 s at 120 Hz, then the next move.
         const int inMove = frame++ % 27;
         if (inMove == 0)
             tour.setStepIndex(tour.stepIndex() == 1 ? 2 : 1);
-        QElapsedTimer clock;
-        clock.start();
+        times.start();
         overlay.showFrame(inMove / 120.0);
         // As the backing store receives it: the marked region, with everything in it.
         content.render(
             &image, overlay.lastDirty().boundingRect().topLeft(), overlay.lastDirty(), QWidget::DrawChildren);
-        ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+        times.stop();
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["ratio"] = ratio;
-    report(state, ms);
+    times.report(state);
 }
 BENCHMARK(BM_TourFrame)->Unit(benchmark::kMicrosecond)->Iterations(300);
 

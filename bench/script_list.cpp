@@ -3,40 +3,22 @@
 #include "editor/inspector_view.h"
 #include "editor/script_list_model.h"
 #include "editor/scripts_column_view.h"
-#include "platform/defaults/defaults.h"
-#include "platform/defaults/defaults_observers.h"
+#include "fakes/fake_defaults.h"
+#include "support/frame_times.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QMap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
 
 using namespace mirovane;
 
 namespace {
-
-// User defaults that live in memory only.
-class MemoryDefaults final : public platform::Defaults {
-public:
-    platform::DefaultsValue value(const QString& key) const override { return m_values.value(key); }
-    void set(const QString& key, const platform::DefaultsValue& value) override { m_values.insert(key, value); }
-    void remove(const QString& key) override { m_values.remove(key); }
-    ObserverId observe(const QString& key, std::function<void()> changed) override
-    {
-        return m_observers.add(key, std::move(changed));
-    }
-    void unobserve(ObserverId id) override { m_observers.remove(id); }
-
-private:
-    QMap<QString, platform::DefaultsValue> m_values;
-    platform::DefaultsObservers m_observers;
-};
 
 // 1,000 scripts of 1,000 words each, drawn from a vocabulary of 3,000 made-up German-looking words,
 // with a chapter heading every 200 words.
@@ -90,7 +72,7 @@ struct Window {
     }
 
     QTemporaryDir folder;
-    MemoryDefaults defaults;
+    test::FakeDefaults defaults;
     AppModel model;
     GlassUIState ui;
     ScriptsColumnView column;
@@ -126,30 +108,20 @@ void BM_SearchKeystroke(benchmark::State& state)
         steps.append(word.left(i));
     for (int i = word.size() - 1; i >= 0; --i)
         steps.append(word.left(i));
-    std::vector<double> times;
+    FrameTimes times;
     // Per step of the word, so that one slow keystroke is not hidden in the median of all.
     std::vector<std::vector<double>> stepTimes(steps.size());
     qsizetype step = 0;
-    QElapsedTimer clock;
     for (auto _ : state) {
-        clock.start();
+        times.start();
         w.column.searchField()->setText(steps.at(step));
         QApplication::processEvents();
-        times.push_back(clock.nsecsElapsed() / 1e6);
-        stepTimes[step].push_back(times.back());
+        stepTimes[step].push_back(times.stop());
         step = (step + 1) % steps.size();
     }
     // The first keystroke after start folds every script, unless that was done before.
-    state.counters["first_ms"] = times.empty() ? 0.0 : times.front();
-    std::vector<double> sorted = times;
-    std::sort(sorted.begin(), sorted.end());
-    const auto at = [&sorted](double share) {
-        return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, size_t(double(sorted.size()) * share))];
-    };
-    state.counters["median_ms"] = median(times);
-    state.counters["p90_ms"] = at(0.9);
-    state.counters["p99_ms"] = at(0.99);
-    state.counters["max_ms"] = sorted.empty() ? 0.0 : sorted.back();
+    state.counters["first_ms"] = stepTimes[0].empty() ? 0.0 : stepTimes[0].front();
+    times.report(state);
     // The slowest step of the word, by its median.
     qsizetype slowest = 0;
     for (qsizetype i = 0; i < steps.size(); ++i) {
@@ -162,9 +134,8 @@ void BM_SearchKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_SearchKeystroke)->Iterations(220)->Unit(benchmark::kMillisecond);
 
-// One script's text changes, as a keystroke in the editor does: the library is published once and
-// the list repaints the one row that shows the script.
-void BM_OneScriptTextChange(benchmark::State& state)
+// Repeats `change` (given its round) on the whole list and reports the rows repainted by the last.
+void paintedRows(benchmark::State& state, const std::function<void(AppModel&, int)>& change)
 {
     Window& w = window();
     w.column.searchField()->clear();
@@ -173,11 +144,19 @@ void BM_OneScriptTextChange(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         const int before = w.column.paintedRows();
-        w.model.updateText(w.model.text() + QStringLiteral(" x%1").arg(++round));
+        change(w.model, ++round);
         QApplication::processEvents();
         painted = w.column.paintedRows() - before;
     }
     state.counters["painted_rows"] = painted;
+}
+
+// One script's text changes, as a keystroke in the editor does: the library is published once and
+// the list repaints the one row that shows the script.
+void BM_OneScriptTextChange(benchmark::State& state)
+{
+    paintedRows(
+        state, [](AppModel& model, int round) { model.updateText(model.text() + QStringLiteral(" x%1").arg(round)); });
 }
 BENCHMARK(BM_OneScriptTextChange)->Unit(benchmark::kMicrosecond);
 
@@ -185,18 +164,9 @@ BENCHMARK(BM_OneScriptTextChange)->Unit(benchmark::kMicrosecond);
 // which touches no row.
 void BM_SettingsStep(benchmark::State& state)
 {
-    Window& w = window();
-    w.column.searchField()->clear();
-    QApplication::processEvents();
-    int step = 0;
-    int painted = 0;
-    for (auto _ : state) {
-        const int before = w.column.paintedRows();
-        w.model.updateSettings([&](PrompterSettings& s) { s.fontSize = 20 + (++step % 100); });
-        QApplication::processEvents();
-        painted = w.column.paintedRows() - before;
-    }
-    state.counters["painted_rows"] = painted;
+    paintedRows(state, [](AppModel& model, int round) {
+        model.updateSettings([round](PrompterSettings& s) { s.fontSize = 20 + (round % 100); });
+    });
 }
 BENCHMARK(BM_SettingsStep)->Unit(benchmark::kMicrosecond);
 

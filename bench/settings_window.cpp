@@ -7,18 +7,16 @@
 #include "platform/defaults/json_file_defaults.h"
 #include "platform/updater/distribution_updater.h"
 #include "remote/remote_reconnector.h"
+#include "support/frame_times.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
-#include <vector>
 
 static void initResources()
 {
@@ -81,35 +79,24 @@ void paint(QWidget& window, QImage& image)
     benchmark::DoNotOptimize(image.constBits());
 }
 
-void report(benchmark::State& state, std::vector<double>& ms)
-{
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, std::size_t(double(ms.size()) * 0.99))];
-    state.counters["max_ms"] = ms.back();
-}
-
 // Build, lay out and first paint of "Tasten", as the first Ctrl+, of a run does.
 void FirstOpening(benchmark::State& state)
 {
     initResources();
     Owners owners;
     QImage image(660, 680, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> ms;
+    FrameTimes times;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
+        times.start();
         auto window = std::make_unique<SettingsWindow>(owners.owners());
         window->setAttribute(Qt::WA_DontShowOnScreen);
         window->show();
         paint(*window, image);
-        const double elapsed = double(clock.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(elapsed / 1000);
-        ms.push_back(elapsed);
+        state.SetIterationTime(times.stop() / 1000);
         window.reset();
         QApplication::processEvents();
     }
-    report(state, ms);
+    times.report(state);
     state.counters["bus_listings"] = owners.bluetooth->listings;
 }
 BENCHMARK(FirstOpening)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
@@ -121,22 +108,19 @@ void FirstOpeningWithEvents(benchmark::State& state)
     initResources();
     Owners owners;
     QImage image(660, 680, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> ms;
+    FrameTimes times;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
+        times.start();
         auto window = std::make_unique<SettingsWindow>(owners.owners());
         window->setAttribute(Qt::WA_DontShowOnScreen);
         window->show();
         QApplication::processEvents();
         paint(*window, image);
-        const double elapsed = double(clock.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(elapsed / 1000);
-        ms.push_back(elapsed);
+        state.SetIterationTime(times.stop() / 1000);
         window.reset();
         QApplication::processEvents();
     }
-    report(state, ms);
+    times.report(state);
     state.counters["bus_listings"] = owners.bluetooth->listings;
 }
 BENCHMARK(FirstOpeningWithEvents)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
@@ -150,18 +134,15 @@ void Reopening(benchmark::State& state)
     QImage image(660, 680, QImage::Format_ARGB32_Premultiplied);
     window.show();
     paint(window, image);
-    std::vector<double> ms;
+    FrameTimes times;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
+        times.start();
         window.close();
         window.show();
         paint(window, image);
-        const double elapsed = double(clock.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(elapsed / 1000);
-        ms.push_back(elapsed);
+        state.SetIterationTime(times.stop() / 1000);
     }
-    report(state, ms);
+    times.report(state);
 }
 BENCHMARK(Reopening)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
@@ -174,18 +155,15 @@ void SwitchingTabs(benchmark::State& state)
     QImage image(660, 680, QImage::Format_ARGB32_Premultiplied);
     window.show();
     paint(window, image);
-    std::vector<double> ms;
+    FrameTimes times;
     int tab = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
+        times.start();
         owners.ui.setSettingsTab(SettingsWindow::tabIds[++tab % 4]);
         paint(window, image);
-        const double elapsed = double(clock.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(elapsed / 1000);
-        ms.push_back(elapsed);
+        state.SetIterationTime(times.stop() / 1000);
     }
-    report(state, ms);
+    times.report(state);
 }
 BENCHMARK(SwitchingTabs)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 

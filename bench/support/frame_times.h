@@ -14,10 +14,12 @@ public:
         m_wall = now(CLOCK_MONOTONIC);
         m_cpu = now(CLOCK_THREAD_CPUTIME_ID);
     }
-    void stop()
+    // The wall time since start(), in milliseconds.
+    double stop()
     {
         m_walls.push_back(now(CLOCK_MONOTONIC) - m_wall);
         m_cpus.push_back(now(CLOCK_THREAD_CPUTIME_ID) - m_cpu);
+        return m_walls.back();
     }
     // Milliseconds of wall time (median, p90, p99, max) and of this thread's CPU time.
     void report(benchmark::State& state) const

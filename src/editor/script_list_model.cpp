@@ -6,8 +6,8 @@
 #include "speech/speech_follower.h"
 
 #include <QCoreApplication>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 #include <array>
 #include <iterator>
 
@@ -171,11 +171,11 @@ QString ScriptListModel::caseFolded(const QString& text)
 #if defined(__SSE2__)
         if (i + 8 <= size) {
             const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xFF80))),
-                    _mm_setzero_si128()))
+            if (_mm_movemask_epi8(
+                    _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128()))
                 == 0xFFFF) {
-                const __m128i upper = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(u'A' - 1)),
-                    _mm_cmplt_epi16(units, _mm_set1_epi16(u'Z' + 1)));
+                const __m128i upper = _mm_and_si128(
+                    _mm_cmpgt_epi16(units, _mm_set1_epi16(u'A' - 1)), _mm_cmplt_epi16(units, _mm_set1_epi16(u'Z' + 1)));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
                     _mm_add_epi16(units, _mm_and_si128(upper, _mm_set1_epi16(32))));
                 i += 8;
@@ -201,13 +201,22 @@ QString ScriptListModel::caseFolded(const QString& text)
     return folded;
 }
 
+ScriptListModel::Folded ScriptListModel::Folded::of(const Script& script)
+{
+    return { script.title, script.text, caseFolded(script.title), caseFolded(script.text) };
+}
+
+bool ScriptListModel::Folded::isOf(const Script& script) const
+{
+    return sameText(title, script.title) && sameText(text, script.text);
+}
+
 const ScriptListModel::Folded& ScriptListModel::folded(const Script& script) const
 {
     auto found = m_folded.find(script.id);
-    if (found != m_folded.end() && sameText(found->title, script.title) && sameText(found->text, script.text))
+    if (found != m_folded.end() && found->isOf(script))
         return *found;
-    return *m_folded.insert(
-        script.id, { script.title, script.text, caseFolded(script.title), caseFolded(script.text) });
+    return *m_folded.insert(script.id, Folded::of(script));
 }
 
 void ScriptListModel::prefoldMissing()
@@ -224,7 +233,7 @@ void ScriptListModel::prefoldMissing()
     QList<Script> missing;
     for (const Script& script : std::as_const(m_scripts)) {
         const auto found = m_folded.constFind(script.id);
-        if (found == m_folded.constEnd() || !sameText(found->title, script.title) || !sameText(found->text, script.text))
+        if (found == m_folded.constEnd() || !found->isOf(script))
             missing.append(script);
     }
     if (missing.size() < kWorthAThread)
@@ -234,7 +243,7 @@ void ScriptListModel::prefoldMissing()
         QList<std::pair<QUuid, Folded>> made;
         made.reserve(missing.size());
         for (const Script& script : missing)
-            made.append({ script.id, { script.title, script.text, caseFolded(script.title), caseFolded(script.text) } });
+            made.append({ script.id, Folded::of(script) });
         return made;
     });
 }

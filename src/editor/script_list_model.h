@@ -72,6 +72,10 @@ private:
         QString text;
         QString foldedTitle;
         QString foldedText;
+
+        static Folded of(const Script& script);
+        // Whether this was folded from the script's present title and text.
+        bool isOf(const Script& script) const;
     };
     const Folded& folded(const Script& script) const;
     // A library that brings many scripts not yet folded has them folded on a worker thread, so

@@ -10,7 +10,7 @@ namespace mirovane {
 
 bool Onboarding::isEnabled(const platform::Defaults& defaults)
 {
-    return defaults.value(QStringLiteral("onboardingEnabled")).toBool().value_or(true);
+    return defaults.value(enabledKey()).toBool().value_or(true);
 }
 
 std::optional<int> Onboarding::requestedCard(const QVariant& index)
@@ -38,12 +38,12 @@ std::optional<int> Onboarding::requestedCard(const QVariant& index)
 
 void Onboarding::postOpen()
 {
-    NotificationCenter::shared().post(openNotification());
+    NotificationCenter::shared().post(NotificationCenter::openOnboarding());
 }
 
 void Onboarding::postStartTour()
 {
-    NotificationCenter::shared().post(startTourNotification());
+    NotificationCenter::shared().post(NotificationCenter::startTour());
 }
 
 void Onboarding::postCard(qint64 index)
@@ -61,9 +61,9 @@ Onboarding::Onboarding()
 {
     NotificationCenter& centre = NotificationCenter::shared();
     connect(&centre, &NotificationCenter::posted, this, [this](const QString& name) {
-        if (name == openNotification())
+        if (name == NotificationCenter::openOnboarding())
             Q_EMIT openRequested();
-        else if (name == startTourNotification())
+        else if (name == NotificationCenter::startTour())
             Q_EMIT startTourRequested();
     });
     connect(&centre, &NotificationCenter::postedWithUserInfo, this,

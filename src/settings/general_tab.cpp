@@ -2,28 +2,25 @@
 
 #include "app/app_model.h"
 #include "app/glass_ui_state.h"
-#include "app/notification_center.h"
 #include "app/window_placement.h"
+#include "onboarding/onboarding.h"
 #include "platform/defaults/defaults.h"
 #include "platform/updater/updater.h"
 #include "platform/window/widget_window.h"
 #include "shell/glass/help_hint.h"
 #include "shell/glass/wheel_passing.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
 namespace mirovane {
 
 const QString GeneralTab::preferredScreenKey = QStringLiteral("mainWindowPreferredScreen");
-const QString GeneralTab::onboardingEnabledKey = QStringLiteral("onboardingEnabled");
 
 namespace {
 
@@ -54,25 +51,8 @@ GeneralTab::GeneralTab(const SettingsOwners& owners, QWidget* parent)
     }
 
     QVBoxLayout* studio = addSection(tr("Studio-Leiste"));
-    auto* edgeRow = new QHBoxLayout;
-    edgeRow->addWidget(new QLabel(tr("Position")), 0, Qt::AlignTop);
-    edgeRow->addStretch(1);
-    auto* edgeColumn = new QVBoxLayout;
-    auto* edges = new QButtonGroup(this);
-    for (std::size_t i = 0; i < kAllStudioEdges.size(); ++i) {
-        const StudioEdge edge = kAllStudioEdges[i];
-        auto* button = new QRadioButton(title(edge));
-        button->setObjectName(QStringLiteral("studioEdge.") + rawValue(edge));
-        edges->addButton(button);
-        connect(button, &QRadioButton::toggled, this, [&ui, edge](bool on) {
-            if (on)
-                ui.setStudioEdge(edge);
-        });
-        edgeColumn->addWidget(button);
-        m_edges[i] = button;
-    }
-    edgeRow->addLayout(edgeColumn);
-    studio->addLayout(edgeRow);
+    m_edges = addChoices<StudioEdge>(studio, tr("Position"), kAllStudioEdges, QStringLiteral("studioEdge."),
+        [&ui](StudioEdge edge) { ui.setStudioEdge(edge); });
     studio->addWidget(new HelpHint(tr("Geräte, Transport und Aufnahme als Leiste unten oder oben, oder als Spalte "
                                       "links oder rechts. Die Bühne nutzt den restlichen Platz."),
                           &defaults),
@@ -105,20 +85,19 @@ GeneralTab::GeneralTab(const SettingsOwners& owners, QWidget* parent)
         0, Qt::AlignLeft);
 
     QVBoxLayout* intro = addSection(tr("Einführung"));
-    m_onboarding = defaultsSwitch(tr("Einführung beim ersten Start zeigen"), onboardingEnabledKey);
-    connect(m_onboarding, &QCheckBox::toggled, this, [&defaults](bool on) { defaults.set(onboardingEnabledKey, on); });
+    m_onboarding = defaultsSwitch(tr("Einführung beim ersten Start zeigen"), Onboarding::enabledKey());
+    connect(
+        m_onboarding, &QCheckBox::toggled, this, [&defaults](bool on) { defaults.set(Onboarding::enabledKey(), on); });
     intro->addWidget(m_onboarding);
     auto* introButtons = new QHBoxLayout;
     auto* showIntro = new QPushButton(tr("Einführung jetzt zeigen"));
     showIntro->setObjectName(QStringLiteral("showOnboarding"));
-    connect(showIntro, &QPushButton::clicked, this,
-        [] { NotificationCenter::shared().post(NotificationCenter::openOnboarding()); });
+    connect(showIntro, &QPushButton::clicked, this, [] { Onboarding::postOpen(); });
     introButtons->addWidget(showIntro);
     auto* tour = new QPushButton(tr("Geführte Tour starten"));
     tour->setObjectName(QStringLiteral("startTour"));
     // The receiver brings the main window, and with it the application, to the front.
-    connect(
-        tour, &QPushButton::clicked, this, [] { NotificationCenter::shared().post(NotificationCenter::startTour()); });
+    connect(tour, &QPushButton::clicked, this, [] { Onboarding::postStartTour(); });
     introButtons->addWidget(tour);
     introButtons->addStretch(1);
     intro->addLayout(introButtons);
@@ -166,7 +145,7 @@ GeneralTab::GeneralTab(const SettingsOwners& owners, QWidget* parent)
     connect(&ui, &GlassUIState::studioEdgeChanged, this, &GeneralTab::showEdge);
     connect(&model, &AppModel::libraryChanged, this, &GeneralTab::showLibrary);
     connect(&model, &AppModel::storageMessageChanged, this, &GeneralTab::showLibrary);
-    const QString watchedKeys[] = { HelpHint::key, onboardingEnabledKey, preferredScreenKey };
+    const QString watchedKeys[] = { HelpHint::key, Onboarding::enabledKey(), preferredScreenKey };
     for (std::size_t i = 0; i < m_observers.size(); ++i)
         m_observers[i] = defaults.observe(watchedKeys[i], [this] { showDefaults(); });
 }
@@ -205,11 +184,7 @@ void GeneralTab::showEvent(QShowEvent* event)
 
 void GeneralTab::showEdge()
 {
-    const StudioEdge edge = m_owners.ui->studioEdge();
-    for (std::size_t i = 0; i < kAllStudioEdges.size(); ++i) {
-        const QSignalBlocker blocker(m_edges[i]);
-        m_edges[i]->setChecked(kAllStudioEdges[i] == edge);
-    }
+    showChoice(m_edges, kAllStudioEdges, m_owners.ui->studioEdge());
 }
 
 void GeneralTab::showScreens()
@@ -248,7 +223,7 @@ void GeneralTab::showDefaults()
         toggle->setChecked(on);
     };
     show(m_helpHints, HelpHint::enabled(&defaults));
-    show(m_onboarding, defaults.value(onboardingEnabledKey).toBool().value_or(true));
+    show(m_onboarding, Onboarding::isEnabled(defaults));
     show(m_autoUpdates,
         !m_owners.updater || defaults.value(m_owners.updater->automaticChecksKey()).toBool().value_or(true));
     showScreens();

@@ -20,7 +20,6 @@ class GeneralTab : public SettingsForm {
     Q_OBJECT
 public:
     static const QString preferredScreenKey;
-    static const QString onboardingEnabledKey;
 
     explicit GeneralTab(const SettingsOwners& owners, QWidget* parent = nullptr);
     ~GeneralTab() override;
@@ -42,7 +41,7 @@ private:
     void showDefaults();
 
     SettingsOwners m_owners;
-    std::array<QRadioButton*, 4> m_edges {};
+    QList<QRadioButton*> m_edges;
     QCheckBox* m_helpHints;
     QComboBox* m_screen;
     QCheckBox* m_hideFromSharing;

@@ -55,22 +55,14 @@ RecordingOptionsView::RecordingOptionsView(CameraController* camera, QWidget* pa
     for (Codec codec : RecordingSettings::kAllCodecs)
         m_codec->addItem(RecordingSettings::title(codec), int(codec));
     connect(m_codec, &QComboBox::activated, this, [this](int index) {
-        if (!m_camera || index < 0)
-            return;
-        RecordingSettings settings = m_camera->recordingSettings();
-        settings.codec = Codec(m_codec->itemData(index).toInt());
-        m_camera->setRecordingSettings(settings);
+        if (index >= 0)
+            changeSettings([&](RecordingSettings& s) { s.codec = Codec(m_codec->itemData(index).toInt()); });
     });
     body->addWidget(PanelParts::labelledRow(tr("Codec"), m_codec, m_content));
 
     m_automatic = new QCheckBox(tr("Bitrate automatisch"), m_content);
-    connect(m_automatic, &QCheckBox::toggled, this, [this](bool on) {
-        if (m_showing || !m_camera)
-            return;
-        RecordingSettings settings = m_camera->recordingSettings();
-        settings.automaticBitrate = on;
-        m_camera->setRecordingSettings(settings);
-    });
+    connect(m_automatic, &QCheckBox::toggled, this,
+        [this](bool on) { changeSettings([on](RecordingSettings& s) { s.automaticBitrate = on; }); });
     body->addWidget(m_automatic);
 
     m_bitrateRow = new QWidget(m_content);
@@ -93,13 +85,8 @@ RecordingOptionsView::RecordingOptionsView(CameraController* camera, QWidget* pa
     m_bitrateSlider->setRange(1, 500);
     m_bitrateSlider->setSingleStep(1);
     m_bitrateSlider->setAccessibleName(tr("Video-Zielbitrate"));
-    connect(m_bitrateSlider, &QSlider::valueChanged, this, [this](int value) {
-        if (m_showing || !m_camera)
-            return;
-        RecordingSettings settings = m_camera->recordingSettings();
-        settings.megabitsPerSecond = value;
-        m_camera->setRecordingSettings(settings);
-    });
+    connect(m_bitrateSlider, &QSlider::valueChanged, this,
+        [this](int value) { changeSettings([value](RecordingSettings& s) { s.megabitsPerSecond = value; }); });
     body->addWidget(m_bitrateSlider);
     m_bitrateHint = PanelParts::holder(
         new HelpHint(tr("1–500 Mbit/s. Die tatsächliche Datenrate kann je nach Bildinhalt vom Ziel abweichen.")),
@@ -113,11 +100,8 @@ RecordingOptionsView::RecordingOptionsView(CameraController* camera, QWidget* pa
     m_keyframe->addItem(tr("5 Sekunden"), 5.0);
     m_keyframe->addItem(tr("10 Sekunden"), 10.0);
     connect(m_keyframe, &QComboBox::activated, this, [this](int index) {
-        if (!m_camera || index < 0)
-            return;
-        RecordingSettings settings = m_camera->recordingSettings();
-        settings.keyframeSeconds = m_keyframe->itemData(index).toDouble();
-        m_camera->setRecordingSettings(settings);
+        if (index >= 0)
+            changeSettings([&](RecordingSettings& s) { s.keyframeSeconds = m_keyframe->itemData(index).toDouble(); });
     });
     m_keyframeRow = PanelParts::labelledRow(tr("Keyframe-Abstand"), m_keyframe, m_content);
     body->addWidget(m_keyframeRow);
@@ -190,6 +174,15 @@ void RecordingOptionsView::submitBitrate()
     settings.megabitsPerSecond = normalisedMegabits(*typed);
     if (settings == m_camera->recordingSettings())
         m_bitrateField->setText(m_shownBitrate);
+    m_camera->setRecordingSettings(settings);
+}
+
+void RecordingOptionsView::changeSettings(const std::function<void(RecordingSettings&)>& change)
+{
+    if (m_showing || !m_camera)
+        return;
+    RecordingSettings settings = m_camera->recordingSettings();
+    change(settings);
     m_camera->setRecordingSettings(settings);
 }
 

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -14,6 +15,7 @@ class QToolButton;
 namespace mirovane {
 
 class CameraController;
+struct RecordingSettings;
 
 // The video format block of the recording options: codec, automatic or fixed bitrate and the
 // keyframe interval, written into the camera controller's recording settings, which stores them
@@ -49,6 +51,8 @@ public:
 private:
     void showSettings();
     void submitBitrate();
+    // Writes the user's change into the camera's settings; nothing while a value is being shown.
+    void changeSettings(const std::function<void(RecordingSettings&)>& change);
 
     QPointer<CameraController> m_camera;
     bool m_expanded = true;

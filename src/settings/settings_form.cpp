@@ -2,9 +2,11 @@
 
 #include "app/mirovane_theme.h"
 
+#include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace mirovane {
@@ -48,6 +50,39 @@ QVBoxLayout* SettingsForm::addSection(const QString& title)
 void SettingsForm::finish()
 {
     m_sections->addStretch(1);
+}
+
+QList<QRadioButton*> SettingsForm::addChoiceColumn(QVBoxLayout* section, const QString& heading,
+    const QStringList& labels, const QStringList& names, std::function<void(qsizetype)> picked)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(heading), 0, Qt::AlignTop);
+    row->addStretch(1);
+    auto* column = new QVBoxLayout;
+    auto* group = new QButtonGroup(this);
+    QList<QRadioButton*> buttons;
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        auto* button = new QRadioButton(labels.at(i));
+        button->setObjectName(names.at(i));
+        group->addButton(button);
+        connect(button, &QRadioButton::toggled, this, [picked, i](bool on) {
+            if (on)
+                picked(i);
+        });
+        column->addWidget(button);
+        buttons.append(button);
+    }
+    row->addLayout(column);
+    section->addLayout(row);
+    return buttons;
+}
+
+void SettingsForm::check(const QList<QRadioButton*>& buttons, qsizetype index)
+{
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        const QSignalBlocker blocker(buttons.at(i));
+        buttons.at(i)->setChecked(i == index);
+    }
 }
 
 QLabel* SettingsForm::caption(const QString& text, QWidget* parent)

@@ -4,11 +4,9 @@
 #include "shell/glass/help_hint.h"
 #include "shell/glass/wheel_passing.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QRadioButton>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <cmath>
@@ -52,25 +50,8 @@ WheelTab::WheelTab(const SettingsOwners& owners, QWidget* parent)
     const auto change = [&model](const std::function<void(PrompterSettings&)>& edit) { model.updateSettings(edit); };
 
     QVBoxLayout* wheel = addSection(tr("Mausrad über der Lesekarte"));
-    auto* modeRow = new QHBoxLayout;
-    modeRow->addWidget(new QLabel(tr("Funktion")), 0, Qt::AlignTop);
-    modeRow->addStretch(1);
-    auto* modeColumn = new QVBoxLayout;
-    auto* modes = new QButtonGroup(this);
-    for (std::size_t i = 0; i < kAllWheelModes.size(); ++i) {
-        const WheelMode mode = kAllWheelModes[i];
-        auto* button = new QRadioButton(title(mode));
-        button->setObjectName(QStringLiteral("wheelMode.") + rawValue(mode));
-        modes->addButton(button);
-        connect(button, &QRadioButton::toggled, this, [change, mode](bool on) {
-            if (on)
-                change([mode](PrompterSettings& s) { s.wheelMode = mode; });
-        });
-        modeColumn->addWidget(button);
-        m_modes[i] = button;
-    }
-    modeRow->addLayout(modeColumn);
-    wheel->addLayout(modeRow);
+    m_modes = addChoices<WheelMode>(wheel, tr("Funktion"), kAllWheelModes, QStringLiteral("wheelMode."),
+        [change](WheelMode mode) { change([mode](PrompterSettings& s) { s.wheelMode = mode; }); });
     wheel->addWidget(new HelpHint(tr("Alt + Mausrad scrollt den Text im Tempo- und Kapitelmodus. Im Scroll-Modus "
                                      "ändert Alt + Mausrad das Tempo. Manuelles Scrollen pausiert den automatischen "
                                      "Lauftext."),
@@ -131,10 +112,7 @@ WheelTab::WheelTab(const SettingsOwners& owners, QWidget* parent)
 void WheelTab::showSettings()
 {
     const PrompterSettings& s = m_owners.model->settings();
-    for (std::size_t i = 0; i < kAllWheelModes.size(); ++i) {
-        const QSignalBlocker blocker(m_modes[i]);
-        m_modes[i]->setChecked(kAllWheelModes[i] == s.wheelMode);
-    }
+    showChoice(m_modes, kAllWheelModes, s.wheelMode);
     {
         const QSignalBlocker a(m_smoothScrolling), b(m_smoothing), c(m_sensitivity), d(m_invert), e(m_chapterButtons),
             f(m_reverseChapterButtons);

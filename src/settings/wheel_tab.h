@@ -4,7 +4,6 @@
 #include "settings/settings_form.h"
 #include "settings/settings_owners.h"
 
-#include <array>
 
 class QCheckBox;
 class QRadioButton;
@@ -35,7 +34,7 @@ private:
     void showSettings();
 
     SettingsOwners m_owners;
-    std::array<QRadioButton*, kAllWheelModes.size()> m_modes {};
+    QList<QRadioButton*> m_modes;
     QCheckBox* m_smoothScrolling;
     QWidget* m_smoothingRow;
     QSlider* m_smoothing;

@@ -291,8 +291,9 @@ TEST_F(OnboardingWindowTest, TitlesShowInFullOnADeckOfOneSize)
         auto* check = card->findChild<QLabel*>("check");
         const QFontMetrics metrics(title->font());
         if (metrics.horizontalAdvance(title->text()) + (check ? 7 + check->width() : 0)
-            < card->layout()->contentsRect().width())
+            < card->layout()->contentsRect().width()) {
             EXPECT_LT(title->height(), 2 * metrics.lineSpacing()) << "room for one line: " << index;
+        }
         if (check) {
             EXPECT_GE(check->geometry().left(), title->geometry().right()) << index;
             EXPECT_GE(check->width(), check->pixmap().deviceIndependentSize().width()) << index;

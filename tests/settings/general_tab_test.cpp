@@ -1,5 +1,6 @@
 #include "app/notification_center.h"
 #include "fakes/fake_platform_window.h"
+#include "onboarding/onboarding.h"
 #include "platform/window/widget_window.h"
 #include "settings/general_tab.h"
 #include "settings_fixture.h"
@@ -123,9 +124,9 @@ TEST_F(GeneralTabTest, ScreenSharingSwitchStoresSavesThenApplies)
 
 TEST_F(GeneralTabTest, IntroductionButtonsPostTheirNotificationsAlsoWithTheIntroductionOff)
 {
-    defaults.set(GeneralTab::onboardingEnabledKey, false);
+    defaults.set(Onboarding::enabledKey(), false);
     build();
-    EXPECT_FALSE(part<QCheckBox>(GeneralTab::onboardingEnabledKey)->isChecked());
+    EXPECT_FALSE(part<QCheckBox>(Onboarding::enabledKey())->isChecked());
     QStringList posted;
     const auto connection = QObject::connect(
         &NotificationCenter::shared(), &NotificationCenter::posted, [&](const QString& name, const QVariant& object) {
@@ -139,8 +140,8 @@ TEST_F(GeneralTabTest, IntroductionButtonsPostTheirNotificationsAlsoWithTheIntro
         QStringList({ QStringLiteral("design.hollend.mirovane.openOnboarding"),
             QStringLiteral("design.hollend.mirovane.startTour") }));
 
-    part<QCheckBox>(GeneralTab::onboardingEnabledKey)->click();
-    EXPECT_EQ(defaults.value(GeneralTab::onboardingEnabledKey).toBool(), true);
+    part<QCheckBox>(Onboarding::enabledKey())->click();
+    EXPECT_EQ(defaults.value(Onboarding::enabledKey()).toBool(), true);
 }
 
 TEST_F(GeneralTabTest, UpdateControlsFollowWhetherTheUpdaterCanCheck)
