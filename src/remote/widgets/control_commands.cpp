@@ -5,6 +5,7 @@
 #include "app/window_placement.h"
 #include "capture/camera_controller.h"
 #include "model/highlight_mode.h"
+#include "onboarding/onboarding.h"
 #include "platform/defaults/defaults.h"
 #include "prompter/notch_control.h"
 #include "remote/command_value.h"
@@ -33,7 +34,6 @@ namespace mirovane {
 
 namespace {
 
-const QString kOnboardingCard = QStringLiteral("design.hollend.mirovane.onboardingCard");
 constexpr qint64 kMaximumImageBytes = 64ll * 1024 * 1024;
 constexpr int kImageAllocationLimitMB = 256;
 constexpr int kMaximumWindowSide = 16384;
@@ -299,9 +299,9 @@ void ControlServer::setUI(const QJsonObject& o)
         model.updateSettings([value](PrompterSettings& s) { s.darkness = value; });
     }
     if (boolean(o, QStringLiteral("onboarding")).value_or(false))
-        NotificationCenter::shared().post(NotificationCenter::openOnboarding());
+        Onboarding::postOpen();
     if (const auto card = CommandValue::integer(o.value(QStringLiteral("onboardingCard"))))
-        NotificationCenter::shared().post(kOnboardingCard, {}, { { QStringLiteral("index"), *card } });
+        Onboarding::postCard(*card);
     if (const auto step = CommandValue::integer(o.value(QStringLiteral("tourStep")))) {
         if (TourControl* tour = m_objects.tour) {
             if (*step < 0)
