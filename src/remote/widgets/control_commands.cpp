@@ -348,8 +348,7 @@ void ControlServer::setUI(const QJsonObject& o)
         if (!model.settings().speechTracking)
             throw CommandError { QStringLiteral("invalid_state"),
                 QStringLiteral("speechDemoWords braucht eingeschaltete Sprachverfolgung.") };
-        const ChapterDocument& document = model.document();
-        const QList<SpeechFollower::Word> list = SpeechFollower::tokenize(document.text, document.headingRanges);
+        const QList<SpeechFollower::Word>& list = model.readingWords();
         if (*words < 1 || *words > list.size())
             throw invalid(QStringLiteral("speechDemoWords: 1 bis %1.").arg(list.size()));
         model.setSpeechRange(list[qsizetype(*words - 1)].range);
