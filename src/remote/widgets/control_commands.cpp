@@ -4,6 +4,7 @@
 #include "app/notification_center.h"
 #include "app/window_placement.h"
 #include "capture/camera_controller.h"
+#include "model/hex_digit.h"
 #include "model/highlight_mode.h"
 #include "onboarding/onboarding.h"
 #include "platform/defaults/defaults.h"
@@ -77,14 +78,7 @@ std::optional<int> rgb(QString text)
         return std::nullopt;
     int value = 0;
     for (const QChar c : std::as_const(text)) {
-        const char16_t u = c.unicode();
-        int digit = -1;
-        if (u >= u'0' && u <= u'9')
-            digit = u - u'0';
-        else if (u >= u'a' && u <= u'f')
-            digit = u - u'a' + 10;
-        else if (u >= u'A' && u <= u'F')
-            digit = u - u'A' + 10;
+        const int digit = hexDigitValue(c.unicode());
         if (digit < 0)
             return std::nullopt;
         value = value * 16 + digit;
