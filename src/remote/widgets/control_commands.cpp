@@ -386,13 +386,9 @@ void ControlServer::setUI(const QJsonObject& o)
 
 void ControlServer::showSettings(bool show)
 {
-    const auto isSettings = [](const QWidget* window) {
-        return window->windowTitle().contains(QLatin1String("Einstellungen"), Qt::CaseInsensitive)
-            || window->windowTitle().contains(QLatin1String("Settings"), Qt::CaseInsensitive);
-    };
     if (!show) {
         for (QWidget* window : topLevelWindows()) {
-            if (window->isVisible() && isSettings(window)) {
+            if (window->isVisible() && isSettingsWindow(window)) {
                 window->close();
                 return;
             }
@@ -415,7 +411,7 @@ void ControlServer::showSettings(bool show)
     if (item)
         item->trigger();
     for (QWidget* window : topLevelWindows()) {
-        if (window->isVisible() && isSettings(window)) {
+        if (window->isVisible() && isSettingsWindow(window)) {
             window->raise();
             window->activateWindow();
             return;

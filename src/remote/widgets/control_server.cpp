@@ -560,6 +560,12 @@ QList<QWidget*> ControlServer::topLevelWindows()
     return ordered + unmapped;
 }
 
+bool ControlServer::isSettingsWindow(const QWidget* window)
+{
+    return window->windowTitle().contains(QLatin1String("Einstellungen"), Qt::CaseInsensitive)
+        || window->windowTitle().contains(QLatin1String("Settings"), Qt::CaseInsensitive);
+}
+
 QWidget* ControlServer::mainWindow() const
 {
     if (m_objects.model) {
