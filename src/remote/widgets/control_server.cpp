@@ -31,7 +31,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <cerrno>
-#include <chrono>
 #include <exception>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -52,12 +51,6 @@ constexpr qint64 kDrainMs = 1000;
 QByteArray jsonResponse(int status, const QByteArray& body)
 {
     return ControlHttp::response(status, body, kJsonType);
-}
-
-double secondsSince1970()
-{
-    using namespace std::chrono;
-    return double(duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count()) / 1e9;
 }
 
 QByteArray invalidRequest()
