@@ -2,8 +2,8 @@
 
 #include "app/app_model.h"
 #include "app/glass_ui_state.h"
-#include "app/notification_center.h"
 #include "app/window_placement.h"
+#include "onboarding/onboarding.h"
 #include "platform/defaults/defaults.h"
 #include "platform/updater/updater.h"
 #include "platform/window/widget_window.h"
@@ -111,14 +111,12 @@ GeneralTab::GeneralTab(const SettingsOwners& owners, QWidget* parent)
     auto* introButtons = new QHBoxLayout;
     auto* showIntro = new QPushButton(tr("Einführung jetzt zeigen"));
     showIntro->setObjectName(QStringLiteral("showOnboarding"));
-    connect(showIntro, &QPushButton::clicked, this,
-        [] { NotificationCenter::shared().post(NotificationCenter::openOnboarding()); });
+    connect(showIntro, &QPushButton::clicked, this, [] { Onboarding::postOpen(); });
     introButtons->addWidget(showIntro);
     auto* tour = new QPushButton(tr("Geführte Tour starten"));
     tour->setObjectName(QStringLiteral("startTour"));
     // The receiver brings the main window, and with it the application, to the front.
-    connect(
-        tour, &QPushButton::clicked, this, [] { NotificationCenter::shared().post(NotificationCenter::startTour()); });
+    connect(tour, &QPushButton::clicked, this, [] { Onboarding::postStartTour(); });
     introButtons->addWidget(tour);
     introButtons->addStretch(1);
     intro->addLayout(introButtons);

@@ -1,5 +1,6 @@
 #include "app/notification_center.h"
 #include "app/widgets/mirovane_glass_app.h"
+#include "onboarding/onboarding.h"
 #include "support/test_environment.h"
 
 #include <QApplication>
@@ -144,7 +145,7 @@ TEST(MirovaneGlassAppWindows, TheIntroductionAnswersItsNotification)
     EXPECT_EQ(topLevel(QStringLiteral("onboarding")), nullptr);
     // The main window's hooks answer the notification.
     app.openMainWindow();
-    mirovane::NotificationCenter::shared().post(mirovane::NotificationCenter::openOnboarding());
+    mirovane::NotificationCenter::shared().post(mirovane::Onboarding::openNotification());
     QWidget* card = topLevel(QStringLiteral("onboarding"));
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->isVisible());
