@@ -41,7 +41,7 @@ static void BM_StartupToFirstWindow(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         {
-            mirovane::MirovaneGlassApp app(QApplication::arguments());
+            mirovane::MirovaneGlassApp app;
             app.openMainWindow();
             QApplication::processEvents();
             state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);

@@ -118,7 +118,7 @@ QWidget* topLevel(const QString& name)
 TEST(MirovaneGlassAppWindows, TheWelcomeCardOpensOverTheMiddleOfTheMainWindow)
 {
     loadResources();
-    MirovaneGlassApp app(QStringList { QStringLiteral("mirovane") });
+    MirovaneGlassApp app;
     app.openMainWindow();
     auto* main = qobject_cast<QMainWindow*>(topLevel(QStringLiteral("main")));
     ASSERT_NE(main, nullptr);
@@ -141,7 +141,7 @@ TEST(MirovaneGlassAppWindows, TheWelcomeCardOpensOverTheMiddleOfTheMainWindow)
 TEST(MirovaneGlassAppWindows, TheIntroductionAnswersItsNotification)
 {
     loadResources();
-    MirovaneGlassApp app(QStringList { QStringLiteral("mirovane") });
+    MirovaneGlassApp app;
     EXPECT_EQ(topLevel(QStringLiteral("onboarding")), nullptr);
     // The main window's hooks answer the notification.
     app.openMainWindow();

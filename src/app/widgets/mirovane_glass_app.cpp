@@ -64,7 +64,7 @@ const QString kManualBaseKey = QStringLiteral("manualBaseURL");
 const QString kDefaultManualBase = QStringLiteral("https://mirovane.app");
 } // namespace
 
-MirovaneGlassApp::MirovaneGlassApp(const QStringList&, QObject* parent)
+MirovaneGlassApp::MirovaneGlassApp(QObject* parent)
     : QObject(parent)
 {
     // Every quit request passes the lifecycle, so running recordings finish their files first.

@@ -38,7 +38,7 @@ class MirovaneGlassApp : public QObject {
     Q_OBJECT
 public:
     // Runs start-up; the model exists (and has loaded the library) when this returns.
-    MirovaneGlassApp(const QStringList& arguments, QObject* parent = nullptr);
+    explicit MirovaneGlassApp(QObject* parent = nullptr);
     ~MirovaneGlassApp() override;
 
     // The symbol of the tray icon.
