@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     if (const auto code = mirovane::GlassGallery::runIfRequested(QApplication::arguments()))
         return *code;
 
-    mirovane::MirovaneGlassApp mirovane(QApplication::arguments());
+    mirovane::MirovaneGlassApp mirovane;
     mirovane::platform::TerminationSignals signals([&mirovane] { mirovane.requestQuit(); });
     mirovane.openMainWindow();
     return QApplication::exec();

@@ -561,7 +561,7 @@ void AppModel::importFile(const QString& path)
     // library could no longer be saved once it held it. RTF carries more markup per word.
     const bool rich = name.extension.toLower() == QStringLiteral("rtf");
     const qint64 limit = InboxImporter::maximumFileSize * (rich ? 4 : 1);
-    if (QFileInfo(path).isFile() && QFileInfo(path).size() > limit) {
+    if (const QFileInfo info(path); info.isFile() && info.size() > limit) {
         setError(prefix
             + QStringLiteral("Die Datei %1 ist größer als %2 MB.").arg(quotedName(path)).arg(limit / (1024 * 1024)));
         return;

@@ -24,10 +24,6 @@ public:
     // Opens a studio-bar popover; the object names it ("microphone", "recording").
     static QString openPopover() { return QStringLiteral("miroVaneOpenPopover"); }
 
-    // Opens the introduction window; starts the guided tour. Neither has an object.
-    static QString openOnboarding() { return QStringLiteral("design.hollend.mirovane.openOnboarding"); }
-    static QString startTour() { return QStringLiteral("design.hollend.mirovane.startTour"); }
-
     // A notification's object as text: a string as it is, anything else (none, a number) as "".
     static QString objectText(const QVariant& object);
 

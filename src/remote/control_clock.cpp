@@ -5,6 +5,12 @@
 
 namespace mirovane {
 
+double secondsSince1970()
+{
+    using namespace std::chrono;
+    return double(duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count()) / 1e9;
+}
+
 qint64 SteadyControlClock::nowMs() const
 {
     using namespace std::chrono;

@@ -17,6 +17,9 @@ public:
     virtual void after(qint64 delayMs, QObject* context, std::function<void()> callback) = 0;
 };
 
+// Seconds since 1970 by the system clock: the times the control state reports.
+double secondsSince1970();
+
 // Wall time through QTimer.
 class SteadyControlClock final : public ControlClock {
 public:

@@ -2,11 +2,11 @@
 
 #include "platform/defaults/defaults.h"
 #include "remote/compact_json.h"
+#include "remote/control_clock.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <algorithm>
-#include <chrono>
 
 namespace mirovane {
 
@@ -25,12 +25,6 @@ SharedSetup& sharedSetup()
 {
     static SharedSetup setup;
     return setup;
-}
-
-double systemSeconds()
-{
-    using namespace std::chrono;
-    return double(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count()) / 1e6;
 }
 
 } // namespace
@@ -67,7 +61,7 @@ RemoteReconnector::RemoteReconnector(platform::Defaults& defaults,
     , m_options(std::move(options))
 {
     if (!m_options.now)
-        m_options.now = &systemSeconds;
+        m_options.now = &secondsSince1970;
     m_enabled = m_defaults.value(kEnabledKey).toBool().value_or(false);
     const QStringList names = m_defaults.value(kNamesKey).toStringList().value_or(QStringList());
     m_watched = QSet<QString>(names.begin(), names.end());

@@ -1,5 +1,6 @@
 #include "app/notification_center.h"
 #include "app/widgets/mirovane_glass_app.h"
+#include "onboarding/onboarding.h"
 #include "support/test_environment.h"
 
 #include <QApplication>
@@ -117,7 +118,7 @@ QWidget* topLevel(const QString& name)
 TEST(MirovaneGlassAppWindows, TheWelcomeCardOpensOverTheMiddleOfTheMainWindow)
 {
     loadResources();
-    MirovaneGlassApp app(QStringList { QStringLiteral("mirovane") });
+    MirovaneGlassApp app;
     app.openMainWindow();
     auto* main = qobject_cast<QMainWindow*>(topLevel(QStringLiteral("main")));
     ASSERT_NE(main, nullptr);
@@ -140,11 +141,11 @@ TEST(MirovaneGlassAppWindows, TheWelcomeCardOpensOverTheMiddleOfTheMainWindow)
 TEST(MirovaneGlassAppWindows, TheIntroductionAnswersItsNotification)
 {
     loadResources();
-    MirovaneGlassApp app(QStringList { QStringLiteral("mirovane") });
+    MirovaneGlassApp app;
     EXPECT_EQ(topLevel(QStringLiteral("onboarding")), nullptr);
     // The main window's hooks answer the notification.
     app.openMainWindow();
-    mirovane::NotificationCenter::shared().post(mirovane::NotificationCenter::openOnboarding());
+    mirovane::NotificationCenter::shared().post(mirovane::Onboarding::openNotification());
     QWidget* card = topLevel(QStringLiteral("onboarding"));
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->isVisible());

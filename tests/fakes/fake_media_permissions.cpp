@@ -6,32 +6,25 @@ namespace mirovane::test {
 
 void FakeMediaPermissions::requestMicrophoneAccess(std::function<void(bool granted)> answer)
 {
-    const bool granted = grantMicrophone;
-    QMutexLocker lock(&m_mutex);
-    if (deferAnswers) {
-        m_deferred.push_back([answer, granted] { answer(granted); });
-        return;
-    }
-    lock.unlock();
-    answer(granted);
+    answerOrDefer(std::move(answer), grantMicrophone);
 }
 
 void FakeMediaPermissions::requestSpeechRecognitionAccess(std::function<void(bool granted)> answer)
 {
-    const bool granted = grantSpeech;
-    QMutexLocker lock(&m_mutex);
-    ++m_speechRequests;
-    if (deferAnswers) {
-        m_deferred.push_back([answer, granted] { answer(granted); });
-        return;
+    {
+        QMutexLocker lock(&m_mutex);
+        ++m_speechRequests;
     }
-    lock.unlock();
-    answer(granted);
+    answerOrDefer(std::move(answer), grantSpeech);
 }
 
 void FakeMediaPermissions::requestCameraAccess(std::function<void(bool granted)> answer)
 {
-    const bool granted = grantCamera;
+    answerOrDefer(std::move(answer), grantCamera);
+}
+
+void FakeMediaPermissions::answerOrDefer(std::function<void(bool granted)> answer, bool granted)
+{
     QMutexLocker lock(&m_mutex);
     if (deferAnswers) {
         m_deferred.push_back([answer, granted] { answer(granted); });

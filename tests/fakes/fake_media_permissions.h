@@ -35,6 +35,9 @@ public:
     QStringList privacyAnchors;
 
 private:
+    // The answer as granted at the request, now or once the test gives the deferred ones.
+    void answerOrDefer(std::function<void(bool granted)> answer, bool granted);
+
     mutable QMutex m_mutex;
     std::vector<std::function<void()>> m_deferred;
     int m_speechRequests = 0;

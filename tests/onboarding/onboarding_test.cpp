@@ -63,7 +63,7 @@ TEST(OnboardingTest, HubTurnsNotificationsIntoSignals)
     QObject::connect(&hub, &Onboarding::openRequested, &receiver, [&] { ++opens; });
     QObject::connect(&hub, &Onboarding::startTourRequested, &receiver, [&] { ++tours; });
     QObject::connect(&hub, &Onboarding::cardRequested, &receiver, [&](int card) { cards.append(card); });
-    NotificationCenter::shared().post(NotificationCenter::openOnboarding());
+    NotificationCenter::shared().post(Onboarding::openNotification());
     Onboarding::postStartTour();
     Onboarding::postCard(9);
     NotificationCenter::shared().post(

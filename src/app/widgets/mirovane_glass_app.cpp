@@ -52,6 +52,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -63,7 +64,7 @@ const QString kManualBaseKey = QStringLiteral("manualBaseURL");
 const QString kDefaultManualBase = QStringLiteral("https://mirovane.app");
 } // namespace
 
-MirovaneGlassApp::MirovaneGlassApp(const QStringList&, QObject* parent)
+MirovaneGlassApp::MirovaneGlassApp(QObject* parent)
     : QObject(parent)
 {
     // Every quit request passes the lifecycle, so running recordings finish their files first.
@@ -77,12 +78,17 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList&, QObject* parent)
     GlassEnvironment::setDefaults(m_defaults.get());
     GlassEnvironment::setAccessibility(new platform::PortalAccessibilitySettings(this));
 
+    // Linux asks nobody: one object answers for every part of the program.
+    m_permissions = std::make_shared<platform::LinuxMediaPermissions>();
+
     CameraController::Services camera;
     camera.defaults = m_defaults.get();
-    // Loading the recording plugins takes about 90 ms: the window is shown first, they follow.
+    // Loading the recording plugins takes about 70 ms: the window is shown first, and they load
+    // on a worker thread, so that the main thread's frames do not stall meanwhile.
     camera.backend = std::make_shared<platform::GstCameraBackend>(platform::GstCameraBackend::Plugins::loadLater);
-    QTimer::singleShot(std::chrono::seconds(1), this, [] { platform::GstCameraBackend::preloadPlugins(); });
-    camera.permissions = std::make_shared<platform::LinuxMediaPermissions>();
+    QTimer::singleShot(std::chrono::seconds(1), this,
+        [] { QThreadPool::globalInstance()->start([] { platform::GstCameraBackend::preloadPlugins(); }); });
+    camera.permissions = m_permissions;
     m_movieChooser = std::make_unique<platform::DialogFileChooser>();
     camera.chooser = m_movieChooser.get();
     camera.moviesFolder = platform::AppPaths::moviesFolder();
@@ -104,7 +110,7 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList&, QObject* parent)
     VoiceController::Services voice;
     voice.capture = std::make_shared<platform::QtAudioCapture>();
     voice.recognizer = std::make_shared<platform::PocketSphinxRecognizer>();
-    voice.permissions = std::make_shared<platform::LinuxMediaPermissions>();
+    voice.permissions = m_permissions;
     voice.makeEngine = platform::linuxSpeechEngines();
     voice.backendTitle = [](const QString& backend) {
         const SpeechBackendCatalog::Entry* entry = SpeechBackendCatalog::entry(backend);
@@ -113,7 +119,7 @@ MirovaneGlassApp::MirovaneGlassApp(const QStringList&, QObject* parent)
     m_model->setVoice(std::make_unique<VoiceController>(std::move(voice)));
     AudioOnlyCaptureRecorder::Services audio;
     audio.source = std::make_shared<platform::QtRecordingSource>();
-    audio.permissions = std::make_shared<platform::LinuxMediaPermissions>();
+    audio.permissions = m_permissions;
     audio.chooser = std::make_shared<platform::DialogFileChooser>();
     audio.defaults = m_defaults.get();
     audio.files.makePrivateFolder = &platform::AppPaths::makePrivateTempFolder;
@@ -194,7 +200,7 @@ void MirovaneGlassApp::openOnboarding()
     if (!m_onboarding) {
         OnboardingServices services;
         services.defaults = m_defaults.get();
-        services.permissions = std::make_shared<platform::LinuxMediaPermissions>();
+        services.permissions = m_permissions;
         services.refreshCameras = [this] {
             if (m_camera)
                 m_camera->refresh();

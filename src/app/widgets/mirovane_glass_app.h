@@ -28,6 +28,7 @@ class WindowPlacement;
 namespace platform {
 class Defaults;
 class FileChooser;
+class MediaPermissions;
 class Updater;
 } // namespace platform
 
@@ -37,7 +38,7 @@ class MirovaneGlassApp : public QObject {
     Q_OBJECT
 public:
     // Runs start-up; the model exists (and has loaded the library) when this returns.
-    MirovaneGlassApp(const QStringList& arguments, QObject* parent = nullptr);
+    explicit MirovaneGlassApp(QObject* parent = nullptr);
     ~MirovaneGlassApp() override;
 
     // The symbol of the tray icon.
@@ -74,6 +75,7 @@ private:
     std::unique_ptr<GlassLifecycle> m_lifecycle;
     std::unique_ptr<platform::Defaults> m_defaults;
     std::unique_ptr<WindowPlacement> m_placement;
+    std::shared_ptr<platform::MediaPermissions> m_permissions;
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<AudioOnlyRecorder> m_audio;
     std::unique_ptr<platform::FileChooser> m_movieChooser;

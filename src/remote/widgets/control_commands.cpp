@@ -4,7 +4,9 @@
 #include "app/notification_center.h"
 #include "app/window_placement.h"
 #include "capture/camera_controller.h"
+#include "model/hex_digit.h"
 #include "model/highlight_mode.h"
+#include "onboarding/onboarding.h"
 #include "platform/defaults/defaults.h"
 #include "prompter/notch_control.h"
 #include "remote/command_value.h"
@@ -33,7 +35,6 @@ namespace mirovane {
 
 namespace {
 
-const QString kOnboardingCard = QStringLiteral("design.hollend.mirovane.onboardingCard");
 constexpr qint64 kMaximumImageBytes = 64ll * 1024 * 1024;
 constexpr int kImageAllocationLimitMB = 256;
 constexpr int kMaximumWindowSide = 16384;
@@ -77,14 +78,7 @@ std::optional<int> rgb(QString text)
         return std::nullopt;
     int value = 0;
     for (const QChar c : std::as_const(text)) {
-        const char16_t u = c.unicode();
-        int digit = -1;
-        if (u >= u'0' && u <= u'9')
-            digit = u - u'0';
-        else if (u >= u'a' && u <= u'f')
-            digit = u - u'a' + 10;
-        else if (u >= u'A' && u <= u'F')
-            digit = u - u'A' + 10;
+        const int digit = hexDigitValue(c.unicode());
         if (digit < 0)
             return std::nullopt;
         value = value * 16 + digit;
@@ -299,9 +293,9 @@ void ControlServer::setUI(const QJsonObject& o)
         model.updateSettings([value](PrompterSettings& s) { s.darkness = value; });
     }
     if (boolean(o, QStringLiteral("onboarding")).value_or(false))
-        NotificationCenter::shared().post(NotificationCenter::openOnboarding());
+        Onboarding::postOpen();
     if (const auto card = CommandValue::integer(o.value(QStringLiteral("onboardingCard"))))
-        NotificationCenter::shared().post(kOnboardingCard, {}, { { QStringLiteral("index"), *card } });
+        Onboarding::postCard(*card);
     if (const auto step = CommandValue::integer(o.value(QStringLiteral("tourStep")))) {
         if (TourControl* tour = m_objects.tour) {
             if (*step < 0)
@@ -348,8 +342,7 @@ void ControlServer::setUI(const QJsonObject& o)
         if (!model.settings().speechTracking)
             throw CommandError { QStringLiteral("invalid_state"),
                 QStringLiteral("speechDemoWords braucht eingeschaltete Sprachverfolgung.") };
-        const ChapterDocument& document = model.document();
-        const QList<SpeechFollower::Word> list = SpeechFollower::tokenize(document.text, document.headingRanges);
+        const QList<SpeechFollower::Word>& list = model.readingWords();
         if (*words < 1 || *words > list.size())
             throw invalid(QStringLiteral("speechDemoWords: 1 bis %1.").arg(list.size()));
         model.setSpeechRange(list[qsizetype(*words - 1)].range);
@@ -393,13 +386,9 @@ void ControlServer::setUI(const QJsonObject& o)
 
 void ControlServer::showSettings(bool show)
 {
-    const auto isSettings = [](const QWidget* window) {
-        return window->windowTitle().contains(QLatin1String("Einstellungen"), Qt::CaseInsensitive)
-            || window->windowTitle().contains(QLatin1String("Settings"), Qt::CaseInsensitive);
-    };
     if (!show) {
         for (QWidget* window : topLevelWindows()) {
-            if (window->isVisible() && isSettings(window)) {
+            if (window->isVisible() && isSettingsWindow(window)) {
                 window->close();
                 return;
             }
@@ -422,7 +411,7 @@ void ControlServer::showSettings(bool show)
     if (item)
         item->trigger();
     for (QWidget* window : topLevelWindows()) {
-        if (window->isVisible() && isSettings(window)) {
+        if (window->isVisible() && isSettingsWindow(window)) {
             window->raise();
             window->activateWindow();
             return;

@@ -31,7 +31,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <cerrno>
-#include <chrono>
 #include <exception>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -54,10 +53,16 @@ QByteArray jsonResponse(int status, const QByteArray& body)
     return ControlHttp::response(status, body, kJsonType);
 }
 
-double secondsSince1970()
+QByteArray invalidRequest()
 {
-    using namespace std::chrono;
-    return double(duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count()) / 1e9;
+    return ControlServer::errorResponse(
+        400, QStringLiteral("invalid_request"), QStringLiteral("Unvollständige oder ungültige Anfrage."));
+}
+
+QByteArray unauthorized()
+{
+    return ControlServer::errorResponse(
+        401, QStringLiteral("unauthorized"), QStringLiteral("Bearer-Token aus control.json fehlt oder ist veraltet."));
 }
 
 } // namespace
@@ -261,25 +266,19 @@ void ControlServer::read(Connection& c)
         }
         if (got == 0) {
             c.reader.finish();
-            respond(c,
-                errorResponse(
-                    400, QStringLiteral("invalid_request"), QStringLiteral("Unvollständige oder ungültige Anfrage.")));
+            respond(c, invalidRequest());
             return;
         }
         c.lastByteMs = m_options.clock->nowMs();
         const auto kind = c.reader.append(QByteArrayView(buffer, got));
         if (kind == ControlRequestReader::Kind::invalid) {
-            respond(c,
-                errorResponse(
-                    400, QStringLiteral("invalid_request"), QStringLiteral("Unvollständige oder ungültige Anfrage.")));
+            respond(c, invalidRequest());
             return;
         }
         if (c.reader.headComplete() && !c.authChecked) {
             c.authChecked = true;
             if (!authorised(c.reader.request())) {
-                respond(c,
-                    errorResponse(401, QStringLiteral("unauthorized"),
-                        QStringLiteral("Bearer-Token aus control.json fehlt oder ist veraltet.")));
+                respond(c, unauthorized());
                 return;
             }
         }
@@ -450,8 +449,7 @@ QByteArray ControlServer::errorResponse(int status, const QString& code, const Q
 QByteArray ControlServer::handle(const ControlHttpRequest& request)
 {
     if (!authorised(request))
-        return errorResponse(401, QStringLiteral("unauthorized"),
-            QStringLiteral("Bearer-Token aus control.json fehlt oder ist veraltet."));
+        return unauthorized();
     const bool state = request.path == QLatin1String("/v1/state");
     const bool commands = request.path == QLatin1String("/v1/commands");
     if (state && request.method == QLatin1String("GET"))
@@ -558,6 +556,12 @@ QList<QWidget*> ControlServer::topLevelWindows()
     }
     // Widgets never shown have no window yet; they come last.
     return ordered + unmapped;
+}
+
+bool ControlServer::isSettingsWindow(const QWidget* window)
+{
+    return window->windowTitle().contains(QLatin1String("Einstellungen"), Qt::CaseInsensitive)
+        || window->windowTitle().contains(QLatin1String("Settings"), Qt::CaseInsensitive);
 }
 
 QWidget* ControlServer::mainWindow() const

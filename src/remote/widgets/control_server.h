@@ -134,6 +134,8 @@ private:
     QWidget* mainWindow() const;
     // The application's top-level widgets in the order their windows were made.
     static QList<QWidget*> topLevelWindows();
+    // The settings window is told by its title, in either language.
+    static bool isSettingsWindow(const QWidget* window);
 
     Options m_options;
     std::unique_ptr<Listener> m_listener;

@@ -135,10 +135,7 @@ void ControlServer::captureWindow(const QString& name, const QString& path)
             ? main
             : titled([](const QWidget* w) { return w->windowTitle() == QLatin1String("Mirovane"); });
     } else if (name == QLatin1String("settings")) {
-        chosen = titled([](const QWidget* w) {
-            return w->windowTitle().contains(QLatin1String("Einstellungen"), Qt::CaseInsensitive)
-                || w->windowTitle().contains(QLatin1String("Settings"), Qt::CaseInsensitive);
-        });
+        chosen = titled(&ControlServer::isSettingsWindow);
         if (!chosen) {
             chosen = titled([main](const QWidget* w) {
                 return w != main && !w->windowFlags().testFlag(Qt::FramelessWindowHint) && w->windowType() != Qt::Tool
