@@ -38,12 +38,12 @@ std::optional<int> Onboarding::requestedCard(const QVariant& index)
 
 void Onboarding::postOpen()
 {
-    NotificationCenter::shared().post(NotificationCenter::openOnboarding());
+    NotificationCenter::shared().post(openNotification());
 }
 
 void Onboarding::postStartTour()
 {
-    NotificationCenter::shared().post(NotificationCenter::startTour());
+    NotificationCenter::shared().post(startTourNotification());
 }
 
 void Onboarding::postCard(qint64 index)
@@ -61,9 +61,9 @@ Onboarding::Onboarding()
 {
     NotificationCenter& centre = NotificationCenter::shared();
     connect(&centre, &NotificationCenter::posted, this, [this](const QString& name) {
-        if (name == NotificationCenter::openOnboarding())
+        if (name == openNotification())
             Q_EMIT openRequested();
-        else if (name == NotificationCenter::startTour())
+        else if (name == startTourNotification())
             Q_EMIT startTourRequested();
     });
     connect(&centre, &NotificationCenter::postedWithUserInfo, this,

@@ -24,6 +24,8 @@ public:
     static QString enabledKey() { return QStringLiteral("onboardingEnabled"); }
     static bool isEnabled(const platform::Defaults& defaults);
 
+    static QString openNotification() { return QStringLiteral("design.hollend.mirovane.openOnboarding"); }
+    static QString startTourNotification() { return QStringLiteral("design.hollend.mirovane.startTour"); }
     static QString cardNotification() { return QStringLiteral("design.hollend.mirovane.onboardingCard"); }
 
     // The card a notification's "index" asks for, clamped to the deck; none unless it is an integer.
