@@ -128,37 +128,27 @@ QImage GlassPanelShadow::fromSlices(const QImage& source, const QSizeF& shapeSiz
 
 const QImage& GlassPanelShadow::shadowFor(const QSizeF& shapeSize, double ratio)
 {
-    if (m_full.radius == m_radius && m_full.ratio == ratio && m_full.shapeSize == shapeSize)
-        return m_full.image;
     // Every shadow of one size looks the same; the blur is the costly part of a new panel.
-    const QByteArray fullKey = KeptImages::key("shadow", shapeSize.width(), shapeSize.height(), m_radius, ratio);
-    QImage image = KeptImages::find(fullKey);
-    if (image.isNull()) {
+    const QByteArray key = KeptImages::key("shadow", shapeSize.width(), shapeSize.height(), m_radius, ratio);
+    return m_full.get(key, [&] {
         const QMargins margins = GlassLook::shadowMargins();
         const double minimum = sliceExtent(m_radius) * 2 + kMiddle;
         const bool nineSlice = shapeSize.width() + margins.left() + margins.right() >= minimum
             && shapeSize.height() + margins.top() + margins.bottom() >= minimum;
+        QImage image;
         if (!nineSlice) {
             image = render(shapeSize, m_radius, ratio);
         } else {
-            const QByteArray slicesKey = KeptImages::key("shadow slices", m_radius, ratio);
-            QImage slices = KeptImages::find(slicesKey);
-            if (slices.isNull()) {
+            const QImage slices = KeptImages::findOrMake(KeptImages::key("shadow slices", m_radius, ratio), [&] {
                 const QSizeF sliceShape(
                     minimum - margins.left() - margins.right(), minimum - margins.top() - margins.bottom());
-                slices = render(sliceShape, m_radius, ratio);
-                KeptImages::keep(slicesKey, slices);
-            }
+                return render(sliceShape, m_radius, ratio);
+            });
             image = fromSlices(slices, shapeSize, m_radius, ratio);
         }
         image.setDevicePixelRatio(ratio);
-        KeptImages::keep(fullKey, image);
-    }
-    m_full.image = image;
-    m_full.radius = m_radius;
-    m_full.ratio = ratio;
-    m_full.shapeSize = shapeSize;
-    return m_full.image;
+        return image;
+    });
 }
 
 void GlassPanelShadow::paintShadow(
