@@ -25,6 +25,18 @@ double sliceExtent(double radius)
     return GlassLook::shadowBlurRadius * 2 + corner;
 }
 
+// A transparent image for the shadow of a shape of `shapeSize`, margins included.
+QImage blank(const QSizeF& shapeSize, double ratio)
+{
+    const QMargins margins = GlassLook::shadowMargins();
+    const QSizeF full(
+        shapeSize.width() + margins.left() + margins.right(), shapeSize.height() + margins.top() + margins.bottom());
+    QImage image(int(std::ceil(full.width() * ratio)), int(std::ceil(full.height() * ratio)),
+        QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 } // namespace
 
 GlassPanelShadow::GlassPanelShadow(QWidget* parent)
@@ -73,11 +85,7 @@ void GlassPanelShadow::setRadius(double radius)
 QImage GlassPanelShadow::render(const QSizeF& shapeSize, double radius, double ratio)
 {
     const QMargins margins = GlassLook::shadowMargins();
-    const QSizeF full(
-        shapeSize.width() + margins.left() + margins.right(), shapeSize.height() + margins.top() + margins.bottom());
-    QImage image(int(std::ceil(full.width() * ratio)), int(std::ceil(full.height() * ratio)),
-        QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = blank(shapeSize, ratio);
     const QRectF shape(QPointF(margins.left(), margins.top()), shapeSize);
     {
         QPainter painter(&image);
@@ -99,12 +107,7 @@ QImage GlassPanelShadow::render(const QSizeF& shapeSize, double radius, double r
 
 QImage GlassPanelShadow::fromSlices(const QImage& source, const QSizeF& shapeSize, double radius, double ratio)
 {
-    const QMargins margins = GlassLook::shadowMargins();
-    const QSizeF full(
-        shapeSize.width() + margins.left() + margins.right(), shapeSize.height() + margins.top() + margins.bottom());
-    QImage image(int(std::ceil(full.width() * ratio)), int(std::ceil(full.height() * ratio)),
-        QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = blank(shapeSize, ratio);
     // In device pixels: corners copied, edges stretched from the uniform middle of the source.
     const int edge = int(std::floor(sliceExtent(radius) * ratio));
     const int sw = source.width(), sh = source.height();
