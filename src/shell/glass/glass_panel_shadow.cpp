@@ -198,26 +198,6 @@ bool GlassPanelShadow::takeGlassPainted(const QPaintEngine* engine)
     return painted;
 }
 
-const QImage& GlassPanelShadow::withGlass(const QImage& shadow, const QImage& glass)
-{
-    if (m_withGlass.isNull() || m_withGlassShadow != shadow.cacheKey() || m_withGlassGlass != glass.cacheKey()) {
-        const QMargins margins = GlassLook::shadowMargins();
-        const double ratio = shadow.devicePixelRatio();
-        m_withGlass = QImage(shadow.size(), QImage::Format_ARGB32_Premultiplied);
-        m_withGlass.fill(Qt::transparent);
-        m_withGlass.setDevicePixelRatio(ratio);
-        QPainter painter(&m_withGlass);
-        // The parts the shadow shows on its own, then the glass over them.
-        const QSizeF shape(width() - margins.left() - margins.right(), height() - margins.top() - margins.bottom());
-        paintShadow(painter, QPointF(margins.left(), margins.top()), shape, ratio);
-        painter.drawImage(QPointF(margins.left(), margins.top()), glass);
-        painter.end();
-        m_withGlassShadow = shadow.cacheKey();
-        m_withGlassGlass = glass.cacheKey();
-    }
-    return m_withGlass;
-}
-
 void GlassPanelShadow::paintEvent(QPaintEvent* event)
 {
     m_glassPaintedBy = nullptr;
@@ -234,7 +214,13 @@ void GlassPanelShadow::paintEvent(QPaintEvent* event)
         ? m_panel->glassForShadow()
         : nullptr;
     if (glass) {
-        painter.drawImage(QPointF(0, 0), withGlass(shadowFor(shape, ratio), *glass));
+        // The parts the shadow shows on its own, then the glass over them, kept as one picture.
+        const qint64 keys[] = { shadowFor(shape, ratio).cacheKey(), glass->cacheKey() };
+        const QByteArray key(reinterpret_cast<const char*>(keys), sizeof keys);
+        m_withGlass.draw(*this, painter, key, [&](QPainter& face) {
+            paintShadow(face, QPointF(margins.left(), margins.top()), shape, ratio);
+            face.drawImage(QPointF(margins.left(), margins.top()), *glass);
+        });
         // The panel paints right after, in this pass, when the region reaches it.
         if (event->region().intersects(QRect(QPoint(margins.left(), margins.top()), shape.toSize())))
             m_glassPaintedBy = painter.paintEngine();
