@@ -51,23 +51,20 @@ void paintRepeatedly(benchmark::State& state, QWidget& widget, const std::functi
     state.counters["max_us"] = us.empty() ? 0.0 : us.back();
 }
 
-void meterLevels(int frame, double& peak, double& hold, bool& clipping)
+// A meter following levels that rise, fall and clip now and then.
+template <typename Meter> void paintLevels(benchmark::State& state, Meter& meter)
 {
-    peak = -40 + (frame % 37);
-    hold = std::max(peak, -10.0);
-    clipping = frame % 50 < 10;
+    paintRepeatedly(state, meter, [&](int frame) {
+        const double peak = -40 + (frame % 37);
+        meter.setLevels(peak, std::max(peak, -10.0), frame % 50 < 10, true);
+    });
 }
 
 void BM_LevelBars(benchmark::State& state)
 {
     LevelBars bars;
     bars.resize(bars.sizeHint());
-    paintRepeatedly(state, bars, [&](int frame) {
-        double peak, hold;
-        bool clipping;
-        meterLevels(frame, peak, hold, clipping);
-        bars.setLevels(peak, hold, clipping, true);
-    });
+    paintLevels(state, bars);
 }
 BENCHMARK(BM_LevelBars)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
@@ -75,12 +72,7 @@ void BM_LargeLevelMeterCompact(benchmark::State& state)
 {
     LargeLevelMeter meter(true);
     meter.resize(150, 10);
-    paintRepeatedly(state, meter, [&](int frame) {
-        double peak, hold;
-        bool clipping;
-        meterLevels(frame, peak, hold, clipping);
-        meter.setLevels(peak, hold, clipping, true);
-    });
+    paintLevels(state, meter);
 }
 BENCHMARK(BM_LargeLevelMeterCompact)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
@@ -88,12 +80,7 @@ void BM_LargeLevelMeterFull(benchmark::State& state)
 {
     LargeLevelMeter meter(false);
     meter.resize(320, 38);
-    paintRepeatedly(state, meter, [&](int frame) {
-        double peak, hold;
-        bool clipping;
-        meterLevels(frame, peak, hold, clipping);
-        meter.setLevels(peak, hold, clipping, true);
-    });
+    paintLevels(state, meter);
 }
 BENCHMARK(BM_LargeLevelMeterFull)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
