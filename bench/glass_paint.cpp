@@ -84,18 +84,28 @@ void BM_LargeLevelMeterFull(benchmark::State& state)
 }
 BENCHMARK(BM_LargeLevelMeterFull)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// A 320 × 700 panel with its shadow, as the stage under it repaints.
+// A 320 × 700 panel with its shadow on a stage.
+struct PanelStage {
+    QWidget stage;
+    GlassPanel* panel;
+
+    PanelStage()
+        : panel(new GlassPanel(20, &stage))
+    {
+        stage.setAttribute(Qt::WA_NoSystemBackground);
+        stage.resize(356, 736);
+        panel->setGeometry(18, 10, 320, 700);
+        stage.show();
+        QApplication::processEvents();
+    }
+};
+
+// The panel and its shadow as the stage under them repaints.
 void BM_GlassPanelWithShadow(benchmark::State& state)
 {
     initBenchResources();
-    QWidget stage;
-    stage.setAttribute(Qt::WA_NoSystemBackground);
-    stage.resize(356, 736);
-    auto* panel = new GlassPanel(20, &stage);
-    panel->setGeometry(18, 10, 320, 700);
-    stage.show();
-    QApplication::processEvents();
-    paintRepeatedly(state, stage);
+    PanelStage stage;
+    paintRepeatedly(state, stage.stage);
 }
 BENCHMARK(BM_GlassPanelWithShadow)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
@@ -104,25 +114,15 @@ BENCHMARK(BM_GlassPanelWithShadow)->Unit(benchmark::kMicrosecond)->Repetitions(9
 // draws only its own part.
 void BM_GlassPanelAlone(benchmark::State& state)
 {
-    QWidget stage;
-    stage.resize(356, 736);
-    auto* panel = new GlassPanel(20, &stage);
-    panel->setGeometry(18, 10, 320, 700);
-    stage.show();
-    QApplication::processEvents();
-    paintRepeatedly(state, *panel);
+    PanelStage stage;
+    paintRepeatedly(state, *stage.panel);
 }
 BENCHMARK(BM_GlassPanelAlone)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_GlassPanelShadowAlone(benchmark::State& state)
 {
-    QWidget stage;
-    stage.resize(356, 736);
-    auto* panel = new GlassPanel(20, &stage);
-    panel->setGeometry(18, 10, 320, 700);
-    stage.show();
-    QApplication::processEvents();
-    paintRepeatedly(state, *panel->shadow());
+    PanelStage stage;
+    paintRepeatedly(state, *stage.panel->shadow());
 }
 BENCHMARK(BM_GlassPanelShadowAlone)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
