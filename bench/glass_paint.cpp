@@ -51,23 +51,20 @@ void paintRepeatedly(benchmark::State& state, QWidget& widget, const std::functi
     state.counters["max_us"] = us.empty() ? 0.0 : us.back();
 }
 
-void meterLevels(int frame, double& peak, double& hold, bool& clipping)
+// A meter following levels that rise, fall and clip now and then.
+template <typename Meter> void paintLevels(benchmark::State& state, Meter& meter)
 {
-    peak = -40 + (frame % 37);
-    hold = std::max(peak, -10.0);
-    clipping = frame % 50 < 10;
+    paintRepeatedly(state, meter, [&](int frame) {
+        const double peak = -40 + (frame % 37);
+        meter.setLevels(peak, std::max(peak, -10.0), frame % 50 < 10, true);
+    });
 }
 
 void BM_LevelBars(benchmark::State& state)
 {
     LevelBars bars;
     bars.resize(bars.sizeHint());
-    paintRepeatedly(state, bars, [&](int frame) {
-        double peak, hold;
-        bool clipping;
-        meterLevels(frame, peak, hold, clipping);
-        bars.setLevels(peak, hold, clipping, true);
-    });
+    paintLevels(state, bars);
 }
 BENCHMARK(BM_LevelBars)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
@@ -75,12 +72,7 @@ void BM_LargeLevelMeterCompact(benchmark::State& state)
 {
     LargeLevelMeter meter(true);
     meter.resize(150, 10);
-    paintRepeatedly(state, meter, [&](int frame) {
-        double peak, hold;
-        bool clipping;
-        meterLevels(frame, peak, hold, clipping);
-        meter.setLevels(peak, hold, clipping, true);
-    });
+    paintLevels(state, meter);
 }
 BENCHMARK(BM_LargeLevelMeterCompact)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
@@ -88,27 +80,32 @@ void BM_LargeLevelMeterFull(benchmark::State& state)
 {
     LargeLevelMeter meter(false);
     meter.resize(320, 38);
-    paintRepeatedly(state, meter, [&](int frame) {
-        double peak, hold;
-        bool clipping;
-        meterLevels(frame, peak, hold, clipping);
-        meter.setLevels(peak, hold, clipping, true);
-    });
+    paintLevels(state, meter);
 }
 BENCHMARK(BM_LargeLevelMeterFull)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// A 320 × 700 panel with its shadow, as the stage under it repaints.
+// A 320 × 700 panel with its shadow on a stage.
+struct PanelStage {
+    QWidget stage;
+    GlassPanel* panel;
+
+    PanelStage()
+        : panel(new GlassPanel(20, &stage))
+    {
+        stage.setAttribute(Qt::WA_NoSystemBackground);
+        stage.resize(356, 736);
+        panel->setGeometry(18, 10, 320, 700);
+        stage.show();
+        QApplication::processEvents();
+    }
+};
+
+// The panel and its shadow as the stage under them repaints.
 void BM_GlassPanelWithShadow(benchmark::State& state)
 {
     initBenchResources();
-    QWidget stage;
-    stage.setAttribute(Qt::WA_NoSystemBackground);
-    stage.resize(356, 736);
-    auto* panel = new GlassPanel(20, &stage);
-    panel->setGeometry(18, 10, 320, 700);
-    stage.show();
-    QApplication::processEvents();
-    paintRepeatedly(state, stage);
+    PanelStage stage;
+    paintRepeatedly(state, stage.stage);
 }
 BENCHMARK(BM_GlassPanelWithShadow)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
@@ -117,25 +114,15 @@ BENCHMARK(BM_GlassPanelWithShadow)->Unit(benchmark::kMicrosecond)->Repetitions(9
 // draws only its own part.
 void BM_GlassPanelAlone(benchmark::State& state)
 {
-    QWidget stage;
-    stage.resize(356, 736);
-    auto* panel = new GlassPanel(20, &stage);
-    panel->setGeometry(18, 10, 320, 700);
-    stage.show();
-    QApplication::processEvents();
-    paintRepeatedly(state, *panel);
+    PanelStage stage;
+    paintRepeatedly(state, *stage.panel);
 }
 BENCHMARK(BM_GlassPanelAlone)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_GlassPanelShadowAlone(benchmark::State& state)
 {
-    QWidget stage;
-    stage.resize(356, 736);
-    auto* panel = new GlassPanel(20, &stage);
-    panel->setGeometry(18, 10, 320, 700);
-    stage.show();
-    QApplication::processEvents();
-    paintRepeatedly(state, *panel->shadow());
+    PanelStage stage;
+    paintRepeatedly(state, *stage.panel->shadow());
 }
 BENCHMARK(BM_GlassPanelShadowAlone)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 

@@ -285,22 +285,16 @@ void MainWindow::endLayerTransition()
         m_layerTransition->finish();
 }
 
-// The incoming widget stays hidden, and so out of reach of input, until the pictures have played.
 SnapshotTransition* MainWindow::beginLayerTransition(QWidget* incoming, int durationMs)
 {
     auto* transition = new SnapshotTransition(m_content, durationMs);
     transition->stackUnder(m_fade);
     m_layerTransition = transition;
-    // Laid out while still shown: a hidden widget's layout waits.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    incoming->hide();
-    QPointer<QWidget> shown(incoming);
-    connect(transition, &SnapshotTransition::finished, this, [this, shown, transition] {
+    connect(transition, &SnapshotTransition::finished, this, [this, transition] {
         if (m_layerTransition == transition)
             m_layerTransition = nullptr;
-        if (shown)
-            shown->show();
     });
+    transition->holdBack(incoming);
     return transition;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/snapshot_transition.h"
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -141,6 +142,13 @@ void SnapshotTransition::takePictures()
         layer.source = nullptr;
     }
     update();
+}
+
+void SnapshotTransition::holdBack(QWidget* incoming)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    incoming->hide();
+    connect(this, &SnapshotTransition::finished, incoming, [incoming] { incoming->show(); });
 }
 
 void SnapshotTransition::start()

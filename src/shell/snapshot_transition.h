@@ -36,8 +36,8 @@ TransitionLook shown();
 
 // Plays a transition between layers that stand still meanwhile: it paints pictures taken once
 // (QWidget::grab) instead of the widgets, so a frame costs one picture per layer and the real
-// widgets are neither laid out nor painted while it runs. The caller hides the incoming widget
-// and shows it on `finished`; the overlay takes no input and deletes itself when it ends.
+// widgets are neither laid out nor painted while it runs. The incoming widget is held back
+// meanwhile (holdBack); the overlay takes no input and deletes itself when it ends.
 class SnapshotTransition : public QWidget {
     Q_OBJECT
 
@@ -52,6 +52,9 @@ public:
     // The picture of `source` is taken with the first frame after `start`: a layer that starts
     // unseen need not hold up the switch that made it.
     void addLayer(QWidget* source, const QRect& frame, const TransitionLook& from, const TransitionLook& to);
+    // Hides `incoming`, and so keeps it out of reach of input, until the pictures have played;
+    // it is laid out first, while still shown, as a hidden widget's layout waits.
+    void holdBack(QWidget* incoming);
     void start();
     // Takes the pictures still to take now; the first frame does it otherwise.
     void takePictures();

@@ -10,7 +10,6 @@
 #include "shell/tour_anchors.h"
 #include "speech/voice_controller.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QPropertyAnimation>
 #include <QWidget>
@@ -159,14 +158,8 @@ void StudioBarHost::changeEdge()
     if (!leaving.isNull())
         transition->addLayer(leaving, before, transition::shown(), transition::hiddenMoved(away(from)));
     transition->addLayer(m_bar, m_bar->geometry(), transition::hiddenMoved(away(m_edge)), transition::shown());
-    // Laid out while still shown; it takes input again once it stands in its place.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    m_bar->hide();
-    QPointer<QWidget> bar(m_bar);
-    connect(transition, &SnapshotTransition::finished, this, [bar] {
-        if (bar)
-            bar->show();
-    });
+    // It takes input again once it stands in its place.
+    transition->holdBack(m_bar);
     m_transition = transition;
     transition->start();
 }

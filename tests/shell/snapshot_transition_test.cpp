@@ -120,5 +120,25 @@ TEST(SnapshotTransition, EndsOnceByItselfOrWhenToldAndTakesNoInput)
     EXPECT_EQ(secondFinished, 1);
 }
 
+TEST(SnapshotTransition, HoldsTheIncomingWidgetBackUntilItEndsEvenIfOneIsGone)
+{
+    QWidget parent;
+    parent.resize(100, 100);
+    auto* kept = new QWidget(&parent);
+    QPointer<QWidget> gone = new QWidget(&parent);
+    parent.show();
+    auto* overlay = new SnapshotTransition(&parent, 10000);
+    overlay->holdBack(kept);
+    overlay->holdBack(gone);
+    EXPECT_TRUE(kept->isHidden());
+    EXPECT_TRUE(gone->isHidden());
+    delete gone.data();
+    overlay->start();
+    spin(20);
+    EXPECT_TRUE(kept->isHidden());
+    overlay->finish();
+    EXPECT_TRUE(kept->isVisible());
+}
+
 } // namespace
 } // namespace mirovane::test

@@ -3,6 +3,7 @@
 #include "shell/glass/glass_segmented.h"
 #include "shell/glass/large_level_meter.h"
 #include "shell/glass/level_bars.h"
+#include "shell/glass/level_meter_math.h"
 
 #include <QAccessibleWidget>
 #include <QPointer>
@@ -169,6 +170,17 @@ void GlassAccessible::install()
         return true;
     }();
     (void)installed;
+}
+
+void GlassAccessible::levelChanged(QWidget* meter, double peakBefore, bool activeBefore, double peak, bool active)
+{
+    if (!QAccessible::isActive())
+        return;
+    const QString value = LevelMeterMath::accessibleValue(peak, active);
+    if (value == LevelMeterMath::accessibleValue(peakBefore, activeBefore))
+        return;
+    QAccessibleValueChangeEvent event(meter, value);
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace mirovane

@@ -5,9 +5,8 @@
 #include "shell/glass/glass_environment.h"
 #include "shell/glass/glass_look.h"
 
-#include <QHash>
 #include <QPainter>
-#include <cmath>
+#include <algorithm>
 
 namespace mirovane {
 
@@ -52,23 +51,16 @@ void GlassChip::paintGlass(QPainter& painter, const QRectF& shape, bool active, 
 void GlassChip::paintEvent(QPaintEvent*)
 {
     const bool reduce = GlassEnvironment::reduceTransparency(this);
-    const double ratio = devicePixelRatioF();
-    const quint64 key = qHashMulti(0, width(), height(), m_active, reduce, ratio);
-    if (m_glass.isNull() || key != m_glassKey) {
-        QPixmap glass(QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))));
-        glass.setDevicePixelRatio(ratio);
-        glass.fill(Qt::transparent);
-        QPainter painter(&glass);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paintGlass(painter, QRectF(rect()), m_active, reduce);
-        painter.end();
-        m_glass = glass;
-        m_glassKey = key;
-    }
+    QByteArray key;
+    key += char(m_active);
+    key += char(reduce);
     QPainter painter(this);
     if (!isEnabled())
         painter.setOpacity(GlassLook::disabledOpacity);
-    painter.drawPixmap(0, 0, m_glass);
+    m_face.draw(*this, painter, key, [&](QPainter& face) {
+        face.setRenderHint(QPainter::Antialiasing);
+        paintGlass(face, QRectF(rect()), m_active, reduce);
+    });
 }
 
 } // namespace mirovane

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QPixmap>
+#include "shell/glass/kept_face.h"
+
 #include <QWidget>
 
 namespace mirovane {
@@ -33,8 +34,7 @@ protected:
 private:
     bool m_active = false;
     bool m_interactive = false;
-    QPixmap m_glass;
-    quint64 m_glassKey = 0;
+    KeptFace m_face;
 };
 
 } // namespace mirovane

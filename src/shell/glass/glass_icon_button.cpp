@@ -5,7 +5,6 @@
 #include "shell/glass/glass_look.h"
 
 #include <QFocusEvent>
-#include <QHash>
 #include <QPainter>
 #include <cmath>
 
@@ -108,49 +107,42 @@ QSize GlassIconButton::sizeHint() const
 
 void GlassIconButton::changed()
 {
-    m_face = QPixmap();
+    m_face.clear();
     update();
 }
 
 void GlassIconButton::paintEvent(QPaintEvent*)
 {
-    const double ratio = devicePixelRatioF();
-    const QColor icon = iconColour(m_surface.prominent, m_iconTint, m_surface.ring);
-    const quint64 key = qHashMulti(0, width(), height(), ratio, isDown(), m_keyboardFocus);
-    // Surface and icon are drawn once per look into one pixmap; pressing darkens it.
-    if (m_face.isNull() || key != m_faceKey) {
-        QPixmap face(QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))));
-        face.setDevicePixelRatio(ratio);
-        face.fill(Qt::transparent);
-        QPainter painter(&face);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QSizeF frame = iconFrame(m_diameter, m_surface.prominent);
-        const QRectF circle(0, 0, m_diameter, m_diameter);
-        m_surface.paint(painter, circle);
-        const double points = iconPoints(m_diameter);
-        const QPixmap symbol = platform::symbolIcon(m_symbol, points, icon, ratio);
-        if (!symbol.isNull()) {
-            const QPointF centre = QRectF(circle.center() - QPointF(frame.width(), frame.height()) / 2, frame).center();
-            painter.drawPixmap(QPointF(centre.x() - points / 2, centre.y() - points / 2), symbol);
-        }
-        if (m_keyboardFocus) {
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(MirovaneTheme::blue(), 2));
-            painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
-        }
-        if (isDown()) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0, 0, 0, 60));
-            painter.drawEllipse(circle);
-        }
-        painter.end();
-        m_face = face;
-        m_faceKey = key;
-    }
+    QByteArray key;
+    key += char(isDown());
+    key += char(m_keyboardFocus);
     QPainter painter(this);
     if (!isEnabled())
         painter.setOpacity(GlassLook::disabledOpacity);
-    painter.drawPixmap(0, 0, m_face);
+    // Surface and icon are drawn once per look into one picture; pressing darkens it.
+    m_face.draw(*this, painter, key, [this](QPainter& face) {
+        face.setRenderHint(QPainter::Antialiasing);
+        const QSizeF frame = iconFrame(m_diameter, m_surface.prominent);
+        const QRectF circle(0, 0, m_diameter, m_diameter);
+        m_surface.paint(face, circle);
+        const double points = iconPoints(m_diameter);
+        const QPixmap symbol = platform::symbolIcon(
+            m_symbol, points, iconColour(m_surface.prominent, m_iconTint, m_surface.ring), devicePixelRatioF());
+        if (!symbol.isNull()) {
+            const QPointF centre = QRectF(circle.center() - QPointF(frame.width(), frame.height()) / 2, frame).center();
+            face.drawPixmap(QPointF(centre.x() - points / 2, centre.y() - points / 2), symbol);
+        }
+        if (m_keyboardFocus) {
+            face.setBrush(Qt::NoBrush);
+            face.setPen(QPen(MirovaneTheme::blue(), 2));
+            face.drawEllipse(circle.adjusted(1, 1, -1, -1));
+        }
+        if (isDown()) {
+            face.setPen(Qt::NoPen);
+            face.setBrush(QColor(0, 0, 0, 60));
+            face.drawEllipse(circle);
+        }
+    });
 }
 
 void GlassIconButton::focusInEvent(QFocusEvent* event)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "shell/glass/glass_button_surface.h"
+#include "shell/glass/kept_face.h"
 
 #include <QAbstractButton>
-#include <QPixmap>
 
 namespace mirovane {
 
@@ -64,8 +64,7 @@ private:
     GlassButtonSurface m_surface;
     QColor m_iconTint;
     bool m_keyboardFocus = false;
-    QPixmap m_face;
-    quint64 m_faceKey = 0;
+    KeptFace m_face;
 };
 
 } // namespace mirovane

@@ -7,7 +7,6 @@
 #include "shell/glass/kept_images.h"
 
 #include <QEvent>
-#include <QHash>
 #include <QPainter>
 #include <cmath>
 
@@ -64,30 +63,22 @@ const QImage& GlassPanel::keptGlass()
     const bool reduce = GlassEnvironment::reduceTransparency(this);
     const double ratio = devicePixelRatioF();
     // The glass only changes with size and look; over a stage that repaints at 120 Hz it is
-    // drawn from a kept image.
-    const quint64 key = qHashMulti(
-        0, width(), height(), m_radius, m_tint.isValid() ? m_tint.rgba() : 0u, m_tint.isValid(), reduce, ratio);
-    if (m_glass.isNull() || key != m_glassKey) {
-        // Panels of one size and look share it, so that a rebuilt bar draws none again.
-        const QByteArray keptKey = KeptImages::key("glass", width(), height(), m_radius,
-            m_tint.isValid() ? m_tint.rgba() : 0u, m_tint.isValid(), reduce, ratio);
-        QImage glass = KeptImages::find(keptKey);
-        if (glass.isNull()) {
-            glass = QImage(
-                int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)), QImage::Format_ARGB32_Premultiplied);
-            glass.fill(Qt::transparent);
-            QPainter painter(&glass);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.scale(ratio, ratio);
-            paintGlass(painter, QRectF(rect()), m_radius, m_tint, reduce);
-            painter.end();
-            glass.setDevicePixelRatio(ratio);
-            KeptImages::keep(keptKey, glass);
-        }
-        m_glass = glass;
-        m_glassKey = key;
-    }
-    return m_glass;
+    // drawn from a kept image, which panels of one size and look share, so that a rebuilt bar
+    // draws none again.
+    const QByteArray key = KeptImages::key(
+        "glass", width(), height(), m_radius, m_tint.isValid() ? m_tint.rgba() : 0u, m_tint.isValid(), reduce, ratio);
+    return m_glass.get(key, [&] {
+        QImage glass(
+            int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)), QImage::Format_ARGB32_Premultiplied);
+        glass.fill(Qt::transparent);
+        QPainter painter(&glass);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(ratio, ratio);
+        paintGlass(painter, QRectF(rect()), m_radius, m_tint, reduce);
+        painter.end();
+        glass.setDevicePixelRatio(ratio);
+        return glass;
+    });
 }
 
 const QImage* GlassPanel::glassForShadow()

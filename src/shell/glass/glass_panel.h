@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/glass/kept_images.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPointer>
@@ -52,8 +54,7 @@ private:
     double m_radius;
     QColor m_tint;
     QPointer<GlassPanelShadow> m_shadow;
-    QImage m_glass;
-    quint64 m_glassKey = 0;
+    KeptImages::Held m_glass;
 };
 
 } // namespace mirovane

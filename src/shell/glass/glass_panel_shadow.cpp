@@ -25,6 +25,18 @@ double sliceExtent(double radius)
     return GlassLook::shadowBlurRadius * 2 + corner;
 }
 
+// A transparent image for the shadow of a shape of `shapeSize`, margins included.
+QImage blank(const QSizeF& shapeSize, double ratio)
+{
+    const QMargins margins = GlassLook::shadowMargins();
+    const QSizeF full(
+        shapeSize.width() + margins.left() + margins.right(), shapeSize.height() + margins.top() + margins.bottom());
+    QImage image(int(std::ceil(full.width() * ratio)), int(std::ceil(full.height() * ratio)),
+        QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 } // namespace
 
 GlassPanelShadow::GlassPanelShadow(QWidget* parent)
@@ -73,11 +85,7 @@ void GlassPanelShadow::setRadius(double radius)
 QImage GlassPanelShadow::render(const QSizeF& shapeSize, double radius, double ratio)
 {
     const QMargins margins = GlassLook::shadowMargins();
-    const QSizeF full(
-        shapeSize.width() + margins.left() + margins.right(), shapeSize.height() + margins.top() + margins.bottom());
-    QImage image(int(std::ceil(full.width() * ratio)), int(std::ceil(full.height() * ratio)),
-        QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = blank(shapeSize, ratio);
     const QRectF shape(QPointF(margins.left(), margins.top()), shapeSize);
     {
         QPainter painter(&image);
@@ -99,12 +107,7 @@ QImage GlassPanelShadow::render(const QSizeF& shapeSize, double radius, double r
 
 QImage GlassPanelShadow::fromSlices(const QImage& source, const QSizeF& shapeSize, double radius, double ratio)
 {
-    const QMargins margins = GlassLook::shadowMargins();
-    const QSizeF full(
-        shapeSize.width() + margins.left() + margins.right(), shapeSize.height() + margins.top() + margins.bottom());
-    QImage image(int(std::ceil(full.width() * ratio)), int(std::ceil(full.height() * ratio)),
-        QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = blank(shapeSize, ratio);
     // In device pixels: corners copied, edges stretched from the uniform middle of the source.
     const int edge = int(std::floor(sliceExtent(radius) * ratio));
     const int sw = source.width(), sh = source.height();
@@ -128,37 +131,27 @@ QImage GlassPanelShadow::fromSlices(const QImage& source, const QSizeF& shapeSiz
 
 const QImage& GlassPanelShadow::shadowFor(const QSizeF& shapeSize, double ratio)
 {
-    if (m_full.radius == m_radius && m_full.ratio == ratio && m_full.shapeSize == shapeSize)
-        return m_full.image;
     // Every shadow of one size looks the same; the blur is the costly part of a new panel.
-    const QByteArray fullKey = KeptImages::key("shadow", shapeSize.width(), shapeSize.height(), m_radius, ratio);
-    QImage image = KeptImages::find(fullKey);
-    if (image.isNull()) {
+    const QByteArray key = KeptImages::key("shadow", shapeSize.width(), shapeSize.height(), m_radius, ratio);
+    return m_full.get(key, [&] {
         const QMargins margins = GlassLook::shadowMargins();
         const double minimum = sliceExtent(m_radius) * 2 + kMiddle;
         const bool nineSlice = shapeSize.width() + margins.left() + margins.right() >= minimum
             && shapeSize.height() + margins.top() + margins.bottom() >= minimum;
+        QImage image;
         if (!nineSlice) {
             image = render(shapeSize, m_radius, ratio);
         } else {
-            const QByteArray slicesKey = KeptImages::key("shadow slices", m_radius, ratio);
-            QImage slices = KeptImages::find(slicesKey);
-            if (slices.isNull()) {
+            const QImage slices = KeptImages::findOrMake(KeptImages::key("shadow slices", m_radius, ratio), [&] {
                 const QSizeF sliceShape(
                     minimum - margins.left() - margins.right(), minimum - margins.top() - margins.bottom());
-                slices = render(sliceShape, m_radius, ratio);
-                KeptImages::keep(slicesKey, slices);
-            }
+                return render(sliceShape, m_radius, ratio);
+            });
             image = fromSlices(slices, shapeSize, m_radius, ratio);
         }
         image.setDevicePixelRatio(ratio);
-        KeptImages::keep(fullKey, image);
-    }
-    m_full.image = image;
-    m_full.radius = m_radius;
-    m_full.ratio = ratio;
-    m_full.shapeSize = shapeSize;
-    return m_full.image;
+        return image;
+    });
 }
 
 void GlassPanelShadow::paintShadow(
@@ -205,26 +198,6 @@ bool GlassPanelShadow::takeGlassPainted(const QPaintEngine* engine)
     return painted;
 }
 
-const QImage& GlassPanelShadow::withGlass(const QImage& shadow, const QImage& glass)
-{
-    if (m_withGlass.isNull() || m_withGlassShadow != shadow.cacheKey() || m_withGlassGlass != glass.cacheKey()) {
-        const QMargins margins = GlassLook::shadowMargins();
-        const double ratio = shadow.devicePixelRatio();
-        m_withGlass = QImage(shadow.size(), QImage::Format_ARGB32_Premultiplied);
-        m_withGlass.fill(Qt::transparent);
-        m_withGlass.setDevicePixelRatio(ratio);
-        QPainter painter(&m_withGlass);
-        // The parts the shadow shows on its own, then the glass over them.
-        const QSizeF shape(width() - margins.left() - margins.right(), height() - margins.top() - margins.bottom());
-        paintShadow(painter, QPointF(margins.left(), margins.top()), shape, ratio);
-        painter.drawImage(QPointF(margins.left(), margins.top()), glass);
-        painter.end();
-        m_withGlassShadow = shadow.cacheKey();
-        m_withGlassGlass = glass.cacheKey();
-    }
-    return m_withGlass;
-}
-
 void GlassPanelShadow::paintEvent(QPaintEvent* event)
 {
     m_glassPaintedBy = nullptr;
@@ -241,7 +214,13 @@ void GlassPanelShadow::paintEvent(QPaintEvent* event)
         ? m_panel->glassForShadow()
         : nullptr;
     if (glass) {
-        painter.drawImage(QPointF(0, 0), withGlass(shadowFor(shape, ratio), *glass));
+        // The parts the shadow shows on its own, then the glass over them, kept as one picture.
+        const qint64 keys[] = { shadowFor(shape, ratio).cacheKey(), glass->cacheKey() };
+        const QByteArray key(reinterpret_cast<const char*>(keys), sizeof keys);
+        m_withGlass.draw(*this, painter, key, [&](QPainter& face) {
+            paintShadow(face, QPointF(margins.left(), margins.top()), shape, ratio);
+            face.drawImage(QPointF(margins.left(), margins.top()), *glass);
+        });
         // The panel paints right after, in this pass, when the region reaches it.
         if (event->region().intersects(QRect(QPoint(margins.left(), margins.top()), shape.toSize())))
             m_glassPaintedBy = painter.paintEngine();

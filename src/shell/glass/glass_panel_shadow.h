@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shell/glass/kept_face.h"
+#include "shell/glass/kept_images.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -39,25 +42,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Kept {
-        QImage image;
-        double radius = -1;
-        double ratio = 0;
-        QSizeF shapeSize;
-    };
     void watchParent();
     static QImage render(const QSizeF& shapeSize, double radius, double devicePixelRatio);
     static QImage fromSlices(const QImage& slices, const QSizeF& shapeSize, double radius, double ratio);
     const QImage& shadowFor(const QSizeF& shapeSize, double ratio);
-    const QImage& withGlass(const QImage& shadow, const QImage& glass);
 
     double m_radius = 20;
-    Kept m_full; // the shadow of the current size
+    KeptImages::Held m_full; // the shadow of the current size
     QPointer<GlassPanel> m_panel;
-    // Shadow and glass in one, for the images of these keys.
-    QImage m_withGlass;
-    qint64 m_withGlassShadow = 0;
-    qint64 m_withGlassGlass = 0;
+    KeptFace m_withGlass; // shadow and glass in one
     const QPaintEngine* m_glassPaintedBy = nullptr;
     QPointer<QWidget> m_watchedParent;
     bool m_parentPainted = false;

@@ -6,12 +6,12 @@
 #include "shell/glass/glass_look.h"
 #include "shell/glass/level_meter_math.h"
 
-#include <QAccessible>
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QStaticText>
 #include <cmath>
+#include <utility>
 
 namespace mirovane {
 
@@ -108,20 +108,16 @@ LargeLevelMeter::Look LargeLevelMeter::lookFor(
 
 void LargeLevelMeter::setLevels(double peak, double hold, bool clipping, bool active)
 {
-    const QString before = accessibleValue();
-    m_peak = peak;
+    const double peakBefore = std::exchange(m_peak, peak);
+    const bool activeBefore = std::exchange(m_active, active);
     m_hold = hold;
     m_clipping = clipping;
-    m_active = active;
     const Look look = lookFor(peak, hold, clipping, active, geometry(width(), m_compact).barWidth, devicePixelRatioF());
     if (look != m_look) {
         m_look = look;
         update();
     }
-    if (QAccessible::isActive() && accessibleValue() != before) {
-        QAccessibleValueChangeEvent event(this, accessibleValue());
-        QAccessible::updateAccessibility(&event);
-    }
+    GlassAccessible::levelChanged(this, peakBefore, activeBefore, peak, active);
 }
 
 QString LargeLevelMeter::accessibleValue() const

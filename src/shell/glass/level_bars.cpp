@@ -5,9 +5,9 @@
 #include "shell/glass/glass_look.h"
 #include "shell/glass/level_meter_math.h"
 
-#include <QAccessible>
 #include <QPainter>
 #include <cmath>
+#include <utility>
 
 namespace mirovane {
 
@@ -49,20 +49,16 @@ LevelBars::Look LevelBars::lookFor(double peak, double hold, bool clipping, bool
 
 void LevelBars::setLevels(double peak, double hold, bool clipping, bool active)
 {
-    const QString before = accessibleValue();
-    m_peak = peak;
+    const double peakBefore = std::exchange(m_peak, peak);
+    const bool activeBefore = std::exchange(m_active, active);
     m_hold = hold;
     m_clipping = clipping;
-    m_active = active;
     const Look look = lookFor(peak, hold, clipping, active);
     if (look != m_look) {
         m_look = look;
         update();
     }
-    if (QAccessible::isActive() && accessibleValue() != before) {
-        QAccessibleValueChangeEvent event(this, accessibleValue());
-        QAccessible::updateAccessibility(&event);
-    }
+    GlassAccessible::levelChanged(this, peakBefore, activeBefore, peak, active);
 }
 
 QString LevelBars::accessibleValue() const
