@@ -97,7 +97,9 @@ void AudioOnlyCaptureRecorder::setBitDepth(int bitDepth)
 
 void AudioOnlyCaptureRecorder::start(const QString& microphoneID, int sampleRate, int channels)
 {
-    if (busy())
+    // The panel runs an event loop of its own: a second start from a remote or a key would open
+    // a second panel and, once both were answered, replace the take the first one began.
+    if (busy() || m_choosingPlace)
         return;
     const QString kind = AudioOnlyFileWriter::normalizedFormat(format());
     const bool mp3 = kind == QStringLiteral("mp3");
@@ -106,9 +108,12 @@ void AudioOnlyCaptureRecorder::start(const QString& microphoneID, int sampleRate
         return;
     }
     using FileType = platform::FileChooser::FileType;
+    m_choosingPlace = true;
     const QString target = m_services.chooser->chooseSaveFile(
         mp3 ? FileType::mp3Audio : FileType::wavAudio, QStringLiteral("Mirovane-Audio.") + kind);
-    if (target.isEmpty())
+    m_choosingPlace = false;
+    // Busy again when something else began a take while the panel was open.
+    if (target.isEmpty() || busy())
         return;
 
     updateBusy(true);

@@ -86,6 +86,7 @@ private:
     // Main thread.
     quint64 m_attempt = 0; // the current or last attempt
     bool m_attemptOpen = false; // the current attempt has not completed yet
+    bool m_choosingPlace = false; // the save panel is open
 
     // The queue.
     std::unique_ptr<AudioOnlyFileWriter> m_writer;

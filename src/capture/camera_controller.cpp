@@ -404,7 +404,9 @@ std::shared_ptr<CameraController::Attempt> CameraController::liveAttempt(bool ta
 
 void CameraController::record(const QString& microphoneID, bool automatic)
 {
-    if (!ready() || recordingBusy())
+    // The save panel runs an event loop of its own, in which a second record would open a second
+    // panel and its take be replaced by the first panel's.
+    if (!ready() || recordingBusy() || m_choosingPlace)
         return;
     QString path;
     if (automatic) {
@@ -420,9 +422,11 @@ void CameraController::record(const QString& microphoneID, bool automatic)
             return;
         QString stamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
         stamp.replace(QLatin1Char(':'), QLatin1Char('-'));
+        m_choosingPlace = true;
         path = m_services.chooser->chooseSaveFile(
             platform::FileChooser::FileType::movie, QStringLiteral("Mirovane-") + stamp + QStringLiteral(".mov"));
-        if (path.isEmpty())
+        m_choosingPlace = false;
+        if (path.isEmpty() || recordingBusy() || !ready())
             return;
     }
 

@@ -237,6 +237,7 @@ private:
     bool m_recording = false;
     bool m_recordingBusy = false;
     bool m_recordingPaused = false;
+    bool m_choosingPlace = false; // the save panel is open
     QString m_recordingMessage;
     QString m_recordedURL;
     bool m_startedBySelection = false;

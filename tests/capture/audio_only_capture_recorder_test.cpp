@@ -238,6 +238,32 @@ TEST_F(AudioOnlyCaptureRecorderTest, StartWhileBusyDoesNothing)
     EXPECT_EQ(source->starts(), 1);
 }
 
+// A remote's or a key's start while "Speichern unter" is open opens no second panel, and the
+// take the first panel begins is the one that runs and is saved.
+TEST_F(AudioOnlyCaptureRecorderTest, StartWhileThePanelIsOpenIsRefused)
+{
+    make();
+    const QString first = chooser->saveAddress;
+    chooser->whileSavePanelOpen = [this] {
+        chooser->saveAddress = targets + QStringLiteral("/second.wav");
+        recorder->start(QStringLiteral("usb"), 16000, 2);
+        chooser->saveAddress = targets + QStringLiteral("/take.wav");
+    };
+    startRecording();
+    EXPECT_EQ(chooser->savePanels, 1);
+    ASSERT_TRUE(source->deliver(tone(4800)));
+    recorder->start(QStringLiteral("usb"), 16000, 2);
+    EXPECT_EQ(chooser->savePanels, 1);
+    recorder->stop();
+    waitUntilIdle();
+    EXPECT_EQ(recorder->message(), kSaved);
+    EXPECT_EQ(recorder->recordedURL(), first);
+    EXPECT_EQ(source->starts(), 1);
+    EXPECT_EQ(source->lastChannels(), 1);
+    EXPECT_FALSE(QFileInfo::exists(targets + QStringLiteral("/second.wav")));
+    EXPECT_EQ(QFileInfo(first).size(), 44 + 4800 * 2);
+}
+
 struct SetUpFailure {
     const char* name;
     Status permission;

@@ -246,6 +246,27 @@ TEST_F(CameraControllerTest, RecordOnlyWhenReadyAndIdle)
     EXPECT_EQ(busyChanges, 0);
 }
 
+// A second record while the save panel is open opens no second panel; the first panel's take
+// is the one that is prepared.
+TEST_F(CameraControllerTest, RecordWhileThePanelIsOpenIsRefused)
+{
+    make();
+    switchOn();
+    chooser.saveAddress = movies + QStringLiteral("/first.mov");
+    chooser.whileSavePanelOpen = [this] {
+        chooser.saveAddress = movies + QStringLiteral("/second.mov");
+        camera->record(QStringLiteral("mic"), false);
+        chooser.saveAddress = movies + QStringLiteral("/first.mov");
+    };
+    camera->record(QStringLiteral("mic"), false);
+    EXPECT_EQ(chooser.savePanels, 1);
+    EXPECT_TRUE(camera->recordingBusy());
+    ASSERT_TRUE(test::spinUntil([&] { return backend->calls().count(QStringLiteral("record:mic")) > 0; }));
+    test::spin(20);
+    EXPECT_EQ(backend->calls().count(QStringLiteral("record:mic")), 1);
+    EXPECT_EQ(backend->lastRequest.path, movies + QStringLiteral("/first.mov"));
+}
+
 TEST_F(CameraControllerTest, ATakeRunsFromPreparingToSaved)
 {
     make();

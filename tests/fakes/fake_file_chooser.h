@@ -2,7 +2,9 @@
 
 #include "platform/file_chooser/file_chooser.h"
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace mirovane::test {
 
@@ -11,6 +13,9 @@ class FakeFileChooser final : public platform::FileChooser {
 public:
     QStringList filesToOpen; // empty answers like a cancelled panel
     QString saveAddress; // empty answers like a cancelled panel
+    // Runs while the save panel is open, as the events of a real panel's own loop do.
+    std::function<void()> whileSavePanelOpen;
+    int savePanels = 0;
 
     QList<FileType> lastOpenTypes;
     std::optional<FileType> lastSaveType;
@@ -26,6 +31,9 @@ public:
     {
         lastSaveType = type;
         lastSuggestedName = suggestedName;
+        ++savePanels;
+        if (whileSavePanelOpen)
+            std::exchange(whileSavePanelOpen, {})();
         return saveAddress;
     }
 };
