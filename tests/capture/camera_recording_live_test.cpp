@@ -8,13 +8,19 @@
 #include "support/pulse_test_microphone.h"
 #include "support/test_environment.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace mirovane {
@@ -239,6 +245,77 @@ TEST_F(CameraRecordingLiveTest, LatencyAndIntegerSoundFormatsReachTheFile)
                   << "), segment " << timing.edits[0].first << ", track " << timing.trackDuration << " (scale "
                   << timing.movieScale << ")\n";
     }
+}
+
+// The other side of the crash test below, run by it in a process of its own: records the test
+// picture into the folder it is given and reports the recorded seconds until it is killed.
+TEST(CameraRecordingCrashChild, DISABLED_RecordsUntilKilled)
+{
+    const QString movies = qEnvironmentVariable("MIROVANE_CRASH_MOVIES");
+    ASSERT_FALSE(movies.isEmpty());
+    qputenv("MIROVANE_TEST_CAMERA", "1");
+    test::FakeDefaults defaults;
+    CameraController::Services services;
+    services.defaults = &defaults;
+    services.backend = std::make_shared<platform::GstCameraBackend>();
+    services.permissions = std::make_shared<test::FakeMediaPermissions>();
+    services.moviesFolder = movies;
+    CameraController camera(services);
+    camera.setQuality(QStringLiteral("720"));
+    camera.select(platform::GstCameraBackend::kTestCameraID);
+    ASSERT_TRUE(test::spinUntil([&] { return camera.ready(); }, 10000)) << camera.message().toStdString();
+    camera.record(QStringLiteral("testmic"), true);
+    ASSERT_TRUE(test::spinUntil([&] { return camera.recording() || !camera.recordingBusy(); }, 10000));
+    ASSERT_TRUE(camera.recording()) << camera.recordingMessage().toStdString();
+    for (;;) {
+        test::spin(100);
+        std::printf("seconds %.3f\n", camera.recordingSeconds());
+        std::fflush(stdout);
+    }
+}
+
+// kill -9 in the middle of a take leaves a movie that plays up to about its last second.
+TEST_F(CameraRecordingLiveTest, AKilledTakeIsPlayableUpToItsLastSecond)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The child makes private folders of its own and reaches the test microphone by its socket.
+    env.insert(QStringLiteral("PULSE_SERVER"),
+        QStringLiteral("unix:") + qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/pulse/native"));
+    env.insert(QStringLiteral("MIROVANE_CRASH_MOVIES"), movies);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_also_run_disabled_tests"),
+            QStringLiteral("--gtest_filter=CameraRecordingCrashChild.DISABLED_RecordsUntilKilled") });
+    ASSERT_TRUE(child.waitForStarted(5000));
+    double recorded = 0;
+    const QRegularExpression line(QStringLiteral("^seconds ([0-9.]+)"));
+    QElapsedTimer clock;
+    clock.start();
+    while (recorded < 3.0 && clock.elapsed() < 20000 && child.state() == QProcess::Running) {
+        child.waitForReadyRead(200);
+        while (child.canReadLine()) {
+            const auto match = line.match(QString::fromUtf8(child.readLine()));
+            if (match.hasMatch())
+                recorded = match.captured(1).toDouble();
+        }
+    }
+    ASSERT_GE(recorded, 3.0) << "the child did not record";
+    ::kill(pid_t(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(5000));
+
+    const QStringList takes
+        = QDir(movies + QStringLiteral("/Mirovane")).entryList({ QStringLiteral("*.mov") }, QDir::Files);
+    ASSERT_EQ(takes.size(), 1);
+    const Probe movie = probe(movies + QStringLiteral("/Mirovane/") + takes.first());
+    EXPECT_EQ(stream(movie, QStringLiteral("video")).value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
+    EXPECT_EQ(stream(movie, QStringLiteral("audio")).value(QStringLiteral("codec_name")).toString(), QStringLiteral("aac"));
+    // The index is rewritten every second, and the last tenth of a second may not have reached
+    // the output yet.
+    EXPECT_GT(movie.duration, recorded - 1.5);
+    EXPECT_LT(movie.duration, recorded + 0.5);
+    std::cout << "killed after " << recorded << " s recorded: " << movie.duration << " s playable\n";
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include <QMediaDevices>
 #include <QMutexLocker>
 #include <QtDebug>
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
@@ -25,6 +27,19 @@ namespace {
 
 constexpr GstClockTime kStartTimeout = 5 * GST_SECOND;
 constexpr qint64 kRecordingLead = 50'000'000; // ns between the request and the first written frame
+// The movie's index is kept at the head of the file and rewritten every second, so that a crash
+// or a full disk leaves a movie playable up to its last second. The muxer reserves room for a
+// take of this length; a take that reaches it is ended and saved.
+constexpr qint64 kLongestTake = qint64(3) * 3600 * 1'000'000'000;
+constexpr qint64 kIndexUpdatePeriod = 1'000'000'000;
+
+// Index bytes a track adds per second: a size, a time and a chunk entry per sample at most, for
+// the busier of the picture (frames) and the sound (AAC packets of 1,024 samples, or raw chunks).
+guint64 indexBytesPerSecond(double fps, const RecordingSound& sound)
+{
+    const double packets = sound.format.startsWith(QStringLiteral("pcm")) ? 8.0 : sound.sampleRate / 1024.0;
+    return guint64(std::ceil(std::max(fps > 0 ? fps : 30.0, packets) * 6.0)) + 64;
+}
 
 QString cameraText(const char* german)
 {
@@ -203,6 +218,7 @@ struct GstCameraBackend::Recording {
     qint64 nextKeyFrame = 0; // the index of the next frame that must be a key frame
     std::atomic<qint64> soundEndsAt { std::numeric_limits<qint64>::max() };
     std::atomic<bool> soundEnded { false };
+    std::atomic<bool> reachedLongest { false };
 };
 
 namespace {
@@ -615,6 +631,9 @@ std::optional<Error> GstCameraBackend::startRecording(const RecordingRequest& re
     gst_element_link_many(videoQueue, videoConvert, videoCaps, nullptr);
     GstElement* videoOut = chain(encoders.video, videoCaps);
     GstElement* mux = add(make("qtmux"));
+    g_object_set(mux, "reserved-max-duration", guint64(kLongestTake + 60 * GST_SECOND), "reserved-moov-update-period",
+        guint64(kIndexUpdatePeriod), "reserved-bytes-per-sec", guint(indexBytesPerSecond(mode->fps(), request.sound)),
+        nullptr);
     GstElement* file = add(make("filesink"));
     g_object_set(file, "location", QFile::encodeName(request.path).constData(), "async", FALSE, nullptr);
     gst_element_link(mux, file);
@@ -685,6 +704,14 @@ std::optional<Error> GstCameraBackend::startRecording(const RecordingRequest& re
             context->stream, qint64(running), GST_CLOCK_TIME_IS_VALID(duration) ? qint64(duration) : 0, &first);
         if (!out)
             return GST_PAD_PROBE_DROP;
+        if (context->stream == RecordingGate::Stream::video && *out >= kLongestTake
+            && !recording->reachedLongest.exchange(true)) {
+            // Beyond this the index would not fit its room at the head of the file.
+            gst_element_call_async(
+                recording->backend->m_pipeline,
+                [](GstElement*, gpointer self) { static_cast<GstCameraBackend*>(self)->stopRecording(); },
+                recording->backend, nullptr);
+        }
         if (context->stream == RecordingGate::Stream::video && recording->keyFrameInterval > 0) {
             // x264 and x265 would put their first interval one frame late: ask for each one.
             const qint64 index = (*out + recording->frameNs / 2) / recording->frameNs;
