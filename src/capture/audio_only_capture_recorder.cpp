@@ -116,6 +116,7 @@ void AudioOnlyCaptureRecorder::start(const QString& microphoneID, int sampleRate
     if (target.isEmpty() || busy())
         return;
 
+    m_lostMicrophone.clear();
     updateBusy(true);
     updateFinishing(false);
     updateRecording(false);
@@ -275,7 +276,11 @@ void AudioOnlyCaptureRecorder::setUp(const Attempt& attempt)
         [this](const char* data, qsizetype bytes, const platform::RecordingSource::Format& format) {
             capture(data, bytes, format);
         },
-        [this] { failCapture(QStringLiteral("Mikrofondaten konnten nicht gelesen werden.")); });
+        [this, attempt, name = device->name](platform::RecordingSource::Failure failure) {
+            if (failure == platform::RecordingSource::Failure::deviceLost)
+                return microphoneLost(attempt.number, name);
+            failCapture(QStringLiteral("Mikrofondaten konnten nicht gelesen werden."));
+        });
     using StartResult = platform::RecordingSource::StartResult;
     if (started == StartResult::cannotOpen)
         return fail(QStringLiteral("Mikrofon kann für die Tonaufnahme nicht geöffnet werden."));
@@ -288,6 +293,17 @@ void AudioOnlyCaptureRecorder::setUp(const Attempt& attempt)
             return;
         updateRecording(true);
         updateMessage(running);
+    });
+}
+
+void AudioOnlyCaptureRecorder::microphoneLost(quint64 attempt, const QString& name)
+{
+    // What came before the microphone went is the take: it is saved as a stop would save it.
+    onMain([this, attempt, name] {
+        if (attempt != m_attempt || !m_attemptOpen || finishing())
+            return;
+        m_lostMicrophone = name.isEmpty() ? QStringLiteral("Mikrofon") : name;
+        stop();
     });
 }
 
@@ -371,7 +387,11 @@ void AudioOnlyCaptureRecorder::save(quint64 attempt)
             return;
         updateSeconds(double(frames) / double(rate));
         updateRecordedURL(target);
-        complete(attempt, QStringLiteral("Tonaufnahme gespeichert"));
+        complete(attempt,
+            m_lostMicrophone.isEmpty()
+                ? QStringLiteral("Tonaufnahme gespeichert")
+                : QStringLiteral("Das Mikrofon „%1“ ist nicht mehr verfügbar. Die Tonaufnahme bis dahin wurde gespeichert.")
+                      .arg(m_lostMicrophone));
     });
 }
 

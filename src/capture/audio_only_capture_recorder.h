@@ -79,6 +79,7 @@ private:
     void setUp(const Attempt& attempt);
     void capture(const char* data, qsizetype bytes, const platform::RecordingSource::Format& format);
     void failCapture(const QString& description);
+    void microphoneLost(quint64 attempt, const QString& name);
     void save(quint64 attempt);
 
     Services m_services;
@@ -87,6 +88,7 @@ private:
     quint64 m_attempt = 0; // the current or last attempt
     bool m_attemptOpen = false; // the current attempt has not completed yet
     bool m_choosingPlace = false; // the save panel is open
+    QString m_lostMicrophone; // the name of the microphone that went away during the take
 
     // The queue.
     std::unique_ptr<AudioOnlyFileWriter> m_writer;

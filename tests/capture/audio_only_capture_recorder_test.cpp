@@ -397,6 +397,37 @@ TEST_F(AudioOnlyCaptureRecorderTest, ACaptureFailureSalvagesTheSoundSoFar)
     EXPECT_EQ(finishedCalls, 1);
 }
 
+// An unplugged microphone ends the take with what it recorded, saved at the chosen place, and
+// says which microphone went; paused or not.
+TEST_F(AudioOnlyCaptureRecorderTest, ALostMicrophoneEndsTheTakeAndNamesIt)
+{
+    for (const bool paused : { false, true }) {
+        SCOPED_TRACE(paused ? "paused" : "running");
+        make();
+        startRecording(QStringLiteral("usb"));
+        ASSERT_TRUE(source->deliver(tone(4800)));
+        if (paused)
+            recorder->togglePause();
+        ASSERT_TRUE(source->loseDevice());
+        waitUntilIdle();
+        EXPECT_EQ(recorder->message(),
+            QStringLiteral("Das Mikrofon „usb microphone“ ist nicht mehr verfügbar. Die Tonaufnahme bis dahin wurde "
+                           "gespeichert."));
+        EXPECT_EQ(recorder->recordedURL(), chooser->saveAddress);
+        EXPECT_EQ(QFileInfo(chooser->saveAddress).size(), 44 + 9600);
+        EXPECT_TRUE(workingFolders().isEmpty());
+        EXPECT_EQ(finishedCalls, 1);
+        EXPECT_FALSE(recorder->paused());
+        // The next take is an ordinary one again.
+        startRecording(QStringLiteral("usb"));
+        ASSERT_TRUE(source->deliver(tone(480)));
+        recorder->stop();
+        waitUntilIdle();
+        EXPECT_EQ(recorder->message(), kSaved);
+        finishedCalls = 0;
+    }
+}
+
 TEST_F(AudioOnlyCaptureRecorderTest, AnUnexpectedFormatIsACaptureFailure)
 {
     source->deliveredFormat = platform::RecordingSource::Format { 44100, 1, 32, true, true };

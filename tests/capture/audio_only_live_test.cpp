@@ -10,10 +10,13 @@
 #include "support/speech_audio.h"
 #include "support/test_environment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <iostream>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -98,5 +101,68 @@ TEST(AudioOnlyLive, RecordsThreeSecondsFromTheMicrophone)
     for (int at = 44; at + 1 < bytes.size(); at += 2)
         energy += std::abs(double(qint16(quint8(bytes[at]) | (quint8(bytes[at + 1]) << 8))));
     EXPECT_GT(energy / ((bytes.size() - 44) / 2), 1000.0);
+    qunsetenv("TMPDIR");
+}
+
+// Unplugging the microphone mid-take ends the take with the sound so far, saved, and a message
+// that names the microphone, instead of recording the silence the sound server moves the stream
+// to. In a process of its own: the sound system of Qt stays with the first server it met.
+TEST(AudioOnlyLive, AnUnpluggedMicrophoneEndsTheTake)
+{
+    if (!test::hasProgram(QStringLiteral("pulseaudio")) || !test::hasProgram(QStringLiteral("pactl")))
+        GTEST_SKIP() << "pulseaudio is not installed";
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_also_run_disabled_tests"),
+            QStringLiteral("--gtest_filter=AudioOnlyLiveChild.DISABLED_AnUnpluggedMicrophoneEndsTheTake") });
+    ASSERT_TRUE(child.waitForFinished(30000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("noticed")))
+            std::cout << line.toStdString() << "\n";
+    }
+}
+
+TEST(AudioOnlyLiveChild, DISABLED_AnUnpluggedMicrophoneEndsTheTake)
+{
+    test::PulseTestMicrophone microphone;
+    QString error;
+    ASSERT_TRUE(microphone.start(&error)) << error.toStdString();
+    const QString temp = test::makeTempDir(QStringLiteral("tmp"));
+    qputenv("TMPDIR", temp.toLocal8Bit());
+
+    test::FakeDefaults defaults;
+    auto chooser = std::make_shared<test::FakeFileChooser>();
+    chooser->saveAddress = test::makeTempDir(QStringLiteral("takes")) + QStringLiteral("/take.wav");
+    AudioOnlyCaptureRecorder::Services services;
+    services.source = std::make_shared<platform::QtRecordingSource>();
+    services.permissions = std::make_shared<test::FakeMediaPermissions>();
+    services.chooser = chooser;
+    services.defaults = &defaults;
+    services.files.makePrivateFolder = &platform::AppPaths::makePrivateTempFolder;
+    AudioOnlyCaptureRecorder recorder(std::move(services));
+
+    recorder.start(QString(), 48000, 1);
+    ASSERT_TRUE(test::spinUntil([&] { return recorder.recording() || !recorder.busy(); }, 10000));
+    ASSERT_TRUE(recorder.recording()) << recorder.message().toStdString();
+    ASSERT_TRUE(microphone.play(tone(1.0)));
+    ASSERT_TRUE(microphone.unplug());
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(test::spinUntil([&] { return !recorder.busy(); }, 10000));
+    const qint64 noticedAfter = clock.elapsed();
+    EXPECT_TRUE(recorder.message().startsWith(QStringLiteral("Das Mikrofon „Unix FIFO source ")))
+        << recorder.message().toStdString();
+    EXPECT_TRUE(recorder.message().endsWith(
+        QStringLiteral("“ ist nicht mehr verfügbar. Die Tonaufnahme bis dahin wurde gespeichert.")))
+        << recorder.message().toStdString();
+    EXPECT_EQ(recorder.recordedURL(), chooser->saveAddress);
+    EXPECT_GT(recorder.seconds(), 0.9);
+    EXPECT_LT(recorder.seconds(), 3.0);
+    std::cout << "noticed " << noticedAfter << " ms after unplugging, " << recorder.seconds()
+              << " s saved: " << recorder.message().toStdString() << std::endl;
     qunsetenv("TMPDIR");
 }

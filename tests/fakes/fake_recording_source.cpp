@@ -90,11 +90,21 @@ bool FakeRecordingSource::deliverBytes(const QByteArray& bytes)
 
 bool FakeRecordingSource::failReading()
 {
+    return fail(Failure::readError);
+}
+
+bool FakeRecordingSource::loseDevice()
+{
+    return fail(Failure::deviceLost);
+}
+
+bool FakeRecordingSource::fail(Failure failure)
+{
     return onSourceThread([&] {
-        FailureHandler failure = m_onFailure;
+        FailureHandler handler = m_onFailure;
         stop();
-        if (failure)
-            failure();
+        if (handler)
+            handler(failure);
     });
 }
 

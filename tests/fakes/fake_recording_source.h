@@ -39,6 +39,8 @@ public:
     bool deliverBytes(const QByteArray& bytes);
     // Reports a read failure and stops, as a failing device does.
     bool failReading();
+    // Reports the device lost and stops, as an unplugged microphone does.
+    bool loseDevice();
 
     int starts() const { return m_starts; }
     int stops() const { return m_stops; }
@@ -48,6 +50,7 @@ public:
 
 private:
     bool onSourceThread(const std::function<void()>& work);
+    bool fail(Failure failure);
 
     mutable std::mutex m_mutex;
     QThread* m_thread = nullptr; // where the source was started

@@ -101,4 +101,20 @@ void PulseTestMicrophone::stop()
     }
 }
 
+bool PulseTestMicrophone::unplug()
+{
+    const auto pactl = [](const QStringList& arguments) {
+        QProcess process;
+        process.start(QStringLiteral("pactl"), arguments);
+        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+    };
+    // As a desktop sound server does, the stream moves on to what is left: here the silence of
+    // a sink's monitor.
+    return pactl({ QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+               QStringLiteral("sink_name=nowhere") })
+        && pactl({ QStringLiteral("load-module"), QStringLiteral("module-rescue-streams") })
+        && pactl({ QStringLiteral("unload-module"), QStringLiteral("module-pipe-source") });
+}
+
 } // namespace mirovane::test

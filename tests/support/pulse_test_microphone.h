@@ -22,6 +22,10 @@ public:
     // Writes 16 kHz mono samples into the source, paced at speed times real time.
     bool play(const std::vector<float>& samples, double speed = 1.0);
 
+    // Takes the source away, as unplugging a microphone does; the server runs on, and moves the
+    // streams that used it to a source of silence.
+    bool unplug();
+
     // Ends the server by its process id.
     void stop();
 

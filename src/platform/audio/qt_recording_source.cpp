@@ -8,6 +8,7 @@
 #include <QIODevice>
 #include <QMediaDevices>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -16,10 +17,11 @@ namespace mirovane::platform {
 // Receives the bytes the audio source writes and hands on whole frames, on the source's thread.
 class QtRecordingSource::Sink final : public QIODevice {
 public:
-    Sink(const Format& format, BufferHandler handler)
+    Sink(const Format& format, BufferHandler handler, std::function<void()> delivered)
         : m_format(format)
         , m_frameBytes(qsizetype(format.channels) * qsizetype(format.bitsPerSample / 8))
         , m_handler(std::move(handler))
+        , m_delivered(std::move(delivered))
     {
         m_carry.reserve(size_t(m_frameBytes));
         open(QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -30,6 +32,8 @@ protected:
 
     qint64 writeData(const char* data, qint64 length) override
     {
+        if (length > 0 && m_delivered)
+            m_delivered();
         if (m_frameBytes <= 0)
             return length;
         const char* at = data;
@@ -55,6 +59,7 @@ private:
     const Format m_format;
     const qsizetype m_frameBytes;
     BufferHandler m_handler;
+    std::function<void()> m_delivered;
     std::vector<char> m_carry; // the start of a frame whose end has not arrived yet
 };
 
@@ -100,7 +105,22 @@ RecordingSource::StartResult QtRecordingSource::start(
     format.bitsPerSample = delivered.bytesPerSample() * 8;
     format.isFloat = delivered.sampleFormat() == QAudioFormat::Float;
     format.interleaved = true; // Qt Multimedia delivers interleaved frames only
-    m_sink = std::make_unique<Sink>(format, std::move(onBuffer));
+    m_watchdog = std::make_unique<QTimer>();
+    m_watchdog->setSingleShot(true);
+    m_watchdog->setInterval(silentDeviceMs);
+    QObject::connect(m_watchdog.get(), &QTimer::timeout, m_watchdog.get(), [this] { reportLost(); });
+    QTimer* watchdog = m_watchdog.get();
+    m_sink = std::make_unique<Sink>(format, std::move(onBuffer), [watchdog] { watchdog->start(); });
+    m_deviceId = deviceId;
+    m_onFailure = onFailure;
+    m_devices = std::make_unique<QMediaDevices>();
+    QObject::connect(m_devices.get(), &QMediaDevices::audioInputsChanged, m_devices.get(), [this] {
+        const QList<QAudioDevice> inputs = QMediaDevices::audioInputs();
+        const bool present = std::any_of(inputs.begin(), inputs.end(),
+            [this](const QAudioDevice& device) { return QString::fromUtf8(device.id()) == m_deviceId; });
+        if (!present)
+            reportLost();
+    });
     // A fifth of a second per read: few wake-ups, and nothing depends on low latency here.
     m_source->setBufferSize(delivered.bytesForDuration(200000));
     m_running = std::make_shared<bool>(true);
@@ -112,7 +132,7 @@ RecordingSource::StartResult QtRecordingSource::start(
             // Later, because the handler may well stop and delete this very source.
             QTimer::singleShot(0, [running, onFailure] {
                 if (*running && onFailure)
-                    onFailure();
+                    onFailure(Failure::readError);
             });
         });
     m_source->start(m_sink.get());
@@ -124,7 +144,21 @@ RecordingSource::StartResult QtRecordingSource::start(
         stop();
         return StartResult::cannotStart;
     }
+    m_watchdog->start();
     return StartResult::started;
+}
+
+void QtRecordingSource::reportLost()
+{
+    // Later, because this runs inside a signal of an object that stopping deletes.
+    QTimer::singleShot(0, [this, running = m_running] {
+        if (!running || !*running)
+            return;
+        FailureHandler failure = m_onFailure;
+        stop();
+        if (failure)
+            failure(Failure::deviceLost);
+    });
 }
 
 void QtRecordingSource::stop()
@@ -138,6 +172,9 @@ void QtRecordingSource::stop()
     }
     m_source.reset();
     m_sink.reset();
+    m_devices.reset();
+    m_watchdog.reset();
+    m_onFailure = nullptr;
 }
 
 bool QtRecordingSource::isRunning() const

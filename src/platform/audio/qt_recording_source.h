@@ -5,11 +5,15 @@
 #include <memory>
 
 class QAudioSource;
+class QMediaDevices;
+class QTimer;
 
 namespace mirovane::platform {
 
 // The recording microphone over Qt Multimedia (QMediaDevices, QAudioSource). Whole frames are
-// handed on: a partial frame at the end of a read waits for the rest.
+// handed on: a partial frame at the end of a read waits for the rest. A device that leaves the
+// system's list or falls quiet is reported lost: the sound server may otherwise move the stream
+// to a source that delivers only silence.
 class QtRecordingSource final : public RecordingSource {
 public:
     QtRecordingSource();
@@ -26,8 +30,14 @@ public:
 private:
     class Sink;
 
+    void reportLost();
+
     std::unique_ptr<QAudioSource> m_source;
     std::unique_ptr<Sink> m_sink;
+    std::unique_ptr<QMediaDevices> m_devices;
+    std::unique_ptr<QTimer> m_watchdog;
+    QString m_deviceId;
+    FailureHandler m_onFailure;
     std::shared_ptr<bool> m_running; // false once stopped: a failure reported late is dropped
 };
 

@@ -34,8 +34,14 @@ public:
 
     // Called with the bytes of whole frames as they arrive; valid for the call only.
     using BufferHandler = std::function<void(const char* data, qsizetype bytes, const Format& format)>;
-    // Called once when reading fails; the source has stopped by then.
-    using FailureHandler = std::function<void()>;
+    enum class Failure {
+        readError, // the device reported an error
+        deviceLost, // the device went away, or has delivered nothing for a while
+    };
+    // Called once when reading fails or the device is lost; the source has stopped by then.
+    using FailureHandler = std::function<void(Failure failure)>;
+    // How long a running device may deliver nothing before it counts as lost.
+    static constexpr int silentDeviceMs = 2000;
 
     virtual ~RecordingSource() = default;
 
