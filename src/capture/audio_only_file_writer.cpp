@@ -183,21 +183,39 @@ std::optional<Error> AudioOnlyFileWriter::finish(const QString& target, const QS
         return failure;
     if (m_wav.frames() < 1)
         return audioOnlyError(QStringLiteral("Die Aufnahme enthält keine Audiodaten."));
+    return deliver(m_folder, target, format, bitrate, m_tools.encoderPaths);
+}
 
+std::optional<Error> AudioOnlyFileWriter::finishLeftOver(
+    const QString& folder, const QString& target, const QString& format, int bitrate, const QStringList& encoderPaths)
+{
+    // A take that was cut off has sizes in its header from up to a second before its end.
+    const std::optional<qint64> frames = WavWriter::repairSizes(folder + QStringLiteral("/recording.wav"));
+    if (!frames)
+        return audioOnlyError(unwritableAudioText());
+    if (*frames < 1)
+        return audioOnlyError(QStringLiteral("Die Aufnahme enthält keine Audiodaten."));
+    return deliver(folder, target, format, bitrate, encoderPaths);
+}
+
+std::optional<Error> AudioOnlyFileWriter::deliver(
+    const QString& folder, const QString& target, const QString& format, int bitrate, const QStringList& encoderPaths)
+{
     const QString kind = normalizedFormat(format);
-    QString source = workingURL();
+    const QString wav = folder + QStringLiteral("/recording.wav");
+    QString source = wav;
     if (kind == QStringLiteral("mp3")) {
-        const std::optional<QString> encoderPath = encoder(m_tools.encoderPaths);
+        const std::optional<QString> encoderPath = encoder(encoderPaths);
         if (!encoderPath)
             return audioOnlyError(QStringLiteral("MP3-Encoder fehlt."));
-        source = m_folder + QStringLiteral("/recording.mp3");
-        if (auto failure = encode(*encoderPath, source, bitrate))
+        source = folder + QStringLiteral("/recording.mp3");
+        if (auto failure = encode(*encoderPath, wav, source, bitrate))
             return failure;
     }
 
-    const QString folder = QFileInfo(target).absolutePath();
-    const QString hidden = folder + QStringLiteral("/.mirovane-") + QUuid::createUuid().toString(QUuid::WithoutBraces)
-        + QLatin1Char('.') + kind;
+    const QString targetFolder = QFileInfo(target).absolutePath();
+    const QString hidden = targetFolder + QStringLiteral("/.mirovane-")
+        + QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.') + kind;
     std::optional<Error> failure = copyToNewFile(source, hidden);
     // rename(2) replaces an existing file in one step, so the target never holds a partial file.
     if (!failure && ::rename(QFile::encodeName(hidden).constData(), QFile::encodeName(target).constData()) != 0)
@@ -206,15 +224,16 @@ std::optional<Error> AudioOnlyFileWriter::finish(const QString& target, const QS
     ::unlink(QFile::encodeName(hidden).constData());
     if (failure)
         return failure;
-    QDir(m_folder).removeRecursively();
+    QDir(folder).removeRecursively();
     return std::nullopt;
 }
 
-std::optional<Error> AudioOnlyFileWriter::encode(const QString& encoderPath, const QString& mp3, int bitrate)
+std::optional<Error> AudioOnlyFileWriter::encode(
+    const QString& encoderPath, const QString& wav, const QString& mp3, int bitrate)
 {
     QProcess process;
     process.setProgram(encoderPath);
-    process.setArguments(encoderArguments(workingURL(), bitrate, mp3));
+    process.setArguments(encoderArguments(wav, bitrate, mp3));
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());

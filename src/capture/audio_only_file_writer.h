@@ -44,6 +44,10 @@ public:
     // Closes the working WAV and puts the final file ("mp3" an MP3, else a WAV) at the target,
     // replacing a file there. The working folder is removed only after success.
     std::optional<Error> finish(const QString& target, const QString& format, int bitrate);
+    // The same for the working folder of a take that was cut off (the program was killed): its
+    // WAV is made whole first, up to its last complete frame.
+    static std::optional<Error> finishLeftOver(const QString& folder, const QString& target, const QString& format,
+        int bitrate, const QStringList& encoderPaths);
 
     int sampleRate() const { return m_sampleRate; }
     int channels() const { return m_channels; }
@@ -56,7 +60,9 @@ public:
 private:
     AudioOnlyFileWriter(int sampleRate, int channels, QString folder, Tools tools);
 
-    std::optional<Error> encode(const QString& encoderPath, const QString& mp3, int bitrate);
+    static std::optional<Error> deliver(const QString& folder, const QString& target, const QString& format,
+        int bitrate, const QStringList& encoderPaths);
+    static std::optional<Error> encode(const QString& encoderPath, const QString& wav, const QString& mp3, int bitrate);
 
     const int m_sampleRate;
     const int m_channels;

@@ -224,4 +224,54 @@ std::optional<Error> WavWriter::writeSizes(quint32 riffPadding)
     return writeAt(m_fd, data, sizeof data, 40);
 }
 
+std::optional<WavWriter::Described> WavWriter::describe(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray head = file.read(headerSize);
+    if (head.size() < headerSize || !head.startsWith("RIFF") || head.mid(8, 8) != "WAVEfmt " || head.mid(36, 4) != "data")
+        return std::nullopt;
+    const auto read = [&head](int at, int width) {
+        quint32 value = 0;
+        for (int i = width - 1; i >= 0; --i)
+            value = (value << 8) | quint8(head[at + i]);
+        return value;
+    };
+    Described described;
+    described.channels = int(read(22, 2));
+    described.sampleRate = int(read(24, 4));
+    described.blockAlign = int(read(32, 2));
+    described.fileSize = file.size();
+    if (described.channels < 1 || described.sampleRate < 1 || described.blockAlign < 1)
+        return std::nullopt;
+    return described;
+}
+
+std::optional<qint64> WavWriter::repairSizes(const QString& path)
+{
+    const std::optional<Described> described = describe(path);
+    if (!described)
+        return std::nullopt;
+    const qint64 frames = described->frames();
+    const quint64 dataBytes = quint64(frames) * quint64(described->blockAlign);
+    if (riffOverhead + dataBytes + 1 > maxField)
+        return std::nullopt;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    // An odd data chunk keeps its pad byte, as a closed file has it.
+    const quint64 padding = dataBytes & 1;
+    char riff[4];
+    char data[4];
+    put32(riff, quint32(riffOverhead + dataBytes + padding));
+    put32(data, quint32(dataBytes));
+    bool ok = ::ftruncate(fd, off_t(headerSize + dataBytes + padding)) == 0;
+    ok = ok && !writeAt(fd, riff, sizeof riff, 4) && !writeAt(fd, data, sizeof data, 40);
+    ok = ::close(fd) == 0 && ok;
+    if (!ok)
+        return std::nullopt;
+    return frames;
+}
+
 } // namespace mirovane

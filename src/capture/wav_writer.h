@@ -27,6 +27,20 @@ public:
     static std::optional<std::array<char, headerSize>> header(
         int sampleRate, int channels, Encoding encoding, quint32 dataBytes);
 
+    // What the header of a WAV this writer made says, read from the file.
+    struct Described {
+        int sampleRate = 0;
+        int channels = 0;
+        int blockAlign = 0;
+        qint64 fileSize = 0;
+        // Whole frames in the file, whatever the header's sizes say.
+        qint64 frames() const { return blockAlign > 0 ? (fileSize - headerSize) / blockAlign : 0; }
+    };
+    static std::optional<Described> describe(const QString& path);
+    // Cuts a WAV whose writer was killed to its last whole frame and sets its sizes to match;
+    // the frames it holds, or nothing when it is not such a WAV or cannot be written.
+    static std::optional<qint64> repairSizes(const QString& path);
+
     WavWriter() = default;
     ~WavWriter();
     WavWriter(const WavWriter&) = delete;

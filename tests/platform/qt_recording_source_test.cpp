@@ -33,7 +33,7 @@ TEST(QtRecordingSource, DeliversWholeFloatFramesInTheAskedFormat)
             bytes += length;
             partial = partial || length % 8 != 0;
         },
-        [] {});
+        [](platform::RecordingSource::Failure) {});
     ASSERT_EQ(started, platform::RecordingSource::StartResult::started);
     EXPECT_TRUE(source.isRunning());
     ASSERT_TRUE(microphone.play(std::vector<float>(8000, 0.3f), 4.0));

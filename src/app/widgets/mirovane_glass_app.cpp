@@ -8,6 +8,7 @@
 #include "app/widgets/input_monitor.h"
 #include "app/window_placement.h"
 #include "capture/audio_only_capture_recorder.h"
+#include "capture/interrupted_audio_takes.h"
 #include "capture/camera_controller.h"
 #include "shell/glass_menu.h"
 #include "engines/asr_smoke_test.h"
@@ -51,6 +52,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QThreadPool>
 #include <QTimer>
@@ -122,7 +124,7 @@ MirovaneGlassApp::MirovaneGlassApp(QObject* parent)
     audio.permissions = m_permissions;
     audio.chooser = std::make_shared<platform::DialogFileChooser>();
     audio.defaults = m_defaults.get();
-    audio.files.makePrivateFolder = &platform::AppPaths::makePrivateTempFolder;
+    audio.files.makePrivateFolder = &platform::AppPaths::makePrivateRecordingFolder;
     m_audio = std::make_unique<AudioOnlyCaptureRecorder>(std::move(audio));
     GlassLifecycle::setAudio(m_audio.get());
     auto notch = std::make_unique<NotchController>();
@@ -142,6 +144,35 @@ MirovaneGlassApp::MirovaneGlassApp(QObject* parent)
     // The tour is asked for by notification (settings, help menu, control server); the main
     // window's hooks start it.
     connect(&Onboarding::hub(), &Onboarding::startTourRequested, this, [this] { openMainWindow(); });
+
+    // Once the window is up: a sound-only take that a crash cut off is offered back.
+    QTimer::singleShot(0, this, [this] { offerInterruptedTakes(); });
+}
+
+void MirovaneGlassApp::offerInterruptedTakes()
+{
+    InterruptedAudioTakes::Services services;
+    platform::DialogFileChooser chooser;
+    services.chooser = &chooser;
+    services.encoderPaths = AudioOnlyFileWriter::defaultEncoderPaths();
+    services.ask = [this](const QString& question) {
+        QMessageBox box(QMessageBox::Question, tr("Unterbrochene Tonaufnahme"), question, QMessageBox::NoButton,
+            m_main.get());
+        QPushButton* save = box.addButton(tr("Sichern …"), QMessageBox::AcceptRole);
+        QPushButton* discard = box.addButton(tr("Verwerfen"), QMessageBox::DestructiveRole);
+        box.addButton(tr("Später"), QMessageBox::RejectRole);
+        box.setDefaultButton(save);
+        box.exec();
+        using Choice = InterruptedAudioTakes::Choice;
+        return box.clickedButton() == save ? Choice::save
+            : box.clickedButton() == discard ? Choice::discard
+                                             : Choice::later;
+    };
+    services.tell = [this](const QString& message) {
+        QMessageBox::warning(m_main.get(), tr("Unterbrochene Tonaufnahme"), message);
+    };
+    InterruptedAudioTakes::offer(
+        platform::AppPaths::recordingsInProgressFolder(), services, m_audio->format(), m_audio->bitrate());
 }
 
 MirovaneGlassApp::~MirovaneGlassApp()

@@ -71,6 +71,7 @@ private:
     void buildTray();
     void toggleFullscreen();
     void openManual();
+    void offerInterruptedTakes();
 
     std::unique_ptr<GlassLifecycle> m_lifecycle;
     std::unique_ptr<platform::Defaults> m_defaults;

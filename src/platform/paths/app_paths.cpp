@@ -1,8 +1,11 @@
 #include "platform/paths/app_paths.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QUuid>
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace mirovane::platform::AppPaths {
@@ -30,12 +33,34 @@ QString configFolder()
 
 QString makePrivateTempFolder(const QString& prefix)
 {
-    // mkdir with 0700 directly: the shared temporary folder is readable by every user.
+    return makePrivateFolderIn(QDir::tempPath(), prefix);
+}
+
+QString recordingsInProgressFolder()
+{
+    return storageFolder() + QStringLiteral("/Recordings-in-progress");
+}
+
+QString makePrivateRecordingFolder(const QString& prefix)
+{
+    return makePrivateFolderIn(recordingsInProgressFolder(), prefix);
+}
+
+QString makePrivateFolderIn(const QString& parent, const QString& prefix)
+{
+    const QByteArray encoded = QFile::encodeName(parent);
+    if (!QFileInfo(parent).isDir()) {
+        QDir().mkpath(QFileInfo(parent).absolutePath());
+        ::mkdir(encoded.constData(), 0700);
+    }
+    // mkdir with 0700 directly: a shared folder such as the temporary one is readable by every user.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const QString path = QDir::tempPath() + QLatin1Char('/') + prefix + QLatin1Char('-')
-            + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString path
+            = parent + QLatin1Char('/') + prefix + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces);
         if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0)
             return path;
+        if (errno != EEXIST)
+            return {};
     }
     return {};
 }
