@@ -163,10 +163,13 @@ CameraController::CameraController(Services services, QObject* parent)
             if (!attempt)
                 return;
             const double seconds = backend->recordedSeconds();
+            // A take cut off by a full disk keeps the playable part written so far.
+            const bool cutOff = error && error->domain == QStringLiteral("Recording")
+                && error->code == platform::kRecordingCutOffCode && QFileInfo(attempt->path).size() > 0;
             QString note;
             if (attempt->stale) {
                 QFile::remove(attempt->path);
-            } else if (!error) {
+            } else if (!error || cutOff) {
                 // Patched here, before anyone is told of the file.
                 if (attempt->aac) {
                     try {
@@ -175,19 +178,19 @@ CameraController::CameraController(Services services, QObject* parent)
                         qWarning("camera: the sound of %s keeps its encoder priming", qPrintable(attempt->path));
                     }
                 }
-            }
-            if (!error && !attempt->stale && attempt->latencyMs >= 1) {
-                try {
-                    VideoLatencyShift::apply(attempt->path, attempt->latencyMs / 1000.0);
-                } catch (...) {
-                    note = QStringLiteral(" · ") + tr("Bildverzögerung nicht ausgeglichen");
+                if (attempt->latencyMs >= 1) {
+                    try {
+                        VideoLatencyShift::apply(attempt->path, attempt->latencyMs / 1000.0);
+                    } catch (...) {
+                        note = QStringLiteral(" · ") + tr("Bildverzögerung nicht ausgeglichen");
+                    }
                 }
             }
             const QString text = error ? error->message : QString();
             QMetaObject::invokeMethod(
                 this,
-                [this, attempt, saved = !error, text, note, seconds] {
-                    writingFinished(attempt, saved, text, note, seconds);
+                [this, attempt, saved = !error, cutOff, text, note, seconds] {
+                    writingFinished(attempt, saved, text, note, seconds, cutOff);
                 },
                 Qt::QueuedConnection);
         };
@@ -520,8 +523,8 @@ void CameraController::writingStarted(const std::shared_ptr<Attempt>& attempt)
         stopRecording();
 }
 
-void CameraController::writingFinished(
-    const std::shared_ptr<Attempt>& attempt, bool saved, const QString& text, const QString& note, double seconds)
+void CameraController::writingFinished(const std::shared_ptr<Attempt>& attempt, bool saved, const QString& text,
+    const QString& note, double seconds, bool cutOff)
 {
     if (attempt->stale || !current(*attempt))
         return;
@@ -534,6 +537,10 @@ void CameraController::writingFinished(
     if (saved) {
         updateRecordedURL(attempt->path);
         updateRecordingMessage(tr("Gespeichert: ") + QFileInfo(attempt->path).fileName() + note);
+    } else if (cutOff) {
+        updateRecordedURL(attempt->path);
+        updateRecordingMessage(tr("Aufnahme fehlgeschlagen: ") + text + QLatin1Char(' ')
+            + tr("Das Video bis dahin wurde als %1 gesichert.").arg(QFileInfo(attempt->path).fileName()) + note);
     } else {
         updateRecordedURL(QString());
         updateRecordingMessage(tr("Aufnahme fehlgeschlagen: ") + text);

@@ -206,8 +206,8 @@ private:
     void setUp(std::shared_ptr<Attempt> attempt, platform::RecordingRequest request);
     void failAttempt(const std::shared_ptr<Attempt>& attempt, const QString& text);
     void writingStarted(const std::shared_ptr<Attempt>& attempt);
-    void writingFinished(
-        const std::shared_ptr<Attempt>& attempt, bool saved, const QString& text, const QString& note, double seconds);
+    void writingFinished(const std::shared_ptr<Attempt>& attempt, bool saved, const QString& text, const QString& note,
+        double seconds, bool cutOff = false);
     bool current(const Attempt& attempt) const;
     std::shared_ptr<Attempt> liveAttempt(bool take);
 

@@ -1,6 +1,7 @@
 #include "capture/camera_controller.h"
 #include "capture/camera_frame_source.h"
 #include "capture/video_latency_shift.h"
+#include "platform/camera/recording_encoders.h"
 #include "fakes/fake_camera_backend.h"
 #include "fakes/fake_defaults.h"
 #include "fakes/fake_file_chooser.h"
@@ -427,6 +428,30 @@ TEST_F(CameraControllerTest, LatencyTakenAtRecordShiftsTheFinishedMovie)
     EXPECT_EQ(
         camera->recordingMessage(), QStringLiteral("Gespeichert: ") + QFileInfo(camera->recordedURL()).fileName());
     QFile file(camera->recordedURL());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray shifted = backend->movieBytes.mid(12);
+    VideoLatencyShift::patch(shifted, 0.1);
+    EXPECT_EQ(file.readAll().mid(12), shifted);
+}
+
+// A full disk cuts the take off; the part written so far stays playable, so it is kept, named,
+// and shifted like a finished take.
+TEST_F(CameraControllerTest, ATakeCutOffByAFullDiskKeepsWhatWasWritten)
+{
+    backend->movieBytes = smallMovie();
+    make().setCameraLatencyMs(100);
+    switchOn();
+    startWriting();
+    backend->reportFinished(Error { QStringLiteral("Recording"), platform::kRecordingCutOffCode,
+        QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei.") });
+    ASSERT_TRUE(test::spinUntil([&] { return !camera->recordingBusy(); }));
+    const QString path = backend->lastRequest.path;
+    EXPECT_EQ(camera->recordedURL(), path);
+    EXPECT_EQ(camera->recordingMessage(),
+        QStringLiteral("Aufnahme fehlgeschlagen: Auf dem Datenträger ist kein Platz mehr frei. Das Video bis dahin "
+                       "wurde als ")
+            + QFileInfo(path).fileName() + QStringLiteral(" gesichert."));
+    QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QByteArray shifted = backend->movieBytes.mid(12);
     VideoLatencyShift::patch(shifted, 0.1);

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <csignal>
+#include <sys/resource.h>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -316,6 +317,82 @@ TEST_F(CameraRecordingLiveTest, AKilledTakeIsPlayableUpToItsLastSecond)
     EXPECT_GT(movie.duration, recorded - 1.5);
     EXPECT_LT(movie.duration, recorded + 0.5);
     std::cout << "killed after " << recorded << " s recorded: " << movie.duration << " s playable\n";
+}
+
+// The other side of the full-disk test below: records with every file it writes limited to the
+// given size, as a full disk would stop it, and reports how the take ended.
+TEST(CameraRecordingCrashChild, DISABLED_RecordsUntilTheDiskIsFull)
+{
+    const QString movies = qEnvironmentVariable("MIROVANE_CRASH_MOVIES");
+    ASSERT_FALSE(movies.isEmpty());
+    // Writes beyond the limit fail with EFBIG instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit { rlim_t(qEnvironmentVariableIntValue("MIROVANE_FILE_LIMIT")),
+        rlim_t(qEnvironmentVariableIntValue("MIROVANE_FILE_LIMIT")) };
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    qputenv("MIROVANE_TEST_CAMERA", "1");
+    test::FakeDefaults defaults;
+    CameraController::Services services;
+    services.defaults = &defaults;
+    services.backend = std::make_shared<platform::GstCameraBackend>();
+    services.permissions = std::make_shared<test::FakeMediaPermissions>();
+    services.moviesFolder = movies;
+    CameraController camera(services);
+    camera.setQuality(QStringLiteral("720"));
+    camera.setCameraLatencyMs(100);
+    camera.select(platform::GstCameraBackend::kTestCameraID);
+    ASSERT_TRUE(test::spinUntil([&] { return camera.ready(); }, 10000)) << camera.message().toStdString();
+    camera.record(QStringLiteral("testmic"), true);
+    ASSERT_TRUE(test::spinUntil([&] { return camera.recording() || !camera.recordingBusy(); }, 10000));
+    ASSERT_TRUE(test::spinUntil([&] { return !camera.recordingBusy(); }, 30000));
+    std::printf("seconds %.3f\nmessage %s\nfile %s\n", camera.recordingSeconds(),
+        camera.recordingMessage().toUtf8().constData(), camera.recordedURL().toUtf8().constData());
+}
+
+// A disk that fills up mid-take: the movie written so far is kept and plays up to about the last
+// second before the disk was full, and the user is told.
+TEST_F(CameraRecordingLiveTest, ATakeCutOffByAFullDiskStaysPlayable)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PULSE_SERVER"),
+        QStringLiteral("unix:") + qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/pulse/native"));
+    env.insert(QStringLiteral("MIROVANE_CRASH_MOVIES"), movies);
+    // The index's room at the head of the file takes some 14.3 MiB; a few seconds of picture follow.
+    env.insert(QStringLiteral("MIROVANE_FILE_LIMIT"), QString::number(31 * 512 * 1024));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_also_run_disabled_tests"),
+            QStringLiteral("--gtest_filter=CameraRecordingCrashChild.DISABLED_RecordsUntilTheDiskIsFull") });
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+    QString message;
+    QString file;
+    double seconds = 0;
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("message ")))
+            message = line.mid(8);
+        else if (line.startsWith(QStringLiteral("file ")))
+            file = line.mid(5);
+        else if (line.startsWith(QStringLiteral("seconds ")))
+            seconds = line.mid(8).toDouble();
+    }
+    ASSERT_FALSE(file.isEmpty()) << output.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Aufnahme fehlgeschlagen: Die Datei konnte nicht geschrieben werden. "
+                                                  "Das Video bis dahin wurde als ")))
+        << message.toStdString();
+    const Probe movie = probe(file);
+    EXPECT_EQ(stream(movie, QStringLiteral("video")).value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
+    EXPECT_GT(movie.duration, seconds - 1.5);
+    EXPECT_LT(movie.duration, seconds + 0.5);
+    // The latency correction reached the kept file: its video edit starts 0.1 s into the media.
+    const VideoTiming timing = videoTiming(file);
+    ASSERT_FALSE(timing.edits.isEmpty());
+    EXPECT_GE(timing.edits.last().second, std::llround(0.1 * timing.mediaScale));
+    std::cout << "disk full after " << seconds << " s: " << movie.duration << " s playable, "
+              << QFileInfo(file).size() << " bytes\n";
 }
 
 } // namespace

@@ -160,9 +160,9 @@ void MirovaneGlassApp::offerInterruptedTakes()
             m_main.get());
         QPushButton* save = box.addButton(tr("Sichern …"), QMessageBox::AcceptRole);
         QPushButton* discard = box.addButton(tr("Verwerfen"), QMessageBox::DestructiveRole);
-        box.addButton(tr("Später"), QMessageBox::RejectRole);
         box.setDefaultButton(save);
         box.exec();
+        // Closed without an answer, the take waits for the next start.
         using Choice = InterruptedAudioTakes::Choice;
         return box.clickedButton() == save ? Choice::save
             : box.clickedButton() == discard ? Choice::discard

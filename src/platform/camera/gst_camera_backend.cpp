@@ -897,7 +897,7 @@ void GstCameraBackend::onBusMessage(GstMessage* message)
     // GStreamer's own text went to the log; the user reads German.
     using Failure = std::pair<GstCameraBackend*, Error>;
     auto* failure = new Failure(this,
-        Error { QStringLiteral("Recording"), 0,
+        Error { QStringLiteral("Recording"), write ? kRecordingCutOffCode : 0,
             noSpace     ? cameraText("Auf dem Datenträger ist kein Platz mehr frei.")
                 : write ? cameraText("Die Datei konnte nicht geschrieben werden.")
                         : cameraText("Die Aufnahme wurde unterbrochen.") });

@@ -41,4 +41,8 @@ struct RecordingEncoders {
 
 Error recordingError(int code);
 
+// The code of a take that failed while writing (a full disk, a write error): its movie holds
+// an index up to about its last second, so what was written so far stays playable.
+constexpr int kRecordingCutOffCode = 8;
+
 } // namespace mirovane::platform
