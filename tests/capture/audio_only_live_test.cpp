@@ -145,24 +145,35 @@ TEST(AudioOnlyLiveChild, DISABLED_AnUnpluggedMicrophoneEndsTheTake)
     services.files.makePrivateFolder = &platform::AppPaths::makePrivateTempFolder;
     AudioOnlyCaptureRecorder recorder(std::move(services));
 
-    recorder.start(QString(), 48000, 1);
-    ASSERT_TRUE(test::spinUntil([&] { return recorder.recording() || !recorder.busy(); }, 10000));
-    ASSERT_TRUE(recorder.recording()) << recorder.message().toStdString();
-    ASSERT_TRUE(microphone.play(tone(1.0)));
-    ASSERT_TRUE(microphone.unplug());
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(test::spinUntil([&] { return !recorder.busy(); }, 10000));
-    const qint64 noticedAfter = clock.elapsed();
-    EXPECT_TRUE(recorder.message().startsWith(QStringLiteral("Das Mikrofon „Unix FIFO source ")))
-        << recorder.message().toStdString();
-    EXPECT_TRUE(recorder.message().endsWith(
-        QStringLiteral("“ ist nicht mehr verfügbar. Die Tonaufnahme bis dahin wurde gespeichert.")))
-        << recorder.message().toStdString();
-    EXPECT_EQ(recorder.recordedURL(), chooser->saveAddress);
-    EXPECT_GT(recorder.seconds(), 0.9);
-    EXPECT_LT(recorder.seconds(), 3.0);
-    std::cout << "noticed " << noticedAfter << " ms after unplugging, " << recorder.seconds()
-              << " s saved: " << recorder.message().toStdString() << std::endl;
+    // First a microphone that falls quiet but stays listed, then one that leaves the list while
+    // the sound server moves the stream on to a source of silence.
+    for (const bool unplug : { false, true }) {
+        SCOPED_TRACE(unplug ? "unplugged" : "quiet");
+        recorder.start(QString(), 48000, 1);
+        ASSERT_TRUE(test::spinUntil([&] { return recorder.recording() || !recorder.busy(); }, 10000));
+        ASSERT_TRUE(recorder.recording()) << recorder.message().toStdString();
+        ASSERT_TRUE(microphone.play(tone(1.0)));
+        if (unplug)
+            ASSERT_TRUE(microphone.unplug());
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(test::spinUntil([&] { return !recorder.busy(); }, 10000));
+        const qint64 noticedAfter = clock.elapsed();
+        EXPECT_TRUE(recorder.message().startsWith(QStringLiteral("Das Mikrofon „Unix FIFO source ")))
+            << recorder.message().toStdString();
+        EXPECT_TRUE(recorder.message().endsWith(
+            QStringLiteral("“ ist nicht mehr verfügbar. Die Tonaufnahme bis dahin wurde gespeichert.")))
+            << recorder.message().toStdString();
+        EXPECT_EQ(recorder.recordedURL(), chooser->saveAddress);
+        EXPECT_GT(recorder.seconds(), 0.9);
+        EXPECT_LT(recorder.seconds(), 1.5);
+        // Gone from the list is seen at once; a quiet one after its two seconds of nothing.
+        if (unplug)
+            EXPECT_LT(noticedAfter, 1000);
+        else
+            EXPECT_GT(noticedAfter, 1500);
+        std::cout << "noticed " << noticedAfter << " ms after " << (unplug ? "unplugging" : "the sound stopped")
+                  << ", " << recorder.seconds() << " s saved: " << recorder.message().toStdString() << std::endl;
+    }
     qunsetenv("TMPDIR");
 }

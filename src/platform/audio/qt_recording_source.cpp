@@ -107,14 +107,18 @@ RecordingSource::StartResult QtRecordingSource::start(
     format.interleaved = true; // Qt Multimedia delivers interleaved frames only
     m_watchdog = std::make_unique<QTimer>();
     m_watchdog->setSingleShot(true);
-    m_watchdog->setInterval(silentDeviceMs);
+    // A device may take a while to wake (a headset switching its profile); once it runs, a short
+    // silence already means it is gone.
+    m_watchdog->setInterval(wakingDeviceMs);
     QObject::connect(m_watchdog.get(), &QTimer::timeout, m_watchdog.get(), [this] { reportLost(); });
     QTimer* watchdog = m_watchdog.get();
-    m_sink = std::make_unique<Sink>(format, std::move(onBuffer), [watchdog] { watchdog->start(); });
+    m_sink = std::make_unique<Sink>(format, std::move(onBuffer), [watchdog] { watchdog->start(silentDeviceMs); });
     m_deviceId = deviceId;
     m_onFailure = onFailure;
-    m_devices = std::make_unique<QMediaDevices>();
-    QObject::connect(m_devices.get(), &QMediaDevices::audioInputsChanged, m_devices.get(), [this] {
+    // Polled: the list's change signal does not reach a thread other than the main one.
+    m_devicePoll = std::make_unique<QTimer>();
+    m_devicePoll->setInterval(devicePollMs);
+    QObject::connect(m_devicePoll.get(), &QTimer::timeout, m_devicePoll.get(), [this] {
         const QList<QAudioDevice> inputs = QMediaDevices::audioInputs();
         const bool present = std::any_of(inputs.begin(), inputs.end(),
             [this](const QAudioDevice& device) { return QString::fromUtf8(device.id()) == m_deviceId; });
@@ -145,6 +149,7 @@ RecordingSource::StartResult QtRecordingSource::start(
         return StartResult::cannotStart;
     }
     m_watchdog->start();
+    m_devicePoll->start();
     return StartResult::started;
 }
 
@@ -172,7 +177,7 @@ void QtRecordingSource::stop()
     }
     m_source.reset();
     m_sink.reset();
-    m_devices.reset();
+    m_devicePoll.reset();
     m_watchdog.reset();
     m_onFailure = nullptr;
 }

@@ -5,7 +5,6 @@
 #include <memory>
 
 class QAudioSource;
-class QMediaDevices;
 class QTimer;
 
 namespace mirovane::platform {
@@ -32,9 +31,11 @@ private:
 
     void reportLost();
 
+    static constexpr int devicePollMs = 500;
+
     std::unique_ptr<QAudioSource> m_source;
     std::unique_ptr<Sink> m_sink;
-    std::unique_ptr<QMediaDevices> m_devices;
+    std::unique_ptr<QTimer> m_devicePoll;
     std::unique_ptr<QTimer> m_watchdog;
     QString m_deviceId;
     FailureHandler m_onFailure;

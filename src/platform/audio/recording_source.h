@@ -40,7 +40,9 @@ public:
     };
     // Called once when reading fails or the device is lost; the source has stopped by then.
     using FailureHandler = std::function<void(Failure failure)>;
-    // How long a running device may deliver nothing before it counts as lost.
+    // How long a device may deliver nothing before it counts as lost: before its first sound,
+    // and once it runs.
+    static constexpr int wakingDeviceMs = 5000;
     static constexpr int silentDeviceMs = 2000;
 
     virtual ~RecordingSource() = default;
