@@ -388,10 +388,10 @@ void AudioOnlyCaptureRecorder::save(quint64 attempt)
         updateSeconds(double(frames) / double(rate));
         updateRecordedURL(target);
         complete(attempt,
-            m_lostMicrophone.isEmpty()
-                ? QStringLiteral("Tonaufnahme gespeichert")
-                : QStringLiteral("Das Mikrofon „%1“ ist nicht mehr verfügbar. Die Tonaufnahme bis dahin wurde gespeichert.")
-                      .arg(m_lostMicrophone));
+            m_lostMicrophone.isEmpty() ? QStringLiteral("Tonaufnahme gespeichert")
+                                       : QStringLiteral("Das Mikrofon „%1“ ist nicht mehr verfügbar. Die Tonaufnahme "
+                                                        "bis dahin wurde gespeichert.")
+                                             .arg(m_lostMicrophone));
     });
 }
 

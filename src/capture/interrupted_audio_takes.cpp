@@ -21,8 +21,9 @@ QString length(double seconds)
 {
     const qint64 whole = qint64(std::llround(seconds));
     const qint64 hours = whole / 3600;
-    const QString rest
-        = QStringLiteral("%1:%2").arg((whole / 60) % 60, hours ? 2 : 1, 10, QLatin1Char('0')).arg(whole % 60, 2, 10, QLatin1Char('0'));
+    const QString rest = QStringLiteral("%1:%2")
+                             .arg((whole / 60) % 60, hours ? 2 : 1, 10, QLatin1Char('0'))
+                             .arg(whole % 60, 2, 10, QLatin1Char('0'));
     return hours ? QString::number(hours) + QLatin1Char(':') + rest : rest;
 }
 
@@ -77,11 +78,11 @@ void InterruptedAudioTakes::offer(const QString& folder, const Services& service
         // A cancelled panel keeps the take for the next start.
         if (target.isEmpty())
             continue;
-        if (auto failure = AudioOnlyFileWriter::finishLeftOver(take.folder, target, kind, bitrate, services.encoderPaths)) {
-            if (services.tell)
-                services.tell(failure->message
-                    + QStringLiteral(" Die WAV-Zwischenaufnahme bleibt zur Wiederherstellung erhalten."));
-        }
+        const auto failure
+            = AudioOnlyFileWriter::finishLeftOver(take.folder, target, kind, bitrate, services.encoderPaths);
+        if (failure && services.tell)
+            services.tell(
+                failure->message + QStringLiteral(" Die WAV-Zwischenaufnahme bleibt zur Wiederherstellung erhalten."));
     }
 }
 

@@ -230,7 +230,8 @@ std::optional<WavWriter::Described> WavWriter::describe(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray head = file.read(headerSize);
-    if (head.size() < headerSize || !head.startsWith("RIFF") || head.mid(8, 8) != "WAVEfmt " || head.mid(36, 4) != "data")
+    if (head.size() < headerSize || !head.startsWith("RIFF") || head.mid(8, 8) != "WAVEfmt "
+        || head.mid(36, 4) != "data")
         return std::nullopt;
     const auto read = [&head](int at, int width) {
         quint32 value = 0;

@@ -310,8 +310,10 @@ TEST_F(CameraRecordingLiveTest, AKilledTakeIsPlayableUpToItsLastSecond)
         = QDir(movies + QStringLiteral("/Mirovane")).entryList({ QStringLiteral("*.mov") }, QDir::Files);
     ASSERT_EQ(takes.size(), 1);
     const Probe movie = probe(movies + QStringLiteral("/Mirovane/") + takes.first());
-    EXPECT_EQ(stream(movie, QStringLiteral("video")).value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
-    EXPECT_EQ(stream(movie, QStringLiteral("audio")).value(QStringLiteral("codec_name")).toString(), QStringLiteral("aac"));
+    EXPECT_EQ(stream(movie, QStringLiteral("video")).value(QStringLiteral("codec_name")).toString(),
+        QStringLiteral("h264"));
+    EXPECT_EQ(stream(movie, QStringLiteral("audio")).value(QStringLiteral("codec_name")).toString(),
+        QStringLiteral("aac"));
     // The index is rewritten every second, and the last tenth of a second may not have reached
     // the output yet.
     EXPECT_GT(movie.duration, recorded - 1.5);
@@ -384,7 +386,8 @@ TEST_F(CameraRecordingLiveTest, ATakeCutOffByAFullDiskStaysPlayable)
                                                   "Das Video bis dahin wurde als ")))
         << message.toStdString();
     const Probe movie = probe(file);
-    EXPECT_EQ(stream(movie, QStringLiteral("video")).value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
+    EXPECT_EQ(stream(movie, QStringLiteral("video")).value(QStringLiteral("codec_name")).toString(),
+        QStringLiteral("h264"));
     EXPECT_GT(movie.duration, seconds - 1.5);
     EXPECT_LT(movie.duration, seconds + 0.5);
     // The latency correction reached the kept file: its video edit starts 0.1 s into the media.

@@ -55,8 +55,8 @@ QString makePrivateFolderIn(const QString& parent, const QString& prefix)
     }
     // mkdir with 0700 directly: a shared folder such as the temporary one is readable by every user.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const QString path
-            = parent + QLatin1Char('/') + prefix + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString path = parent + QLatin1Char('/') + prefix + QLatin1Char('-')
+            + QUuid::createUuid().toString(QUuid::WithoutBraces);
         if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0)
             return path;
         if (errno != EEXIST)
