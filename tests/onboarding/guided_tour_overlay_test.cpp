@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTest>
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
@@ -127,6 +129,64 @@ TEST_F(GuidedTourOverlayTest, FirstStepHasNoBackButton)
     tour.setStepIndex(0);
     EXPECT_FALSE(overlay->backButton()->isVisibleTo(overlay->card()));
     EXPECT_EQ(overlay->counterText(), "1/11");
+}
+
+} // namespace
+} // namespace mirovane::test
+
+namespace mirovane::test {
+namespace {
+
+// Counts the keys that reach it, as the stage would act on them.
+class KeyCounter final : public QWidget {
+public:
+    using QWidget::QWidget;
+    int keys = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override { ++keys; }
+};
+
+TEST_F(GuidedTourOverlayTest, ReturnAndArrowsWalkTheTourAndEscapeEndsItWithoutReachingTheWindow)
+{
+    auto* stage = new KeyCounter(&content);
+    stage->setFocusPolicy(Qt::StrongFocus);
+    stage->setGeometry(0, 0, 200, 200);
+    stage->show();
+    int escapes = 0;
+    auto* fullScreen = new QShortcut(QKeySequence(Qt::Key_Escape), &content);
+    QObject::connect(fullScreen, &QShortcut::activated, [&escapes] { ++escapes; });
+    QApplication::setActiveWindow(&content);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&content));
+    stage->setFocus();
+
+    QTest::keyClick(stage, Qt::Key_Right);
+    EXPECT_EQ(stage->keys, 1) << "no tour: the keys are the stage's";
+
+    tour.setStepIndex(0);
+    const struct {
+        Qt::Key key;
+        std::optional<int> step;
+    } presses[] = {
+        { Qt::Key_Return, 1 },
+        { Qt::Key_Right, 2 },
+        { Qt::Key_Enter, 3 },
+        { Qt::Key_Left, 2 },
+        { Qt::Key_Escape, std::nullopt },
+    };
+    for (const auto& p : presses) {
+        QTest::keyClick(stage, p.key);
+        EXPECT_EQ(tour.stepIndex(), p.step) << QKeySequence(p.key).toString().toStdString();
+    }
+    EXPECT_EQ(stage->keys, 1);
+    EXPECT_EQ(escapes, 0) << "Escape ended the tour only";
+    EXPECT_FALSE(overlay->isVisible());
+
+    // Over: the keys belong to the window again.
+    QTest::keyClick(stage, Qt::Key_Right);
+    QTest::keyClick(stage, Qt::Key_Escape);
+    EXPECT_EQ(stage->keys, 2);
+    EXPECT_EQ(escapes, 1);
 }
 
 } // namespace

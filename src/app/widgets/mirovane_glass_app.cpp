@@ -207,6 +207,13 @@ void MirovaneGlassApp::openOnboarding()
             if (m_camera)
                 m_camera->refresh();
         };
+        services.hasCamera = [this] {
+            if (!m_camera)
+                return false;
+            if (m_camera->devices().isEmpty())
+                m_camera->refresh();
+            return !m_camera->devices().isEmpty();
+        };
         services.openMainWindow = [this] { openMainWindow(); };
         services.tour = &GuidedTour::shared();
         m_onboarding = std::make_unique<OnboardingWindow>(std::move(services));
