@@ -382,6 +382,58 @@ TEST_F(MainWindowTest, EditingSwitchPlaysAScaledFadeAndEndsAsADirectSwitch)
     }
 }
 
+// While editing there is no stage to take the model's requests; the stage made after "Fertig"
+// must stand where the status says, and the next chapter step go on from there.
+TEST_F(MainWindowTest, AfterEditingTheStageStandsWhereTheStatusSays)
+{
+    QString text;
+    for (int chapter = 1; chapter <= 3; ++chapter) {
+        text += QStringLiteral("## Teil %1\n").arg(chapter);
+        for (int line = 0; line < 30; ++line)
+            text += QStringLiteral("Satz %1 im Teil %2 mit ein paar Wörtern mehr.\n").arg(line).arg(chapter);
+    }
+    model.add(QStringLiteral("Rede"), text);
+    window().resize(1536, 960);
+    show();
+    const auto chapterStart = [&](int chapter) {
+        model.jumpToChapter(chapter);
+        spin(100);
+        return model.scrollEngine().offset;
+    };
+    const double second = chapterStart(1);
+    const double third = chapterStart(2);
+    ASSERT_GT(third, second);
+    ASSERT_GT(second, 0);
+
+    const struct {
+        const char* name;
+        std::function<void()> whileEditing;
+        int chapter;
+        double offset;
+    } cases[] = {
+        // "Neuer Text" from the end of a script: the new one starts at its top.
+        { "a new script", [&] { model.add(QStringLiteral("Neuer Text"), text); }, 0, 0 },
+        { "a chapter chosen in the column", [&] { model.jumpToChapter(1); }, 1, second },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.seek(1.0);
+        spin(100);
+        ASSERT_EQ(model.currentChapterIndex(), 2);
+        ui.setEditing(true);
+        c.whileEditing();
+        ui.setEditing(false);
+        ASSERT_TRUE(spinUntil([&] { return window().layerTransition() == nullptr; }, 2000));
+        spin(100);
+        EXPECT_EQ(model.currentChapterIndex(), c.chapter);
+        EXPECT_NEAR(model.scrollEngine().offset, c.offset, 1);
+        model.navigateChapter(1);
+        spin(100);
+        EXPECT_EQ(model.currentChapterIndex(), c.chapter + 1) << "the step goes on from the shown chapter";
+        EXPECT_NEAR(model.scrollEngine().offset, c.chapter == 0 ? second : third, 1);
+    }
+}
+
 TEST_F(MainWindowTest, ASwitchDuringATransitionEndsInTheLastState)
 {
     model.add(QStringLiteral("Rede"), QStringLiteral("Hallo"));
