@@ -201,6 +201,10 @@ bool ScriptTextView::event(QEvent* event)
 
 void ScriptTextView::keyPressEvent(QKeyEvent* event)
 {
+    if (isReadOnly() && isCharacterCommand(event)) {
+        event->accept();
+        return;
+    }
     if (event == QKeySequence::Bold || event == QKeySequence::Italic) {
         format(event == QKeySequence::Bold ? boldTrait : italicTrait);
         event->accept();
