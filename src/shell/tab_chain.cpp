@@ -174,7 +174,9 @@ void FocusRing::follow()
         setGeometry(frame);
     if (isHidden())
         show();
-    raise();
+    // Above panels made after it, without restacking the window at every step.
+    if (parentWidget()->children().constLast() != this)
+        raise();
 }
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event)
