@@ -1,7 +1,10 @@
+#include "app/app_model.h"
+#include "app/widgets/input_monitor.h"
 #include "onboarding/guided_tour.h"
 #include "onboarding/guided_tour_overlay.h"
 #include "shell/tour_anchors.h"
 #include "support/label_fit.h"
+#include "support/test_environment.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -149,6 +152,12 @@ protected:
 
 TEST_F(GuidedTourOverlayTest, ReturnAndArrowsWalkTheTourAndEscapeEndsItWithoutReachingTheWindow)
 {
+    // The stage's bindings watch the whole application from start-up on, as in the program.
+    AppModel model(makeTempDir());
+    model.add(QStringLiteral("Rede"), QStringLiteral("## Eins\nA\n## Zwei\nB\n## Drei\nC\n"));
+    InputMonitor bindings(model);
+    bindings.install();
+    bindings.setMainWindow(&content);
     auto* stage = new KeyCounter(&content);
     stage->setFocusPolicy(Qt::StrongFocus);
     stage->setGeometry(0, 0, 200, 200);
@@ -159,9 +168,12 @@ TEST_F(GuidedTourOverlayTest, ReturnAndArrowsWalkTheTourAndEscapeEndsItWithoutRe
     QApplication::setActiveWindow(&content);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&content));
     stage->setFocus();
+    // Through the window, as the desktop delivers keys: shortcuts and the bindings see them too.
 
-    QTest::keyClick(stage, Qt::Key_Right);
-    EXPECT_EQ(stage->keys, 1) << "no tour: the keys are the stage's";
+    QTest::keyClick(content.windowHandle(), Qt::Key_Right);
+    EXPECT_EQ(model.currentChapterIndex(), 1) << "no tour: the keys are the stage's";
+    QTest::keyClick(content.windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(stage->keys, 1);
 
     tour.setStepIndex(0);
     const struct {
@@ -175,17 +187,18 @@ TEST_F(GuidedTourOverlayTest, ReturnAndArrowsWalkTheTourAndEscapeEndsItWithoutRe
         { Qt::Key_Escape, std::nullopt },
     };
     for (const auto& p : presses) {
-        QTest::keyClick(stage, p.key);
+        QTest::keyClick(content.windowHandle(), p.key);
         EXPECT_EQ(tour.stepIndex(), p.step) << QKeySequence(p.key).toString().toStdString();
     }
     EXPECT_EQ(stage->keys, 1);
+    EXPECT_EQ(model.currentChapterIndex(), 1) << "the arrows moved the tour, not the chapters";
     EXPECT_EQ(escapes, 0) << "Escape ended the tour only";
     EXPECT_FALSE(overlay->isVisible());
 
     // Over: the keys belong to the window again.
-    QTest::keyClick(stage, Qt::Key_Right);
-    QTest::keyClick(stage, Qt::Key_Escape);
-    EXPECT_EQ(stage->keys, 2);
+    QTest::keyClick(content.windowHandle(), Qt::Key_Right);
+    EXPECT_EQ(model.currentChapterIndex(), 2);
+    QTest::keyClick(content.windowHandle(), Qt::Key_Escape);
     EXPECT_EQ(escapes, 1);
 }
 
