@@ -257,7 +257,8 @@ TEST_F(PaneFixture, CtrlBIAndUFormatTheSelectionAheadOfWindowShortcuts)
     model.add(QStringLiteral("S"), QStringLiteral("eins zwei"));
     FocusedPane shown(*this);
     ScriptTextView& text = shown.pane->editor().view();
-    // A window shortcut on the same keys must not take them from the text.
+    // A window shortcut on the same keys must not take them from the text; the keys come through
+    // the window, as the desktop delivers them, so that shortcuts see them first.
     int stolen = 0;
     for (const auto key : { QKeySequence::Bold, QKeySequence::Italic, QKeySequence::Underline }) {
         auto* shortcut = new QShortcut(QKeySequence(key), &shown.window);
@@ -278,7 +279,7 @@ TEST_F(PaneFixture, CtrlBIAndUFormatTheSelectionAheadOfWindowShortcuts)
         cursor.setPosition(4, QTextCursor::KeepAnchor);
         text.setTextCursor(cursor);
         const QKeyCombination combination = QKeySequence(c.key)[0];
-        QTest::keyClick(&text, combination.key(), combination.keyboardModifiers());
+        QTest::keyClick(shown.window.windowHandle(), combination.key(), combination.keyboardModifiers());
         QTextCursor first(text.document());
         first.setPosition(2);
         EXPECT_TRUE(c.has(first.charFormat()));
@@ -286,7 +287,7 @@ TEST_F(PaneFixture, CtrlBIAndUFormatTheSelectionAheadOfWindowShortcuts)
         second.setPosition(7);
         EXPECT_FALSE(c.has(second.charFormat())) << "only the selection";
         // Once more takes it off again.
-        QTest::keyClick(&text, combination.key(), combination.keyboardModifiers());
+        QTest::keyClick(shown.window.windowHandle(), combination.key(), combination.keyboardModifiers());
         EXPECT_FALSE(c.has(first.charFormat()));
     }
     EXPECT_EQ(stolen, 0);
