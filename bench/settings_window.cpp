@@ -67,8 +67,8 @@ struct Owners {
         o.input = &input;
         o.remote = &remote;
         o.updater = &updater;
-        o.showFile = [](const QString&) {};
-        o.openUrl = [](const QUrl&) {};
+        o.showFile = [](const QString&, std::function<void()>) {};
+        o.openUrl = [](const QUrl&) { return true; };
         return o;
     }
 };

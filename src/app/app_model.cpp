@@ -669,6 +669,9 @@ void AppModel::reset()
     setCurrentChapterIndex(0);
     restartSpeechAt(0);
     dropPaceAnchor();
+    // The engine goes back at once: while editing no canvas is there to take the request, and a
+    // canvas made later does not replay it.
+    m_scrollEngine = ScrollEngine();
     m_resetID = QUuid::createUuid();
     Q_EMIT resetIDChanged();
 }

@@ -337,8 +337,21 @@ void EditorView::refreshCount()
     m_count->setText(countLabel(m_model.readingWords().size(), AppModel::readingRate(m_model.pace())));
 }
 
+void EditorView::showEvent(QShowEvent* event)
+{
+    GlassPanel::showEvent(event);
+    // Entering editing mode, by "Neuer Text" above all, means typing next: the keys go to the
+    // text, not to the stage's bindings.
+    m_editor->view().setFocus(Qt::OtherFocusReason);
+}
+
 void EditorView::refresh()
 {
+    if (m_model.library().selectedID != m_shownScript) {
+        m_shownScript = m_model.library().selectedID;
+        if (isVisible())
+            m_editor->view().setFocus(Qt::OtherFocusReason);
+    }
     const QString title = m_model.selectedIndex() ? m_model.title() : QString();
     if (m_model.selectedIndex())
         m_title->setPlaceholderText(QStringLiteral("Titel"));

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QPointer>
 #include <QTimer>
+#include <QUuid>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -44,6 +46,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* makeHeader();
@@ -72,6 +75,8 @@ private:
     QColor m_editorColour = Qt::white;
     double m_referenceWidth = -1;
     QTimer m_countTimer;
+    // The script last shown; a change (a new script) puts the focus into the text.
+    std::optional<QUuid> m_shownScript;
 };
 
 } // namespace mirovane

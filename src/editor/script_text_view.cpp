@@ -179,8 +179,42 @@ void ScriptTextView::redo()
         m_editor->redo();
 }
 
+namespace {
+
+// The character commands every rich text view of the desktop offers.
+bool isCharacterCommand(QKeyEvent* event)
+{
+    return event == QKeySequence::Bold || event == QKeySequence::Italic || event == QKeySequence::Underline;
+}
+
+} // namespace
+
+bool ScriptTextView::event(QEvent* event)
+{
+    // Taken before any window shortcut on the same keys can claim them.
+    if (event->type() == QEvent::ShortcutOverride && isCharacterCommand(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QTextEdit::event(event);
+}
+
 void ScriptTextView::keyPressEvent(QKeyEvent* event)
 {
+    if (isReadOnly() && isCharacterCommand(event)) {
+        event->accept();
+        return;
+    }
+    if (event == QKeySequence::Bold || event == QKeySequence::Italic) {
+        format(event == QKeySequence::Bold ? boldTrait : italicTrait);
+        event->accept();
+        return;
+    }
+    if (event == QKeySequence::Underline) {
+        toggleUnderline();
+        event->accept();
+        return;
+    }
     if (event == QKeySequence::Undo) {
         undo();
         event->accept();

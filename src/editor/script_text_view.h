@@ -35,8 +35,6 @@ public:
     // Replaces a range, selects the new text and shows it; false when the view is read-only.
     bool replaceScript(int start, int length, const QString& text);
 
-    void undo();
-    void redo();
     // What a paste or a drop of that data does.
     void insert(const QMimeData* source) { insertFromMimeData(source); }
 
@@ -44,7 +42,13 @@ public:
     QMargins textInset() const { return viewportMargins(); }
     void setTextInset(const QMargins& inset) { setViewportMargins(inset); }
 
+public Q_SLOTS:
+    // Slots, so that the menu's text commands reach the editor's own undo stack, not the document's.
+    void undo();
+    void redo();
+
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;

@@ -10,7 +10,10 @@
 
 #include <QEasingCurve>
 #include <QEvent>
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QWindow>
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
@@ -100,6 +103,74 @@ protected:
 
 } // namespace
 
+// The tour's keys: Return and → move on, ← goes back, Escape ends the tour. Installed on the
+// application while the tour runs, after the input monitor, so it sees the keys first: the stage
+// must not start playing or change chapters under the tour.
+class GuidedTourOverlay::Keys final : public QObject {
+public:
+    explicit Keys(GuidedTourOverlay& overlay)
+        : QObject(&overlay)
+        , m_overlay(overlay)
+    {
+    }
+
+    void setActive(bool active)
+    {
+        if (active == m_active)
+            return;
+        m_active = active;
+        if (active)
+            qApp->installEventFilter(this);
+        else
+            qApp->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        const int code = key->key();
+        const bool ours = code == Qt::Key_Return || code == Qt::Key_Enter || code == Qt::Key_Right
+            || code == Qt::Key_Left || code == Qt::Key_Escape;
+        if (!ours || !inTourWindow(watched))
+            return false;
+        if (type == QEvent::ShortcutOverride) {
+            // Claimed, so that no shortcut (Escape for full screen or the editor) fires as well.
+            event->accept();
+            return true;
+        }
+        if (!key->isAutoRepeat()) {
+            GuidedTour& tour = m_overlay.m_tour;
+            if (code == Qt::Key_Escape)
+                tour.stop();
+            else if (code == Qt::Key_Left)
+                tour.back();
+            else
+                tour.advance();
+        }
+        return true;
+    }
+
+private:
+    bool inTourWindow(QObject* watched) const
+    {
+        QWidget* window = m_overlay.window();
+        if (!window || !window->isActiveWindow())
+            return false;
+        if (auto* widget = qobject_cast<QWidget*>(watched))
+            return widget->window() == window;
+        return watched == static_cast<QObject*>(window->windowHandle());
+    }
+
+    GuidedTourOverlay& m_overlay;
+    bool m_active = false;
+};
+
 GuidedTourOverlay::GuidedTourOverlay(GuidedTour& tour, TourAnchors& anchors, QWidget* slot)
     : QWidget(slot)
     , m_tour(tour)
@@ -151,6 +222,7 @@ GuidedTourOverlay::GuidedTourOverlay(GuidedTour& tour, TourAnchors& anchors, QWi
     for (QPushButton* b : m_card->findChildren<QPushButton*>())
         b->setFocusPolicy(Qt::NoFocus);
 
+    m_keys = new Keys(*this);
     slot->installEventFilter(this);
     connect(&m_tour, &GuidedTour::stepIndexChanged, this, [this] { sync(true); });
     connect(&m_clock, &FrameClock::tick, this, &GuidedTourOverlay::showFrame);
@@ -177,6 +249,7 @@ void GuidedTourOverlay::sync(bool animated)
 {
     const TourStep* shown = m_tour.current();
     const bool wasShowing = isVisible();
+    m_keys->setActive(shown != nullptr);
     if (!shown) {
         m_clock.stop();
         hide();

@@ -50,6 +50,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class Keys;
+
     std::optional<QRectF> target() const;
     void place();
 
@@ -63,6 +65,7 @@ private:
     QLabel* m_text = nullptr;
     QPushButton* m_back = nullptr;
     QPushButton* m_forward = nullptr;
+    Keys* m_keys = nullptr;
     FrameClock m_clock;
     std::optional<QRectF> m_from;
     std::optional<QRectF> m_shown;

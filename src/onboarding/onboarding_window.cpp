@@ -132,6 +132,7 @@ OnboardingView::OnboardingView(const OnboardingServices& services, QWidget* pare
 
     m_micStatus = m_services.permissions ? m_services.permissions->microphoneStatus() : Status::authorized;
     m_cameraStatus = m_services.permissions ? m_services.permissions->cameraStatus() : Status::authorized;
+    m_cameraPresent = !m_services.hasCamera || m_services.hasCamera();
     for (int p = 0; p < OnboardingDeck::count; ++p)
         rebuildCard(p);
     indexChanged();
@@ -190,10 +191,12 @@ void OnboardingView::readStatuses()
         return;
     const Status mic = m_services.permissions->microphoneStatus();
     const Status camera = m_services.permissions->cameraStatus();
+    const bool present = !m_services.hasCamera || m_services.hasCamera();
     const bool micChanged = mic != m_micStatus;
-    const bool cameraChanged = camera != m_cameraStatus;
+    const bool cameraChanged = camera != m_cameraStatus || present != m_cameraPresent;
     m_micStatus = mic;
     m_cameraStatus = camera;
+    m_cameraPresent = present;
     if (micChanged)
         rebuildCard(1);
     if (cameraChanged)
@@ -244,10 +247,17 @@ void OnboardingView::rebuildCard(int position)
     const auto next = [this] { forward(); };
     const auto permission = [&](bool camera) {
         const Status status = camera ? m_cameraStatus : m_micStatus;
-        const bool done = status == Status::authorized;
+        const bool missing = camera && !m_cameraPresent && status == Status::authorized;
+        const bool done = status == Status::authorized && !missing;
         c.symbol = camera ? QStringLiteral("video") : QStringLiteral("mic");
         c.title = camera ? tr("Kamera – optional, aber der Trick") : tr("Mikrofon – für die Sprachverfolgung");
         c.done = done;
+        if (missing) {
+            // Nothing to allow: no check mark, no access button, just on.
+            c.text = tr("Keine Kamera gefunden. Ohne Kamera bleibt Mirovane ein klassischer Prompter.");
+            c.buttons.append(button(tr("Weiter"), Style::prominent, next));
+            return;
+        }
         if (status == Status::denied) {
             c.text = camera ? tr("Der Kamerazugriff ist abgelehnt. Mirovane bleibt dann ein klassischer Prompter ohne "
                                  "Bild; in den Einstellungen des Desktops lässt sich das ändern.")
@@ -367,6 +377,13 @@ void OnboardingWindow::keyPressEvent(QKeyEvent* event)
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_view) {
         if (!event->isAutoRepeat())
             m_view->pressDefault();
+        event->accept();
+        return;
+    }
+    // Escape leaves the deck as "Überspringen" does.
+    if (event->key() == Qt::Key_Escape && m_view) {
+        if (QPushButton* skip = m_view->findChild<QPushButton*>(QStringLiteral("skip")))
+            skip->click();
         event->accept();
         return;
     }

@@ -26,6 +26,9 @@ struct OnboardingServices {
     std::shared_ptr<platform::MediaPermissions> permissions;
     // Lists the cameras again after a camera request.
     std::function<void()> refreshCameras;
+    // Whether a camera is connected; missing: taken as yes. Access alone earns the camera card
+    // no check mark: on Linux access is always granted, with or without a camera.
+    std::function<bool()> hasCamera;
     // Opens the window "main" and brings the application to the front.
     std::function<void()> openMainWindow;
     GuidedTour* tour = nullptr;
@@ -72,6 +75,7 @@ private:
     OnboardingServices m_services;
     Status m_micStatus = Status::notDetermined;
     Status m_cameraStatus = Status::notDetermined;
+    bool m_cameraPresent = true;
     OnboardingDeck* m_deck = nullptr;
     QLabel* m_counter = nullptr;
     QWidget* m_dots = nullptr;

@@ -102,6 +102,20 @@ void PrompterController::synchronize()
 {
     ScrollEngine& engine = model_.scrollEngine();
 
+    // A chapter chosen while no canvas existed (while editing) came as a request this canvas
+    // does not replay: it starts at the chapter the model shows instead.
+    if (!aligned_ && viewport().width() > 0) {
+        aligned_ = true;
+        prepareText();
+        const QList<PreparedPrompterText::ChapterPosition>& chapters = text_.chapterPositions();
+        const int shown = model_.currentChapterIndex();
+        if (shown >= 0 && shown < chapters.size() && chapterAt(engine.offset) != shown) {
+            engine = ScrollEngine();
+            engine.offset = clampedToText(chapters[shown].position);
+            publishPosition();
+        }
+    }
+
     if (requests_.takeReset()) {
         engine.offset = 0;
         engine.velocity = 0;
@@ -287,7 +301,7 @@ void PrompterController::publishPosition()
     publishChapter(offset);
 }
 
-void PrompterController::publishChapter(double offset)
+int PrompterController::chapterAt(double offset) const
 {
     int chapter = 0;
     const QList<PreparedPrompterText::ChapterPosition>& chapters = text_.chapterPositions();
@@ -295,6 +309,12 @@ void PrompterController::publishChapter(double offset)
         if (offset + 1 >= chapters[k].position)
             chapter = k;
     }
+    return chapter;
+}
+
+void PrompterController::publishChapter(double offset)
+{
+    const int chapter = chapterAt(offset);
     if (model_.currentChapterIndex() != chapter)
         model_.setCurrentChapterIndex(chapter);
 }

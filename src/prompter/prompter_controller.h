@@ -102,6 +102,7 @@ private:
     void flushElapsed();
     // Writes the chapter at `offset` to the model where it changed.
     void publishChapter(double offset);
+    int chapterAt(double offset) const;
 
     AppModel& model_;
     std::function<void()> redraw_;
@@ -110,6 +111,8 @@ private:
 
     double lastTick_ = 0;
     ModelRequests requests_;
+    // Set once the canvas has a width and its start was matched to the model's chapter.
+    bool aligned_ = false;
     std::optional<TextRange> lastSpeech_;
     std::optional<PrompterSettings> lastFollowSettings_;
     PreparedPrompterText text_;

@@ -40,7 +40,8 @@ AudioFormatControls::AudioFormatControls(CameraController* camera, AudioOnlyReco
         m_videoFormat->addItem(tr("AAC · komprimiert"), QStringLiteral("aac"));
         m_videoFormat->addItem(tr("PCM · 16 Bit"), QStringLiteral("pcm"));
         m_videoFormat->addItem(tr("PCM · 24 Bit"), QStringLiteral("pcm24"));
-        m_videoFormat->addItem(tr("PCM · 32 Bit Float"), QStringLiteral("pcm32"));
+        // The movie muxer takes no float samples, so 32-bit movie sound is stored as integers.
+        m_videoFormat->addItem(tr("PCM · 32 Bit Ganzzahl"), QStringLiteral("pcm32"));
         connect(m_videoFormat, &QComboBox::activated, this, [this](int index) {
             if (m_camera && index >= 0)
                 m_camera->setAudioFormat(m_videoFormat->itemData(index).toString());
@@ -102,8 +103,8 @@ AudioFormatControls::AudioFormatControls(CameraController* camera, AudioOnlyReco
     m_device->hide();
     layout->addWidget(m_device);
 
-    layout->addWidget(new HelpHint(tr("32 Bit Float kann in der Datei nicht übersteuern und lässt sich später ohne "
-                                      "Verlust lauter machen; das Mikrofon muss dafür nichts unterstützen. 24 Bit "
+    layout->addWidget(new HelpHint(tr("WAV mit 32 Bit Float kann in der Datei nicht übersteuern und lässt sich "
+                                      "später ohne Verlust lauter machen; das Mikrofon muss dafür nichts unterstützen. 24 Bit "
                                       "entspricht dem Wandler der meisten USB-Mikrofone. Abtastraten, die das Mikrofon "
                                       "nicht selbst kann, werden umgerechnet und bringen keine bessere Qualität. "
                                       "Abtastrate und Kanäle gelten für beide Aufnahmearten."),

@@ -12,8 +12,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -21,6 +23,7 @@
 namespace mirovane {
 
 const QString GeneralTab::preferredScreenKey = QStringLiteral("mainWindowPreferredScreen");
+const QString GeneralTab::legacyCopiedKey = QStringLiteral("legacyLibraryCopied");
 
 namespace {
 
@@ -78,11 +81,14 @@ GeneralTab::GeneralTab(const SettingsOwners& owners, QWidget* parent)
     m_hideFromSharing = new QCheckBox(tr("Bei Bildschirmfreigabe ausblenden"));
     m_hideFromSharing->setObjectName(QStringLiteral("hideFromScreenSharing"));
     connect(m_hideFromSharing, &QCheckBox::toggled, this, &GeneralTab::setHideFromScreenSharing);
+    // No Linux desktop honours the request: a switch a presenter would trust for privacy must
+    // not look as if it worked, so it stays greyed out with the reason in plain sight.
+    m_hideFromSharing->setEnabled(false);
     window->addWidget(m_hideFromSharing);
-    window->addWidget(new HelpHint(tr("Mirovane merkt sich die Wahl; unter Linux kann der Desktop die Fenster beim "
-                                      "Teilen nicht ausblenden."),
-                          &defaults),
-        0, Qt::AlignLeft);
+    QLabel* sharingCaveat = caption(tr("Mirovane merkt sich die Wahl; unter Linux kann der Desktop die Fenster beim "
+                                       "Teilen nicht ausblenden."));
+    sharingCaveat->setObjectName(QStringLiteral("hideFromScreenSharingCaveat"));
+    window->addWidget(sharingCaveat);
 
     QVBoxLayout* intro = addSection(tr("Einführung"));
     m_onboarding = defaultsSwitch(tr("Einführung beim ersten Start zeigen"), Onboarding::enabledKey());
@@ -129,13 +135,32 @@ GeneralTab::GeneralTab(const SettingsOwners& owners, QWidget* parent)
     data->addWidget(m_storage);
     auto* reveal = new QPushButton(tr("Speicherort im Dateimanager zeigen"));
     reveal->setObjectName(QStringLiteral("revealLibrary"));
+    m_revealFailure = caption({});
+    m_revealFailure->setObjectName(QStringLiteral("revealFailure"));
+    m_revealFailure->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_revealFailure->hide();
     connect(reveal, &QPushButton::clicked, this, [this] {
-        if (m_owners.showFile)
-            m_owners.showFile(m_owners.model->file().path);
+        m_revealFailure->hide();
+        if (!m_owners.showFile)
+            return;
+        const QString path = m_owners.model->file().path;
+        // The file manager answers later; the tab may be gone by then.
+        m_owners.showFile(path, [tab = QPointer<GeneralTab>(this), path] {
+            if (!tab)
+                return;
+            tab->m_revealFailure->setText(
+                tr("Kein Dateimanager gefunden. Die Bibliothek liegt hier: %1").arg(QDir::toNativeSeparators(path)));
+            tab->m_revealFailure->show();
+        });
     });
     data->addWidget(reveal, 0, Qt::AlignLeft);
-    data->addWidget(caption(tr("Mirovane nutzt eine eigene Bibliothek. Beim ersten Start wurde eine bestehende "
-                               "Vantriel-Bibliothek kopiert.")));
+    data->addWidget(m_revealFailure);
+    const bool copied = defaults.value(legacyCopiedKey).toBool().value_or(false);
+    auto* origin = caption(copied ? tr("Mirovane nutzt eine eigene Bibliothek. Beim ersten Start wurde eine bestehende "
+                                       "Vantriel-Bibliothek kopiert.")
+                                  : tr("Mirovane nutzt eine eigene Bibliothek."));
+    origin->setObjectName(QStringLiteral("libraryOrigin"));
+    data->addWidget(origin);
     finish();
 
     showEdge();

@@ -20,6 +20,8 @@ class GeneralTab : public SettingsForm {
     Q_OBJECT
 public:
     static const QString preferredScreenKey;
+    // Set once by start-up when it copied the library of the program's earlier name.
+    static const QString legacyCopiedKey;
 
     explicit GeneralTab(const SettingsOwners& owners, QWidget* parent = nullptr);
     ~GeneralTab() override;
@@ -50,6 +52,7 @@ private:
     QPushButton* m_checkUpdates;
     QLabel* m_scriptCount;
     QLabel* m_storage;
+    QLabel* m_revealFailure;
     std::array<int, 3> m_observers {};
 };
 

@@ -57,12 +57,17 @@ InformationTab::InformationTab(const SettingsOwners& owners, QWidget* parent)
     if (!licences.isEmpty()) {
         auto* show = new QPushButton(tr("Lizenzen Dritter anzeigen …"));
         show->setObjectName(QStringLiteral("showLicences"));
+        auto* failure = caption(tr("Kein Programm zum Anzeigen gefunden. Die Lizenzen liegen hier: %1")
+                                    .arg(QDir::toNativeSeparators(licences)));
+        failure->setObjectName(QStringLiteral("licenceFailure"));
+        failure->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        failure->hide();
         const auto open = owners.openUrl;
-        connect(show, &QPushButton::clicked, this, [open, licences] {
-            if (open)
-                open(QUrl::fromLocalFile(licences));
+        connect(show, &QPushButton::clicked, this, [open, licences, failure] {
+            failure->setVisible(!open || !open(QUrl::fromLocalFile(licences)));
         });
         openSource->addWidget(show, 0, Qt::AlignLeft);
+        openSource->addWidget(failure);
     } else {
         // The section keeps its header alone; its empty group would show as a bare frame.
         openSource->parentWidget()->hide();

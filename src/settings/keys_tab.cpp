@@ -95,6 +95,14 @@ KeysTab::KeysTab(const SettingsOwners& owners, QWidget* parent)
         row->addWidget(makeCell(action, false), 0, Qt::AlignVCenter);
         row->addWidget(makeCell(action, true), 0, Qt::AlignVCenter);
         keys->addLayout(row);
+        // The message line sits below twenty rows, often out of view: a refusal is shown right
+        // under the cell that still waits for an input.
+        QLabel* refusal = caption(QString());
+        refusal->setObjectName(QStringLiteral("refusal.") + rawValue(action));
+        refusal->setAlignment(Qt::AlignRight);
+        refusal->hide();
+        m_refusals[std::size_t(action)] = refusal;
+        keys->addWidget(refusal);
     }
 
     m_message = caption(QString());
@@ -128,6 +136,10 @@ KeysTab::KeysTab(const SettingsOwners& owners, QWidget* parent)
     showMessage();
     connect(&model, &AppModel::libraryChanged, this, &KeysTab::showSettings);
     connect(&model, &AppModel::recordingActionChanged, this, &KeysTab::showCells);
+    connect(&model, &AppModel::recordingActionChanged, this, [this] { showRefusal({}); });
+    connect(&model, &AppModel::recordingHoldChanged, this, [this] { showRefusal({}); });
+    if (m_owners.input)
+        connect(m_owners.input, &InputMonitor::refused, this, &KeysTab::showRefusal);
     connect(&model, &AppModel::recordingHoldChanged, this, &KeysTab::showCells);
     connect(&model, &AppModel::bindingMessageChanged, this, &KeysTab::showMessage);
 }
@@ -216,6 +228,17 @@ void KeysTab::showCells()
                 buttons.capture->setToolTip(shown.tooltip);
             buttons.clear->setEnabled(shown.clearable);
         }
+    }
+}
+
+void KeysTab::showRefusal(const QString& message)
+{
+    const std::optional<ControlAction> capturing = m_owners.model->recordingAction();
+    for (const ControlAction action : kAllControlActions) {
+        QLabel* label = m_refusals[std::size_t(action)];
+        const bool shown = capturing == action && !message.isEmpty();
+        label->setText(shown ? message : QString());
+        label->setVisible(shown);
     }
 }
 

@@ -60,6 +60,7 @@ private:
     void showSettings();
     void showCells();
     void showMessage();
+    void showRefusal(const QString& message);
     void showScopeGroup();
 
     SettingsOwners m_owners;
@@ -67,6 +68,7 @@ private:
     QCheckBox* m_holdRepeats = nullptr;
     std::array<std::array<CellButtons, 2>, kControlActionCount> m_cells {};
     QLabel* m_message = nullptr;
+    std::array<QLabel*, kControlActionCount> m_refusals {};
     RemoteSection* m_remote = nullptr;
     QWidget* m_scopeGroup = nullptr;
     int m_hintObserver = 0;

@@ -29,9 +29,10 @@ struct SettingsOwners {
     RemoteReconnector* remote = nullptr;
     platform::Updater* updater = nullptr;
 
-    // Workspace: shows the library file in the file manager, opens a file in its default program.
-    std::function<void(const QString& path)> showFile;
-    std::function<void(const QUrl& url)> openUrl;
+    // Workspace: shows the library file in the file manager (running `failed` when nothing could
+    // show it), opens a file in its default program (false when no program took it).
+    std::function<void(const QString& path, std::function<void()> failed)> showFile;
+    std::function<bool(const QUrl& url)> openUrl;
     // Where the licence texts are installed; empty when they are not.
     std::function<QString()> licenceFile;
     // Puts the main window back on the preferred screen; by default through the placement.

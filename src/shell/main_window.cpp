@@ -34,6 +34,7 @@
 #include "shell/snapshot_transition.h"
 #include "shell/studio_bar_host.h"
 #include "shell/studio_bar_view.h"
+#include "shell/tab_chain.h"
 #include "shell/top_bar.h"
 #include "shell/tour_anchors.h"
 #include "speech/voice_controller.h"
@@ -195,6 +196,13 @@ MainWindow::MainWindow(
 }
 
 MainWindow::~MainWindow() = default;
+
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    // Tab follows the layout on screen and rings the control it reaches.
+    return TabChain::move(this, next) || QMainWindow::focusNextPrevChild(next);
+}
+
 
 StageView* MainWindow::stage() const
 {

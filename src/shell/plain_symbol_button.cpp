@@ -13,7 +13,8 @@ PlainSymbolButton::PlainSymbolButton(const QString& symbol, double symbolPoints,
     , m_points(symbolPoints)
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Reachable by Tab like every control of the bars; a click does not take the focus.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void PlainSymbolButton::setSymbol(const QString& symbol)

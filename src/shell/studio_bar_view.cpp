@@ -124,7 +124,7 @@ StudioBarView::StudioBarView(AppModel& model, CameraController* camera, VoiceCon
     , m_defaults(defaults)
     , m_vertical(vertical)
     , m_backends(std::move(backends))
-    , m_showFile(&platform::showInFileManager)
+    , m_showFile([](const QString& path) { platform::showInFileManager(path, {}); })
 {
     setObjectName(vertical ? QStringLiteral("studioRail") : QStringLiteral("studioBar"));
     m_lastCameraBusy = m_camera && m_camera->recordingBusy();

@@ -6,9 +6,12 @@
 #include "support/qt_print.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace mirovane {
@@ -92,7 +95,23 @@ TEST_F(AppMenusTest, MenusFollowLinuxHabitsWithTheirShortcuts)
     EXPECT_EQ(rows(QStringLiteral("Datei")),
         (QStringList { "Neuer Text\tCtrl+N", "Text importieren …\tCtrl+O", "Text exportieren …\tCtrl+Shift+E",
             "Speichern\tCtrl+S", "—", "Beenden\tCtrl+Q" }));
-    EXPECT_EQ(rows(QStringLiteral("Bearbeiten")), (QStringList { "Einstellungen …\tCtrl+," }));
+    // The text commands carry the desktop's standard keys, whatever its theme binds them to.
+    QStringList edit;
+    for (QAction* action : menu(QStringLiteral("Bearbeiten"))->actions())
+        edit << (action->isSeparator() ? QStringLiteral("—") : action->text());
+    EXPECT_EQ(edit,
+        (QStringList { "Rückgängig", "Wiederholen", "—", "Ausschneiden", "Kopieren", "Einfügen", "Alles auswählen", "—",
+            "Einstellungen …" }));
+    const std::pair<const char*, QKeySequence::StandardKey> standard[] = { { "Rückgängig", QKeySequence::Undo },
+        { "Wiederholen", QKeySequence::Redo }, { "Ausschneiden", QKeySequence::Cut }, { "Kopieren", QKeySequence::Copy },
+        { "Einfügen", QKeySequence::Paste }, { "Alles auswählen", QKeySequence::SelectAll } };
+    for (const auto& [title, key] : standard) {
+        QAction* action = item(QStringLiteral("Bearbeiten"), QString::fromUtf8(title));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->shortcuts(), QKeySequence::keyBindings(key)) << title;
+        EXPECT_FALSE(action->shortcuts().isEmpty()) << title;
+    }
+    EXPECT_EQ(rows(QStringLiteral("Bearbeiten")).last(), QStringLiteral("Einstellungen …\tCtrl+,"));
 
     QStringList prompter = rows(QStringLiteral("Teleprompter"));
     ASSERT_FALSE(prompter.isEmpty());
@@ -100,7 +119,8 @@ TEST_F(AppMenusTest, MenusFollowLinuxHabitsWithTheirShortcuts)
     ASSERT_TRUE(prompter.last().startsWith(QStringLiteral("Vollbild\tF11"))) << prompter.last().toStdString();
     prompter.last() = QStringLiteral("Vollbild\tF11");
     EXPECT_EQ(prompter,
-        (QStringList { "Start", "Stoppen", "Vorheriges Kapitel", "Nächstes Kapitel", "Zum Anfang", "—",
+        (QStringList { "Start\tLeertaste", "Stoppen\tS", "Vorheriges Kapitel\t←", "Nächstes Kapitel\t→",
+            "Zum Anfang\tPos1", "—",
             "Sprachverfolgung", "Notch-Leiste", "—", "Skript bearbeiten\tCtrl+E", "Ringlicht einschalten\tCtrl+Shift+R",
             "Lauftext ausblenden\tCtrl+Shift+T", "Skripte ein-/ausblenden\tCtrl+Shift+L",
             "Inspector ein-/ausblenden\tCtrl+Alt+I", "Vollbild\tF11" }));
@@ -149,6 +169,71 @@ TEST_F(AppMenusTest, FullScreenShowsTheWindowsState)
     fullScreen = false;
     Q_EMIT menu(QStringLiteral("Teleprompter"))->aboutToShow();
     EXPECT_FALSE(action->isChecked());
+}
+
+TEST_F(AppMenusTest, TeleprompterItemsNameTheKeysTheyAreBoundTo)
+{
+    model.updateSettings([](PrompterSettings& s) {
+        s.bindings[rawValue(ControlAction::togglePlayback)] = { InputBinding::Kind::keyboard, 36, 0, QStringLiteral("↩") };
+        s.bindings[rawValue(ControlAction::reset)]
+            = { InputBinding::Kind::keyboard, 115, InputBinding::shift, QStringLiteral("⇧Home") };
+        s.bindings.remove(rawValue(ControlAction::stop));
+    });
+    QStringList prompter = rows(QStringLiteral("Teleprompter")).mid(0, 5);
+    EXPECT_EQ(prompter,
+        (QStringList { "Start\t↩", "Stoppen", "Vorheriges Kapitel\t←", "Nächstes Kapitel\t→", "Zum Anfang\t⇧Pos1" }));
+    // Named only: the keys stay the stage's, so a text field keeps its space and arrows.
+    for (QAction* action : menu(QStringLiteral("Teleprompter"))->actions().mid(0, 5))
+        EXPECT_TRUE(action->shortcuts().isEmpty()) << action->text().toStdString();
+
+    // Keys switched off: nothing to name.
+    model.updateSettings([](PrompterSettings& s) { s.keybindingsEnabled = false; });
+    EXPECT_EQ(rows(QStringLiteral("Teleprompter")).mid(0, 5),
+        (QStringList { "Start", "Stoppen", "Vorheriges Kapitel", "Nächstes Kapitel", "Zum Anfang" }));
+}
+
+TEST_F(AppMenusTest, EditingFollowsTheEditButtonsRule)
+{
+    QAction* editing = item(QStringLiteral("Teleprompter"), QStringLiteral("Skript bearbeiten"));
+    ASSERT_NE(editing, nullptr);
+    ASSERT_TRUE(model.selectedIndex().has_value());
+    EXPECT_TRUE(editing->isEnabled());
+    while (model.selectedIndex())
+        model.deleteSelected();
+    EXPECT_FALSE(editing->isEnabled()) << "an empty library has nothing to edit";
+    editing->trigger();
+    EXPECT_FALSE(ui.editing());
+    item(QStringLiteral("Datei"), QStringLiteral("Neuer Text"))->trigger();
+    EXPECT_TRUE(ui.editing());
+    EXPECT_TRUE(editing->isEnabled());
+}
+
+TEST_F(AppMenusTest, TextCommandsActOnTheFocusedField)
+{
+    QWidget window;
+    auto* title = new QLineEdit(QStringLiteral("Vortrag Montag"), &window);
+    auto* notes = new QLineEdit(&window);
+    notes->move(0, 40);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    title->setFocus();
+    title->deselect();
+    const auto run = [this](const char* text) { item(QStringLiteral("Bearbeiten"), QString::fromUtf8(text))->trigger(); };
+
+    run("Alles auswählen");
+    EXPECT_EQ(title->selectedText(), QStringLiteral("Vortrag Montag"));
+    run("Kopieren");
+    run("Ausschneiden");
+    EXPECT_EQ(title->text(), QString());
+    run("Rückgängig");
+    EXPECT_EQ(title->text(), QStringLiteral("Vortrag Montag"));
+    run("Wiederholen");
+    EXPECT_EQ(title->text(), QString());
+    notes->setFocus();
+    run("Einfügen");
+    EXPECT_EQ(notes->text(), QStringLiteral("Vortrag Montag"));
+    EXPECT_EQ(title->text(), QString()) << "only the focused field";
 }
 
 TEST_F(AppMenusTest, ImportFromTheMenuMakesAChosenRtfARichScript)

@@ -1,16 +1,21 @@
+#include "app/app_model.h"
 #include "app/notification_center.h"
 #include "app/widgets/mirovane_glass_app.h"
 #include "onboarding/onboarding.h"
 #include "support/test_environment.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QUrl>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -64,8 +69,9 @@ TEST(BootstrapLibrary, CopiesTheLegacyFileOnlyWhenMirovaneHasNone)
         if (c.legacy)
             write(legacy + QStringLiteral("/library.json"), "legacy");
 
-        MirovaneGlassApp::bootstrapLibrary(storage, legacy);
+        const bool copied = MirovaneGlassApp::bootstrapLibrary(storage, legacy);
 
+        EXPECT_EQ(copied, c.expected == "legacy") << "told only when a copy was made";
         EXPECT_EQ(read(storage + QStringLiteral("/library.json")), c.expected);
         EXPECT_EQ(QFileInfo::exists(storage), c.current || c.legacy);
         if (c.legacy) {
@@ -150,3 +156,56 @@ TEST(MirovaneGlassAppWindows, TheIntroductionAnswersItsNotification)
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->isVisible());
 }
+
+namespace {
+
+// Takes web addresses in place of the desktop's browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+QAction* menuItem(QMainWindow* main, const QString& menuTitle, const QString& text)
+{
+    for (QAction* menu : main->menuBar()->actions()) {
+        if (menu->text() != menuTitle || !menu->menu())
+            continue;
+        for (QAction* item : menu->menu()->actions()) {
+            if (item->text() == text)
+                return item;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(MirovaneGlassAppWindows, TheHandbookSaysWhereItIsWhenNoBrowserTakesIt)
+{
+    loadResources();
+    MirovaneGlassApp app;
+    app.openMainWindow();
+    auto* main = qobject_cast<QMainWindow*>(topLevel(QStringLiteral("main")));
+    ASSERT_NE(main, nullptr);
+    QAction* handbook = menuItem(main, QStringLiteral("Hilfe"), QStringLiteral("Mirovane-Handbuch"));
+    ASSERT_NE(handbook, nullptr);
+
+    UrlCatcher browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    handbook->trigger();
+    EXPECT_EQ(browser.urls, QList<QUrl> { QUrl(QStringLiteral("https://mirovane.app/handbuch/")) });
+    EXPECT_FALSE(app.model().error().has_value());
+
+    // A handler that cannot take the address stands for a desktop without any opener.
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "missing");
+    handbook->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(app.model().error().value_or(QString()),
+        QStringLiteral("Kein Programm für Webadressen gefunden. Das Handbuch steht unter "
+                       "https://mirovane.app/handbuch/"));
+}
+
+#include "mirovane_glass_app_test.moc"

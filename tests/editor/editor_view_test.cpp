@@ -12,8 +12,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QSlider>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -207,4 +209,102 @@ TEST_F(PaneFixture, FontSizeLabelIsRounded)
     for (auto* label : pane.findChildren<QLabel*>())
         found = found || label->text() == QStringLiteral("48 pt");
     EXPECT_TRUE(found);
+}
+
+namespace {
+
+// A shown, active window holding the pane, as the main window holds it.
+struct FocusedPane {
+    explicit FocusedPane(PaneFixture& f)
+        : pane(new EditorView(f.model, f.ui, &window))
+    {
+        window.resize(1400, 800);
+        pane->setGeometry(0, 0, 1400, 800);
+        window.show();
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    QWidget window;
+    EditorView* pane;
+};
+
+} // namespace
+
+TEST_F(PaneFixture, TheTextTakesTheKeysWhenThePaneOpensAndForANewScript)
+{
+    model.add(QStringLiteral("Erster"), QStringLiteral("Text"));
+    FocusedPane shown(*this);
+    ScriptTextView& text = shown.pane->editor().view();
+    EXPECT_EQ(QApplication::focusWidget(), &text);
+
+    // The title had the keys; a new script (Ctrl+N, "+") gives them to its text.
+    shown.pane->findChild<QLineEdit*>()->setFocus();
+    ASSERT_NE(QApplication::focusWidget(), &text);
+    model.add(QStringLiteral("Neuer Text"), QString());
+    EXPECT_EQ(QApplication::focusWidget(), &text);
+    QTest::keyClicks(&text, QStringLiteral("Hallo"));
+    EXPECT_EQ(model.text(), QStringLiteral("Hallo"));
+
+    // A change of the same script keeps the focus where the user put it.
+    shown.pane->findChild<QLineEdit*>()->setFocus();
+    model.updateText(QStringLiteral("Hallo Welt"));
+    EXPECT_NE(QApplication::focusWidget(), &text);
+}
+
+TEST_F(PaneFixture, CtrlBIAndUFormatTheSelectionAheadOfWindowShortcuts)
+{
+    model.add(QStringLiteral("S"), QStringLiteral("eins zwei"));
+    FocusedPane shown(*this);
+    ScriptTextView& text = shown.pane->editor().view();
+    // A window shortcut on the same keys must not take them from the text; the keys come through
+    // the window, as the desktop delivers them, so that shortcuts see them first.
+    int stolen = 0;
+    for (const auto key : { QKeySequence::Bold, QKeySequence::Italic, QKeySequence::Underline }) {
+        auto* shortcut = new QShortcut(QKeySequence(key), &shown.window);
+        QObject::connect(shortcut, &QShortcut::activated, [&stolen] { ++stolen; });
+    }
+    const struct {
+        QKeySequence::StandardKey key;
+        std::function<bool(const QTextCharFormat&)> has;
+    } cases[] = {
+        { QKeySequence::Bold, [](const QTextCharFormat& f) { return f.fontWeight() >= QFont::Bold; } },
+        { QKeySequence::Italic, [](const QTextCharFormat& f) { return f.fontItalic(); } },
+        { QKeySequence::Underline, [](const QTextCharFormat& f) { return f.fontUnderline(); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        QTextCursor cursor(text.document());
+        cursor.setPosition(0);
+        cursor.setPosition(4, QTextCursor::KeepAnchor);
+        text.setTextCursor(cursor);
+        const QKeyCombination combination = QKeySequence(c.key)[0];
+        QTest::keyClick(shown.window.windowHandle(), combination.key(), combination.keyboardModifiers());
+        QTextCursor first(text.document());
+        first.setPosition(2);
+        EXPECT_TRUE(c.has(first.charFormat()));
+        QTextCursor second(text.document());
+        second.setPosition(7);
+        EXPECT_FALSE(c.has(second.charFormat())) << "only the selection";
+        // Once more takes it off again.
+        QTest::keyClick(shown.window.windowHandle(), combination.key(), combination.keyboardModifiers());
+        EXPECT_FALSE(c.has(first.charFormat()));
+    }
+    EXPECT_EQ(stolen, 0);
+    EXPECT_EQ(model.text(), QStringLiteral("eins zwei"));
+}
+
+TEST_F(PaneFixture, TheMenusUndoByNameReachesTheEditorsOwnSteps)
+{
+    model.add(QStringLiteral("S"), QStringLiteral("eins"));
+    FocusedPane shown(*this);
+    ScriptTextView& text = shown.pane->editor().view();
+    text.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&text, QStringLiteral(" zwei"));
+    ASSERT_EQ(model.text(), QStringLiteral("eins zwei"));
+    // "Bearbeiten" reaches the focused field by slot name, as it does any text field.
+    ASSERT_TRUE(QMetaObject::invokeMethod(&text, "undo"));
+    EXPECT_EQ(model.text(), QStringLiteral("eins"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(&text, "redo"));
+    EXPECT_EQ(model.text(), QStringLiteral("eins zwei"));
 }

@@ -1,12 +1,17 @@
+#include "app/app_model.h"
+#include "app/widgets/input_monitor.h"
 #include "onboarding/guided_tour.h"
 #include "onboarding/guided_tour_overlay.h"
 #include "shell/tour_anchors.h"
 #include "support/label_fit.h"
+#include "support/test_environment.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTest>
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
@@ -127,6 +132,74 @@ TEST_F(GuidedTourOverlayTest, FirstStepHasNoBackButton)
     tour.setStepIndex(0);
     EXPECT_FALSE(overlay->backButton()->isVisibleTo(overlay->card()));
     EXPECT_EQ(overlay->counterText(), "1/11");
+}
+
+} // namespace
+} // namespace mirovane::test
+
+namespace mirovane::test {
+namespace {
+
+// Counts the keys that reach it, as the stage would act on them.
+class KeyCounter final : public QWidget {
+public:
+    using QWidget::QWidget;
+    int keys = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override { ++keys; }
+};
+
+TEST_F(GuidedTourOverlayTest, ReturnAndArrowsWalkTheTourAndEscapeEndsItWithoutReachingTheWindow)
+{
+    // The stage's bindings watch the whole application from start-up on, as in the program.
+    AppModel model(makeTempDir());
+    model.add(QStringLiteral("Rede"), QStringLiteral("## Eins\nA\n## Zwei\nB\n## Drei\nC\n"));
+    InputMonitor bindings(model);
+    bindings.install();
+    bindings.setMainWindow(&content);
+    auto* stage = new KeyCounter(&content);
+    stage->setFocusPolicy(Qt::StrongFocus);
+    stage->setGeometry(0, 0, 200, 200);
+    stage->show();
+    int escapes = 0;
+    auto* fullScreen = new QShortcut(QKeySequence(Qt::Key_Escape), &content);
+    QObject::connect(fullScreen, &QShortcut::activated, [&escapes] { ++escapes; });
+    QApplication::setActiveWindow(&content);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&content));
+    stage->setFocus();
+    // Through the window, as the desktop delivers keys: shortcuts and the bindings see them too.
+
+    QTest::keyClick(content.windowHandle(), Qt::Key_Right);
+    EXPECT_EQ(model.currentChapterIndex(), 1) << "no tour: the keys are the stage's";
+    QTest::keyClick(content.windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(stage->keys, 1);
+
+    tour.setStepIndex(0);
+    const struct {
+        Qt::Key key;
+        std::optional<int> step;
+    } presses[] = {
+        { Qt::Key_Return, 1 },
+        { Qt::Key_Right, 2 },
+        { Qt::Key_Enter, 3 },
+        { Qt::Key_Left, 2 },
+        { Qt::Key_Escape, std::nullopt },
+    };
+    for (const auto& p : presses) {
+        QTest::keyClick(content.windowHandle(), p.key);
+        EXPECT_EQ(tour.stepIndex(), p.step) << QKeySequence(p.key).toString().toStdString();
+    }
+    EXPECT_EQ(stage->keys, 1);
+    EXPECT_EQ(model.currentChapterIndex(), 1) << "the arrows moved the tour, not the chapters";
+    EXPECT_EQ(escapes, 0) << "Escape ended the tour only";
+    EXPECT_FALSE(overlay->isVisible());
+
+    // Over: the keys belong to the window again.
+    QTest::keyClick(content.windowHandle(), Qt::Key_Right);
+    EXPECT_EQ(model.currentChapterIndex(), 2);
+    QTest::keyClick(content.windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(escapes, 1);
 }
 
 } // namespace

@@ -142,6 +142,41 @@ TEST_F(OnboardingWindowTest, ButtonsPerStatus)
     }
 }
 
+TEST_F(OnboardingWindowTest, WithoutACameraItsCardShowsNoCheckMark)
+{
+    // Linux grants camera access whether or not a camera is there.
+    permissions->microphone = Status::authorized;
+    permissions->camera = Status::authorized;
+    bool present = false;
+    services.hasCamera = [&present] { return present; };
+    window().present();
+    OnboardingCard* card = view().deck()->card(2);
+    EXPECT_EQ(card->findChild<QLabel*>("check"), nullptr);
+    EXPECT_EQ(buttonTitles(card), QStringList { "Weiter" }) << "nothing to allow";
+    EXPECT_EQ(card->findChild<QLabel*>("text")->text(),
+        QStringLiteral("Keine Kamera gefunden. Ohne Kamera bleibt Mirovane ein klassischer Prompter."));
+    EXPECT_NE(view().deck()->card(1)->findChild<QLabel*>("check"), nullptr) << "the microphone keeps its own";
+
+    // Plugged in while the window was away: the next showing earns the check mark.
+    present = true;
+    window().hide();
+    window().present();
+    card = view().deck()->card(2);
+    EXPECT_NE(card->findChild<QLabel*>("check"), nullptr);
+}
+
+TEST_F(OnboardingWindowTest, EscapeClosesTheDeckAsSkipDoes)
+{
+    defaults.remove("onboardingShownV1");
+    window().present();
+    view().jump(2);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&window(), &escape);
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_EQ(defaults.value("onboardingShownV1").toBool().value_or(false), true);
+    EXPECT_EQ(mainOpened, 0);
+}
+
 TEST_F(OnboardingWindowTest, DeniedOpensPrivacySettingsOnly)
 {
     permissions->microphone = Status::denied;

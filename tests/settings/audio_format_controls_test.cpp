@@ -1,5 +1,6 @@
 #include "settings/audio_format_controls.h"
 #include "settings/panel_fixture.h"
+#include "capture/wav_writer.h"
 
 #include <QLabel>
 #include <clocale>
@@ -129,6 +130,21 @@ TEST_F(AudioFormat, PickersFollowTheControllersAndWriteOnlyWhenPicked)
     EXPECT_EQ(controls.audioOnlyPicker()->currentIndex(), -1);
     EXPECT_EQ(audio.bitDepth(), 20);
     EXPECT_EQ(defaults.value(QStringLiteral("audioSampleRate")).toInt(), 44100);
+}
+
+// Movies take 32-bit sound as integers (the muxer has no float); only WAV files hold float.
+TEST_F(AudioFormat, FormatRowsNameTheSamplesTheFileHolds)
+{
+    camera.setAudioFormat(QStringLiteral("pcm32"));
+    audio.setFormat(QStringLiteral("wav"));
+    audio.setBitDepth(32);
+    AudioFormatControls controls(&camera, &audio, {}, true, true, devices());
+    EXPECT_EQ(rows(controls.videoFormatPicker()),
+        (QStringList { "AAC · komprimiert", "PCM · 16 Bit", "PCM · 24 Bit", "PCM · 32 Bit Ganzzahl ✓" }));
+    EXPECT_EQ(rows(controls.audioOnlyPicker()),
+        (QStringList { "WAV · 16 Bit", "WAV · 24 Bit", "WAV · 32 Bit Float ✓", "MP3 · komprimiert" }));
+    EXPECT_EQ(camera.audioFormat(), "pcm32") << "the stored value stays";
+    EXPECT_EQ(WavWriter::encodingFor(32), WavWriter::Encoding::float32);
 }
 
 TEST_F(AudioFormat, AMicrophoneWithOneRateMarksTheStoredOneAsConverted)

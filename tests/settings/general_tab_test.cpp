@@ -113,12 +113,25 @@ TEST_F(GeneralTabTest, ScreenSharingSwitchStoresSavesThenApplies)
     QCheckBox* toggle = part<QCheckBox>(QStringLiteral("hideFromScreenSharing"));
     ASSERT_TRUE(toggle->isChecked());
 
+    // The desktop cannot honour it: the switch shows the stored choice greyed out, the reason
+    // as visible text beside it, and a click changes nothing.
+    EXPECT_FALSE(toggle->isEnabled());
+    QLabel* caveat = part<QLabel>(QStringLiteral("hideFromScreenSharingCaveat"));
+    EXPECT_FALSE(caveat->isHidden());
+    EXPECT_EQ(caveat->text(),
+        QStringLiteral("Mirovane merkt sich die Wahl; unter Linux kann der Desktop die Fenster beim Teilen nicht "
+                       "ausblenden."));
     toggle->click();
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_TRUE(model.settings().hideFromScreenSharing);
+
+    tab->setHideFromScreenSharing(false);
     ASSERT_EQ(seen.size(), 1);
     EXPECT_FALSE(seen[0].stored);
     EXPECT_EQ(seen[0].storage, QStringLiteral("Änderungen werden gespeichert …"));
     EXPECT_EQ(window->type, platform::SharingType::readOnly);
-    toggle->click();
+    EXPECT_FALSE(toggle->isChecked());
+    tab->setHideFromScreenSharing(true);
     EXPECT_EQ(window->type, platform::SharingType::none);
 }
 
@@ -172,6 +185,45 @@ TEST_F(GeneralTabTest, DataSectionCountsScriptsLiveAndRevealsTheLibraryFile)
 
     part<QPushButton>(QStringLiteral("revealLibrary"))->click();
     EXPECT_EQ(shownFiles, QStringList { model.file().path });
+    EXPECT_TRUE(part<QLabel>(QStringLiteral("revealFailure"))->isHidden());
+}
+
+TEST_F(GeneralTabTest, WithoutAFileManagerTheTabSaysWhereTheLibraryIs)
+{
+    fileManagerFound = false;
+    build();
+    QLabel* failure = part<QLabel>(QStringLiteral("revealFailure"));
+    EXPECT_TRUE(failure->isHidden());
+    part<QPushButton>(QStringLiteral("revealLibrary"))->click();
+    EXPECT_FALSE(failure->isHidden());
+    EXPECT_EQ(
+        failure->text(), QStringLiteral("Kein Dateimanager gefunden. Die Bibliothek liegt hier: ") + model.file().path);
+
+    // Found on the next try: the old failure goes away.
+    fileManagerFound = true;
+    part<QPushButton>(QStringLiteral("revealLibrary"))->click();
+    EXPECT_TRUE(failure->isHidden());
+}
+
+TEST_F(GeneralTabTest, TheCopiedLibraryIsMentionedOnlyWhenStartUpCopiedOne)
+{
+    const struct {
+        std::optional<bool> copied;
+        const char* text;
+    } cases[] = {
+        { std::nullopt, "Mirovane nutzt eine eigene Bibliothek." },
+        { false, "Mirovane nutzt eine eigene Bibliothek." },
+        { true, "Mirovane nutzt eine eigene Bibliothek. Beim ersten Start wurde eine bestehende Vantriel-Bibliothek "
+                "kopiert." },
+    };
+    for (const auto& c : cases) {
+        if (c.copied)
+            defaults.set(GeneralTab::legacyCopiedKey, *c.copied);
+        else
+            defaults.remove(GeneralTab::legacyCopiedKey);
+        build();
+        EXPECT_EQ(part<QLabel>(QStringLiteral("libraryOrigin"))->text(), QString::fromUtf8(c.text));
+    }
 }
 
 TEST_F(GeneralTabTest, EdgeAndHelpSwitchWriteTheirOwners)

@@ -35,8 +35,20 @@ TEST_F(InformationTabTest, LicenceButtonOnlyWithTheFileAndItOpensIt)
     QPushButton* show = child<QPushButton>(&tab, QStringLiteral("showLicences"));
     ASSERT_NE(show, nullptr);
     EXPECT_EQ(show->text(), QStringLiteral("Lizenzen Dritter anzeigen …"));
+    QLabel* failure = child<QLabel>(&tab, QStringLiteral("licenceFailure"));
     show->click();
     EXPECT_EQ(openedUrls, QList<QUrl> { QUrl::fromLocalFile(licence) });
+    EXPECT_TRUE(failure->isHidden());
+
+    // No program takes the file: the tab says where it lies instead of doing nothing.
+    openerFound = false;
+    show->click();
+    EXPECT_FALSE(failure->isHidden());
+    EXPECT_EQ(
+        failure->text(), QStringLiteral("Kein Programm zum Anzeigen gefunden. Die Lizenzen liegen hier: ") + licence);
+    openerFound = true;
+    show->click();
+    EXPECT_TRUE(failure->isHidden());
 }
 
 TEST(InformationTabLicences, TheBuildPlacesTheTextWhereTheTabLooks)

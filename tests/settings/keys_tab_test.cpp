@@ -167,6 +167,52 @@ TEST_F(KeysTabTest, ACapturedKeyReplacesTheLabelInPlace)
     EXPECT_EQ(message(), QStringLiteral("Eine Zeile vor: K beim Halten gespeichert."));
 }
 
+TEST_F(KeysTabTest, ARefusedInputIsExplainedBesideTheWaitingCell)
+{
+    tab.show();
+    QApplication::setActiveWindow(&tab);
+    const auto refusal = [this](ControlAction action) {
+        return tab.findChild<QLabel*>(QStringLiteral("refusal.") + rawValue(action));
+    };
+    struct Case {
+        const char* name;
+        InputMonitor::Press press;
+        const char* reason;
+    };
+    InputMonitor::Press taken;
+    taken.key = { InputBinding::Kind::keyboard, 49, 0 };
+    taken.characters = QStringLiteral(" ");
+    InputMonitor::Press reserved;
+    reserved.key = { InputBinding::Kind::keyboard, 8, InputBinding::command };
+    reserved.characters = QStringLiteral("c");
+    const Case cases[] = {
+        { "a key of another action", taken,
+            "Bereits für „Start / Pause“ (Tippen) belegt. Bitte eine andere Taste wählen." },
+        { "a reserved shortcut", reserved,
+            "Dieses Standardkürzel bleibt reserviert. Bitte eine andere Kombination wählen." },
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.name);
+        tab.captureButton(ControlAction::faster, false)->click();
+        ASSERT_NE(refusal(ControlAction::faster), nullptr);
+        EXPECT_TRUE(refusal(ControlAction::faster)->isHidden());
+        c.press.window = &tab;
+        ASSERT_TRUE(input.handle(c.press));
+
+        // Still waiting, and the reason stands under that very row.
+        EXPECT_EQ(tap(ControlAction::faster), kCapturing);
+        EXPECT_FALSE(refusal(ControlAction::faster)->isHidden());
+        EXPECT_EQ(refusal(ControlAction::faster)->text(), QString::fromUtf8(c.reason));
+        EXPECT_TRUE(refusal(ControlAction::togglePlayback)->isHidden());
+
+        // Another cell's capture leaves the old reason behind.
+        tab.captureButton(ControlAction::slower, false)->click();
+        EXPECT_TRUE(refusal(ControlAction::faster)->isHidden());
+        EXPECT_TRUE(refusal(ControlAction::slower)->isHidden());
+        model.setRecordingAction(std::nullopt);
+    }
+}
+
 TEST_F(KeysTabTest, KeySwitchesWriteTheSettings)
 {
     QAbstractButton* keys = child<QAbstractButton>(&tab, QStringLiteral("keybindingsEnabled"));

@@ -53,8 +53,15 @@ protected:
         o.input = &input;
         o.remote = &remote;
         o.updater = &updater;
-        o.showFile = [this](const QString& path) { shownFiles.append(path); };
-        o.openUrl = [this](const QUrl& url) { openedUrls.append(url); };
+        o.showFile = [this](const QString& path, std::function<void()> failed) {
+            shownFiles.append(path);
+            if (!fileManagerFound)
+                failed();
+        };
+        o.openUrl = [this](const QUrl& url) {
+            openedUrls.append(url);
+            return openerFound;
+        };
         o.licenceFile = [this] { return licence; };
         o.restoreMainWindow = [this] {
             restoredWith.append(defaults.value(QStringLiteral("mainWindowPreferredScreen")).toString().value_or("?"));
@@ -79,6 +86,9 @@ protected:
     FakeUpdater updater;
     QStringList shownFiles;
     QList<QUrl> openedUrls;
+    // Whether the desktop has a file manager and a program for opened files.
+    bool fileManagerFound = true;
+    bool openerFound = true;
     QString licence;
     // The preferred screen as stored at each restore of the main window.
     QStringList restoredWith;

@@ -15,12 +15,15 @@
 #include "shell/studio_bar_fixture.h"
 #include "shell/studio_bar_host.h"
 #include "shell/studio_bar_view.h"
+#include "shell/tab_chain.h"
 #include "shell/top_bar.h"
 #include "shell/tour_anchors.h"
 #include "support/event_loop.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
 #include <QMessageBox>
 
 namespace mirovane::test {
@@ -380,6 +383,133 @@ TEST_F(MainWindowTest, EditingSwitchPlaysAScaledFadeAndEndsAsADirectSwitch)
         EXPECT_TRUE(window().stage()->isVisible());
         EXPECT_EQ(window().editor(), nullptr);
     }
+}
+
+// While editing there is no stage to take the model's requests; the stage made after "Fertig"
+// must stand where the status says, and the next chapter step go on from there.
+TEST_F(MainWindowTest, AfterEditingTheStageStandsWhereTheStatusSays)
+{
+    QString text;
+    for (int chapter = 1; chapter <= 3; ++chapter) {
+        text += QStringLiteral("## Teil %1\n").arg(chapter);
+        for (int line = 0; line < 30; ++line)
+            text += QStringLiteral("Satz %1 im Teil %2 mit ein paar Wörtern mehr.\n").arg(line).arg(chapter);
+    }
+    model.add(QStringLiteral("Rede"), text);
+    window().resize(1536, 960);
+    show();
+    const auto chapterStart = [&](int chapter) {
+        model.jumpToChapter(chapter);
+        spin(100);
+        return model.scrollEngine().offset;
+    };
+    const double second = chapterStart(1);
+    const double third = chapterStart(2);
+    ASSERT_GT(third, second);
+    ASSERT_GT(second, 0);
+
+    const struct {
+        const char* name;
+        std::function<void()> whileEditing;
+        int chapter;
+        double offset;
+    } cases[] = {
+        // "Neuer Text" from the end of a script: the new one starts at its top.
+        { "a new script", [&] { model.add(QStringLiteral("Neuer Text"), text); }, 0, 0 },
+        { "a chapter chosen in the column", [&] { model.jumpToChapter(1); }, 1, second },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.seek(1.0);
+        spin(100);
+        ASSERT_EQ(model.currentChapterIndex(), 2);
+        ui.setEditing(true);
+        c.whileEditing();
+        ui.setEditing(false);
+        ASSERT_TRUE(spinUntil([&] { return window().layerTransition() == nullptr; }, 2000));
+        spin(100);
+        EXPECT_EQ(model.currentChapterIndex(), c.chapter);
+        EXPECT_NEAR(model.scrollEngine().offset, c.offset, 1);
+        model.navigateChapter(1);
+        spin(100);
+        EXPECT_EQ(model.currentChapterIndex(), c.chapter + 1) << "the step goes on from the shown chapter";
+        EXPECT_NEAR(model.scrollEngine().offset, c.chapter == 0 ? second : third, 1);
+    }
+}
+
+TEST_F(MainWindowTest, TabWalksTheScreenInReadingOrderWithAVisibleRing)
+{
+    window().resize(1536, 960);
+    show();
+    QApplication::setActiveWindow(&window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    const auto place = [&](QWidget* w) { return QRect(w->mapTo(&window(), QPoint()), w->size()); };
+    const QList<QWidget*> order = TabChain::order(&window());
+    ASSERT_GT(order.size(), 20);
+
+    // From nowhere: the first press lands on the first control.
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    QStringList names;
+    QList<QRect> places;
+    for (int i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        names << focus->accessibleName();
+        places << place(focus);
+        // Every control reached shows a ring: its own, or the window's around it.
+        auto* ring = window().findChild<FocusRing*>();
+        if (focus->property("ownFocusRing").toBool()) {
+            EXPECT_TRUE(!ring || ring->isHidden()) << names.last().toStdString();
+        } else {
+            ASSERT_NE(ring, nullptr);
+            EXPECT_TRUE(ring->isVisible()) << names.last().toStdString();
+            EXPECT_TRUE(ring->geometry().contains(place(focus))) << names.last().toStdString();
+        }
+    }
+    // The top bar from its left end, then the script column, the inspector, the studio bar last.
+    ASSERT_GE(names.size(), 6);
+    EXPECT_EQ(names.mid(0, 6),
+        (QStringList { "Skripte", "Lauftext ausblenden", "Skript bearbeiten", "Inspector ein-/ausblenden", "Vollbild",
+            "Einstellungen" }));
+    const qsizetype library = names.indexOf(QStringLiteral("Neues Skript"));
+    const qsizetype inspector = names.indexOf(QStringLiteral("Schriftgröße"));
+    const qsizetype start = names.indexOf(QStringLiteral("Start"));
+    ASSERT_GE(library, 0);
+    ASSERT_GE(inspector, 0);
+    ASSERT_GE(start, 0);
+    EXPECT_LT(library, inspector);
+    EXPECT_LT(inspector, start);
+    for (qsizetype i = start; i < places.size(); ++i)
+        EXPECT_GT(places[i].top(), 800) << names[i].toStdString() << ": only the studio bar after the transport";
+    for (qsizetype i = start + 1; i < places.size(); ++i)
+        EXPECT_GE(places[i].left(), places[i - 1].left()) << "the bar left to right";
+    EXPECT_TRUE(names.contains(QStringLiteral("Kamera wählen"))) << "the chips take part";
+
+    // Round: Tab goes back to the first, Shift+Tab to the last.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("Skripte"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(place(QApplication::focusWidget()), places.last());
+
+    // Return presses the ringed button; a click elsewhere takes the ring away.
+    QWidget* add = nullptr;
+    while (!add) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget()->accessibleName() == QStringLiteral("Neues Skript"))
+            add = QApplication::focusWidget();
+    }
+    const qsizetype scripts = model.library().scripts.size();
+    QTest::keyClick(add, Qt::Key_Return);
+    EXPECT_EQ(model.library().scripts.size(), scripts + 1);
+    ui.setEditing(false);
+    auto* ring = window().findChild<FocusRing*>();
+    ASSERT_NE(ring, nullptr);
+    QWidget* search = window().findChild<QLineEdit*>();
+    ASSERT_NE(search, nullptr);
+    search->setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(ring->isHidden());
 }
 
 TEST_F(MainWindowTest, ASwitchDuringATransitionEndsInTheLastState)

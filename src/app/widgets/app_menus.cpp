@@ -5,6 +5,7 @@
 #include "prompter/notch_control.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,6 +28,34 @@ QList<QKeySequence> fullScreenShortcuts()
             keys.append(key);
     }
     return keys;
+}
+
+// The keys the stage reacts to are the model's bindings, not menu shortcuts (a text field must
+// still get its space and arrows): the menu only names them, after a tab, where Qt draws
+// shortcuts. Home and End carry their German key caps.
+QString withKey(const QString& title, const PrompterSettings& settings, ControlAction action)
+{
+    const auto binding = settings.bindings.constFind(rawValue(action));
+    if (!settings.keybindingsEnabled || binding == settings.bindings.constEnd())
+        return title;
+    QString key = binding->displayLabel();
+    if (binding->kind == InputBinding::Kind::keyboard && binding->code == 115)
+        key.replace(QStringLiteral("Home"), tr("Pos1"));
+    else if (binding->kind == InputBinding::Kind::keyboard && binding->code == 119)
+        key.replace(QStringLiteral("End"), tr("Ende"));
+    return key.isEmpty() ? title : title + u'\t' + key;
+}
+
+// The standard text commands act on whichever text field has the focus; the field's own
+// shortcut handling takes the keys first, the menu item serves the mouse.
+void addTextCommand(QMenu* menu, const QString& title, QKeySequence::StandardKey key, const char* slot, QObject* owner)
+{
+    QAction* action = menu->addAction(title, owner, [slot] {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus->metaObject()->indexOfSlot(QByteArray(slot).append("()").constData()) >= 0)
+            QMetaObject::invokeMethod(focus, slot);
+    });
+    action->setShortcuts(key);
 }
 
 // A hook the application did not give does nothing.
@@ -56,14 +85,22 @@ void AppMenus::build(QMenuBar& bar, AppModel& model, GlassUIState& state, Hooks 
     file->addAction(tr("Beenden"), QKeySequence(QStringLiteral("Ctrl+Q")), &bar, safe(hooks.quit));
 
     QMenu* edit = bar.addMenu(tr("Bearbeiten"));
+    addTextCommand(edit, tr("Rückgängig"), QKeySequence::Undo, "undo", &bar);
+    addTextCommand(edit, tr("Wiederholen"), QKeySequence::Redo, "redo", &bar);
+    edit->addSeparator();
+    addTextCommand(edit, tr("Ausschneiden"), QKeySequence::Cut, "cut", &bar);
+    addTextCommand(edit, tr("Kopieren"), QKeySequence::Copy, "copy", &bar);
+    addTextCommand(edit, tr("Einfügen"), QKeySequence::Paste, "paste", &bar);
+    addTextCommand(edit, tr("Alles auswählen"), QKeySequence::SelectAll, "selectAll", &bar);
+    edit->addSeparator();
     edit->addAction(tr("Einstellungen …"), QKeySequence(QStringLiteral("Ctrl+,")), &bar, safe(hooks.openSettings));
 
     QMenu* prompter = bar.addMenu(tr("Teleprompter"));
     QAction* start = prompter->addAction(QString(), &bar, [&model] { model.perform(ControlAction::togglePlayback); });
-    prompter->addAction(tr("Stoppen"), &bar, [&model] { model.perform(ControlAction::stop); });
-    prompter->addAction(tr("Vorheriges Kapitel"), &bar, [&model] { model.navigateChapter(-1); });
-    prompter->addAction(tr("Nächstes Kapitel"), &bar, [&model] { model.navigateChapter(1); });
-    prompter->addAction(tr("Zum Anfang"), &bar, [&model] { model.reset(); });
+    QAction* stop = prompter->addAction(QString(), &bar, [&model] { model.perform(ControlAction::stop); });
+    QAction* previous = prompter->addAction(QString(), &bar, [&model] { model.navigateChapter(-1); });
+    QAction* next = prompter->addAction(QString(), &bar, [&model] { model.navigateChapter(1); });
+    QAction* home = prompter->addAction(QString(), &bar, [&model] { model.reset(); });
     prompter->addSeparator();
     QAction* speech = prompter->addAction(tr("Sprachverfolgung"));
     speech->setCheckable(true);
@@ -108,10 +145,17 @@ void AppMenus::build(QMenuBar& bar, AppModel& model, GlassUIState& state, Hooks 
     help->addAction(tr("Über Mirovane"), &bar, safe(hooks.about));
 
     const auto refresh = [=, &model, &state] {
-        start->setText(model.playing() ? tr("Pause") : tr("Start"));
+        const PrompterSettings& settings = model.settings();
+        start->setText(withKey(model.playing() ? tr("Pause") : tr("Start"), settings, ControlAction::togglePlayback));
+        stop->setText(withKey(tr("Stoppen"), settings, ControlAction::stop));
+        previous->setText(withKey(tr("Vorheriges Kapitel"), settings, ControlAction::previousChapter));
+        next->setText(withKey(tr("Nächstes Kapitel"), settings, ControlAction::nextChapter));
+        home->setText(withKey(tr("Zum Anfang"), settings, ControlAction::reset));
         speech->setChecked(model.settings().speechTracking);
         notch->setChecked(model.settings().notchEnabled);
         editing->setText(state.editing() ? tr("Bearbeiten beenden") : tr("Skript bearbeiten"));
+        // The same rule as the edit button: nothing to edit without a selected script.
+        editing->setEnabled(model.selectedIndex().has_value());
         ring->setText(state.ringLight() ? tr("Ringlicht ausschalten") : tr("Ringlicht einschalten"));
         running->setText(state.prompterVisible() ? tr("Lauftext ausblenden") : tr("Lauftext einblenden"));
         showFullScreen();

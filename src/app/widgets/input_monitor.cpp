@@ -299,6 +299,12 @@ bool InputMonitor::decide(const Press& press, bool act)
     return true;
 }
 
+void InputMonitor::refuse(const QString& message)
+{
+    model_->setBindingMessage(message);
+    Q_EMIT refused(message);
+}
+
 bool InputMonitor::capture(const Press& press, bool act)
 {
     if (press.release)
@@ -325,8 +331,7 @@ bool InputMonitor::capture(const Press& press, bool act)
             return true;
         if ((key.modifiers & InputBinding::command) && isReservedCharacter(press.characters)) {
             if (act)
-                model_->setBindingMessage(
-                    localized("Dieses Standardkürzel bleibt reserviert. Bitte eine andere Kombination wählen."));
+                refuse(localized("Dieses Standardkürzel bleibt reserviert. Bitte eine andere Kombination wählen."));
             return true;
         }
     }
@@ -337,7 +342,7 @@ bool InputMonitor::capture(const Press& press, bool act)
         if (other == action || !matches(map, other, key))
             continue;
         if (act)
-            model_->setBindingMessage(localized("Bereits für „") + title(other) + localized("“ (")
+            refuse(localized("Bereits für „") + title(other) + localized("“ (")
                 + (hold ? localized("Halten") : localized("Tippen"))
                 + localized(") belegt. Bitte eine andere Taste wählen."));
         return true;

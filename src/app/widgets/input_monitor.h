@@ -56,12 +56,18 @@ public:
     // not look at (modifier keys alone, the left and right mouse buttons, other events).
     static std::optional<Press> pressFor(QObject* receiver, QEvent* event);
 
+Q_SIGNALS:
+    // A capture turned an input down (a reserved shortcut, a key already taken) and goes on;
+    // `message` is the reason, also set as the model's binding message.
+    void refused(const QString& message);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool decide(const Press& press, bool act);
     bool capture(const Press& press, bool act);
+    void refuse(const QString& message);
     bool mainWindowGuardsPass(const Press& press) const;
     void holdStep();
 

@@ -37,6 +37,7 @@
 #include "prompter/widgets/notch_panel.h"
 #include "prompter/widgets/notch_text_view.h"
 #include "remote/remote_reconnector.h"
+#include "settings/general_tab.h"
 #include "settings/settings_window.h"
 #include "shell/glass/glass_environment.h"
 #include "shell/main_window.h"
@@ -105,7 +106,8 @@ MirovaneGlassApp::MirovaneGlassApp(QObject* parent)
     PrompterController::clickToFollow = true;
 
     const QString storage = platform::AppPaths::storageFolder();
-    bootstrapLibrary(storage, platform::AppPaths::legacyFolder());
+    if (bootstrapLibrary(storage, platform::AppPaths::legacyFolder()))
+        m_defaults->set(GeneralTab::legacyCopiedKey, true);
     m_model = std::make_unique<AppModel>(storage);
     m_model->setFileChooser(std::make_unique<platform::DialogFileChooser>());
     m_model->setCamera(m_camera);
@@ -185,14 +187,14 @@ MirovaneGlassApp::~MirovaneGlassApp()
     GlassEnvironment::setDefaults(nullptr);
 }
 
-void MirovaneGlassApp::bootstrapLibrary(const QString& storageFolder, const QString& legacyFolder)
+bool MirovaneGlassApp::bootstrapLibrary(const QString& storageFolder, const QString& legacyFolder)
 {
     const QString target = storageFolder + QStringLiteral("/library.json");
     const QString legacy = legacyFolder + QStringLiteral("/library.json");
     if (QFileInfo::exists(target) || !QFileInfo::exists(legacy))
-        return;
+        return false;
     QDir().mkpath(storageFolder);
-    QFile::copy(legacy, target);
+    return QFile::copy(legacy, target);
 }
 
 TourAnchors& MirovaneGlassApp::tourAnchors()
@@ -236,6 +238,13 @@ void MirovaneGlassApp::openOnboarding()
             if (m_camera)
                 m_camera->refresh();
         };
+        services.hasCamera = [this] {
+            if (!m_camera)
+                return false;
+            if (m_camera->devices().isEmpty())
+                m_camera->refresh();
+            return !m_camera->devices().isEmpty();
+        };
         services.openMainWindow = [this] { openMainWindow(); };
         services.tour = &GuidedTour::shared();
         m_onboarding = std::make_unique<OnboardingWindow>(std::move(services));
@@ -267,7 +276,7 @@ void MirovaneGlassApp::openSettings()
         RemoteReconnector::configureShared(*m_defaults, std::make_shared<platform::BluezBluetoothDevices>());
         owners.remote = RemoteReconnector::shared();
         owners.showFile = &platform::showInFileManager;
-        owners.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+        owners.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
         m_settings = std::make_unique<SettingsWindow>(owners);
     }
     m_settings->show();
@@ -330,7 +339,11 @@ void MirovaneGlassApp::openManual()
     QString base = m_defaults->value(kManualBaseKey).toString().value_or(kDefaultManualBase);
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    QDesktopServices::openUrl(QUrl(base + QStringLiteral("/handbuch/")));
+    const QUrl manual(base + QStringLiteral("/handbuch/"));
+    if (!QDesktopServices::openUrl(manual)) {
+        m_model->setError(tr("Kein Programm für Webadressen gefunden. Das Handbuch steht unter %1")
+                              .arg(manual.toString()));
+    }
 }
 
 void MirovaneGlassApp::requestQuit()

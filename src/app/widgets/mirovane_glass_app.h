@@ -44,8 +44,9 @@ public:
     // The symbol of the tray icon.
     static QIcon trayIcon();
 
-    // Copies a library of the program's earlier name once, when Mirovane has none yet.
-    static void bootstrapLibrary(const QString& storageFolder, const QString& legacyFolder);
+    // Copies a library of the program's earlier name once, when Mirovane has none yet; true when
+    // it did.
+    static bool bootstrapLibrary(const QString& storageFolder, const QString& legacyFolder);
 
     AppModel& model() { return *m_model; }
     AudioOnlyRecorder& audioRecorder() { return *m_audio; }

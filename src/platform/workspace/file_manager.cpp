@@ -13,32 +13,39 @@ namespace mirovane::platform {
 
 namespace {
 
-void openFolderOf(const QString& path)
+void openFolderOf(const QString& path, const std::function<void()>& failed)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath())) && failed)
+        failed();
 }
 
 } // namespace
 
-void showInFileManager(const QString& path)
+QString fileManagerItem(const QString& path)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+}
+
+void showInFileManager(const QString& path, std::function<void()> failed)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        openFolderOf(absolute);
+        openFolderOf(absolute, failed);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("ShowItems"));
-    call << QStringList { QUrl::fromLocalFile(absolute).toString() } << QString();
+    call << QStringList { fileManagerItem(absolute) } << QString();
     // Asynchronous: a file manager that is slow to start must not stall the window that asked.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), QCoreApplication::instance());
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [absolute](QDBusPendingCallWatcher* done) {
-        if (QDBusPendingReply<>(*done).isError())
-            openFolderOf(absolute);
-        done->deleteLater();
-    });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+        [absolute, failed = std::move(failed)](QDBusPendingCallWatcher* done) {
+            if (QDBusPendingReply<>(*done).isError())
+                openFolderOf(absolute, failed);
+            done->deleteLater();
+        });
 }
 
 } // namespace mirovane::platform

@@ -18,6 +18,8 @@ GlassIconButton::GlassIconButton(const QString& symbol, const QString& label, do
     setAttribute(Qt::WA_NoSystemBackground);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    // Its ring follows the circle; the window's rectangular one would sit around it.
+    setProperty("ownFocusRing", true);
     setLabel(label);
     setFixedSize(sizeHint());
 }
