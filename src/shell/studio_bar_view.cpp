@@ -35,7 +35,7 @@ const QString kRecordingMode = QStringLiteral("recordingMode");
 // A long status as rich text, so that its tooltip wraps instead of running off the screen edge.
 QString wrappedTip(const QString& text)
 {
-    if (text.size() <= 60)
+    if (text.size() <= 100)
         return text;
     return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
@@ -892,10 +892,11 @@ void StudioBarView::refreshSpeech()
         m_speechChip->setActive(on);
         m_speechSwitch->setSymbol(symbol);
         // Following that could not start is off; the tip keeps the reason until the next try.
+        const QString status = m_voice ? m_voice->status() : QString();
         const QString failure = m_voice ? m_voice->failure() : QString();
-        const QString tip = wrappedTip(on ? tr("Sprachverfolgung ausschalten · ") + (m_voice ? m_voice->status() : QString())
-                                          : failure.isEmpty() ? tr("Sprachverfolgung einschalten")
-                                                              : tr("Sprachverfolgung einschalten · ") + failure);
+        const QString tip = wrappedTip(on ? tr("Sprachverfolgung ausschalten · ") + status
+                : failure.isEmpty()       ? tr("Sprachverfolgung einschalten")
+                                          : tr("Sprachverfolgung einschalten · ") + failure);
         if (m_speechSwitch->toolTip() != tip)
             m_speechSwitch->setToolTip(tip);
         m_speechSwitch->setAccessibleName(tr("Sprachverfolgung"));

@@ -187,7 +187,8 @@ TEST(MirovaneGlassAppWindows, WithoutATrayHostClosingTheMainWindowQuitsAndSaves)
     other.show();
     bool terminated = false;
     QObject::connect(&app, &MirovaneGlassApp::willTerminate, [&] { terminated = true; });
-    const QString library = mirovane::test::isolatedRoot() + QStringLiteral("/home/.local/share/Mirovane/library.json");
+    const QString library
+        = mirovane::test::isolatedRoot() + QStringLiteral("/home/.local/share/Mirovane/library.json");
     QFile::remove(library);
     QTimer::singleShot(0, main, [main] { main->close(); });
     QTimer::singleShot(5000, [] { QApplication::exit(99); });

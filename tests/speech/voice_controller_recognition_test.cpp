@@ -301,7 +301,8 @@ const QString kNoGerman = QStringLiteral(
     "Lokale Spracherkennung für diese Sprache ist auf diesem Gerät nicht verfügbar. Bitte eine "
     "andere Sprache wählen oder ein PocketSphinx-Sprachmodell für diese Sprache installieren.");
 
-class RecognitionFailureTest : public VoiceRecognitionTest, public ::testing::WithParamInterface<RecognitionFailure> { };
+class RecognitionFailureTest : public VoiceRecognitionTest,
+                               public ::testing::WithParamInterface<RecognitionFailure> { };
 
 } // namespace
 
