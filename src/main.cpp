@@ -2,12 +2,14 @@
 #include "app/widgets/mirovane_glass_app.h"
 #include "app/widgets/qt_translations.h"
 #include "engines/asr_smoke_test.h"
+#include "platform/instance/local_socket_instance.h"
 #include "platform/process/termination_signals.h"
 #include "platform/speech_toolkit/linux_speech_engines.h"
 #include "shell/glass/glass_gallery.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -35,7 +37,20 @@ int main(int argc, char** argv)
     if (const auto code = mirovane::GlassGallery::runIfRequested(QApplication::arguments()))
         return *code;
 
+    // One Mirovane per user: a second one would write over the first one's library.
+    mirovane::platform::LocalSocketInstance instance;
+    switch (instance.claim()) {
+    case mirovane::platform::SingleInstance::Claim::handedOver:
+        return 0;
+    case mirovane::platform::SingleInstance::Claim::unanswered:
+        std::fprintf(stderr, "Mirovane läuft bereits, antwortet aber nicht.\n");
+        return 1;
+    case mirovane::platform::SingleInstance::Claim::first:
+        break;
+    }
+
     mirovane::MirovaneGlassApp mirovane;
+    instance.setOnHandOver([&mirovane] { mirovane.openMainWindow(); });
     mirovane::platform::TerminationSignals signals([&mirovane] { mirovane.requestQuit(); });
     mirovane.openMainWindow();
     return QApplication::exec();

@@ -264,6 +264,20 @@ void AppModel::setPlaying(bool playing)
         return;
     m_playing = playing;
     Q_EMIT playingChanged();
+    handOverFollowWait();
+}
+
+void AppModel::handOverFollowWait()
+{
+    if (!m_voice)
+        return;
+    const QString startWord = m_library.settings.voiceCommands.startWord.trimmed();
+    QString wait;
+    if (!m_speechArmed && !startWord.isEmpty())
+        wait = QStringLiteral("folgt nach dem Startwort „%1“").arg(startWord);
+    else if (!m_speechArmed || !m_playing)
+        wait = QStringLiteral("folgt nach Start der Wiedergabe");
+    m_voice->setFollowWait(wait);
 }
 
 void AppModel::setCountdownRemaining(int seconds)
@@ -352,9 +366,19 @@ void AppModel::setVoice(std::unique_ptr<VoiceControl> voice)
         if (model)
             model->m_commandMatcher = VoiceCommandMatcher();
     });
-    m_voice->setOnFailure([model] {
-        if (model)
-            model->setPlaying(false);
+    handOverFollowWait();
+    m_voice->setOnFailure([model](const QString& message) {
+        if (!model)
+            return;
+        model->setPlaying(false);
+        // Following that cannot run must not look switched on; the reason is told once.
+        if (model->m_library.settings.speechTracking) {
+            model->m_followingRefused = true;
+            model->updateSettings([](PrompterSettings& s) { s.speechTracking = false; });
+            model->scheduleSave();
+            if (!message.isEmpty())
+                model->setError(message);
+        }
     });
 }
 
@@ -697,7 +721,10 @@ void AppModel::configureSpeechListening()
     const PrompterSettings& s = m_library.settings;
     // Without a start word following acts at once; with one it waits until the word is heard.
     m_speechArmed = s.voiceCommands.startWord.trimmed().isEmpty();
+    if (s.speechTracking)
+        m_followingRefused = false;
     setPlaying(s.speechTracking && m_speechArmed);
+    handOverFollowWait();
     if (m_voice)
         m_voice->setTracking(s.speechTracking);
     dropPaceAnchor();
@@ -730,6 +757,7 @@ void AppModel::receiveSpeech(const QString& transcript)
     if (m_commandMatcher.matches(commands.startWord, transcript)) {
         m_speechArmed = true;
         setPlaying(true);
+        handOverFollowWait();
         return;
     }
     if (!m_speechArmed || !m_playing)

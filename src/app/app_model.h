@@ -142,6 +142,8 @@ public:
     // by hand (seek, line step, wheel, click-to-follow).
     void alignSpeech(qsizetype character);
     bool speechArmed() const { return m_speechArmed; }
+    // Following was switched on but could not run, and has not been switched on since.
+    bool followingRefused() const { return m_followingRefused; }
     // The reading text the current follower was built from.
     const QString& followerText() const { return m_followerText; }
     const VoiceCommandMatcher& commandMatcher() const { return m_commandMatcher; }
@@ -253,6 +255,8 @@ private:
     void setCountdownRemaining(int seconds);
     void countdownStep();
     void restartSpeechAt(qsizetype character);
+    // Tells the voice controller what following waits for while the text cannot move.
+    void handOverFollowWait();
     void dropPaceAnchor();
     void rebuildFollower();
     void handOverVocabulary();
@@ -285,6 +289,7 @@ private:
     bool m_scriptVocabularyEnabled = false;
     VoiceCommandMatcher m_commandMatcher;
     bool m_speechArmed = false;
+    bool m_followingRefused = false;
     QString m_followerText;
     QTimer m_countdown;
     QUuid m_resetID = QUuid::createUuid();

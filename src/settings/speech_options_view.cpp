@@ -412,8 +412,10 @@ void SpeechOptionsView::showVoice()
         m_statusIcon->setPixmap(platform::symbolIcon(
             tracking ? QStringLiteral("waveform") : QStringLiteral("waveform.slash"), 14, tint, devicePixelRatioF()));
     }
-    m_status->setText(following ? (m_voice ? m_voice->status() : QString())
-                                : tr("Sprachverfolgung aus · Chip in der Studio-Leiste schaltet sie ein"));
+    const QString failure = m_voice ? m_voice->failure() : QString();
+    m_status->setText(following  ? (m_voice ? m_voice->status() : QString())
+            : !failure.isEmpty() ? failure
+                                 : tr("Sprachverfolgung aus · Chip in der Studio-Leiste schaltet sie ein"));
     m_trackingHint->setVisible(following);
     const QString transcript = m_voice ? m_voice->transcript() : QString();
     m_transcript->setVisible(following && !transcript.isEmpty());

@@ -608,6 +608,12 @@ void MainWindow::watchChanges()
         voiceChanged |= now.speechSensitivity != before.speechSensitivity;
         if (voiceChanged)
             configureVoice();
+        // Following that the last language or recognizer could not run starts with a new choice.
+        const bool newChoice = now.speechLocale != before.speechLocale || now.speechBackend != before.speechBackend;
+        if (newChoice && !now.speechTracking && m_model.followingRefused()) {
+            m_model.updateSettings([](PrompterSettings& s) { s.speechTracking = true; });
+            m_model.scheduleSave();
+        }
     });
 
     // The voice-paced monitor: playback with pacing and without following wants the microphone.

@@ -32,6 +32,14 @@ namespace {
 
 const QString kRecordingMode = QStringLiteral("recordingMode");
 
+// A long status as rich text, so that its tooltip wraps instead of running off the screen edge.
+QString wrappedTip(const QString& text)
+{
+    if (text.size() <= 100)
+        return text;
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
 QColor red()
 {
     return QColor(0xff, 0x3b, 0x30);
@@ -818,7 +826,7 @@ void StudioBarView::refreshDevices()
     const bool cameraOn = m_camera && m_camera->enabled();
     const bool cameraBusy = m_camera && m_camera->recordingBusy();
     const bool monitoring = m_voice && m_voice->monitoring();
-    const QString status = m_voice ? m_voice->status() : QString();
+    const QString status = wrappedTip(m_voice ? m_voice->status() : QString());
     const QString cameraSymbol = cameraOn ? QStringLiteral("video.fill") : QStringLiteral("video.slash");
     const QString cameraLabel = cameraOn ? tr("Kamera ausschalten") : tr("Kamera einschalten");
     const QString micSymbol = monitoring ? QStringLiteral("mic.fill") : QStringLiteral("mic.slash.fill");
@@ -883,8 +891,12 @@ void StudioBarView::refreshSpeech()
     if (m_speechChip) {
         m_speechChip->setActive(on);
         m_speechSwitch->setSymbol(symbol);
-        const QString tip = on ? tr("Sprachverfolgung ausschalten · ") + (m_voice ? m_voice->status() : QString())
-                               : tr("Sprachverfolgung einschalten");
+        // Following that could not start is off; the tip keeps the reason until the next try.
+        const QString status = m_voice ? m_voice->status() : QString();
+        const QString failure = m_voice ? m_voice->failure() : QString();
+        const QString tip = wrappedTip(on ? tr("Sprachverfolgung ausschalten · ") + status
+                : failure.isEmpty()       ? tr("Sprachverfolgung einschalten")
+                                          : tr("Sprachverfolgung einschalten · ") + failure);
         if (m_speechSwitch->toolTip() != tip)
             m_speechSwitch->setToolTip(tip);
         m_speechSwitch->setAccessibleName(tr("Sprachverfolgung"));

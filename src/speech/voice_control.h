@@ -38,13 +38,17 @@ public:
     // The reading text from the presenter's place on, each time that place moves; an on-device
     // recognizer may expect its first words most.
     virtual void setUpcomingText(const QString& text) = 0;
+    // What the text waits for before it follows the voice (the start of playback, the start
+    // word), as the end of a listening status; empty: it follows at the next match.
+    virtual void setFollowWait(const QString& wait) = 0;
 
     // Each transcript that passes the recognizer's rules, partial or final.
     virtual void setOnTranscript(std::function<void(const QString&)> callback) = 0;
     // A recognizer finished a segment.
     virtual void setOnSegmentEnd(std::function<void()> callback) = 0;
-    // Capture or recognition failed and everything was stopped.
-    virtual void setOnFailure(std::function<void()> callback) = 0;
+    // Capture or recognition failed, with the reason. Recognition is off afterwards; the
+    // microphone stays on only when it was wanted for itself before following asked for it.
+    virtual void setOnFailure(std::function<void(const QString& message)> callback) = 0;
 };
 
 } // namespace mirovane

@@ -181,6 +181,7 @@ void VoiceController::configure(const QString& deviceID, double sensitivity, con
 void VoiceController::activate()
 {
     const qint64 token = bumpGeneration();
+    m_failure.clear();
     publishPreparing(true);
     publishTracking(false);
     publishStatus(QStringLiteral("Mikrofon wird vorbereitet …"));
@@ -275,6 +276,7 @@ void VoiceController::stop()
     bumpGeneration();
     m_wantedTracking = false;
     m_wantedMonitor = false;
+    m_monitorForItself = false;
     postToAudio([this] {
         cancelRecognition();
         m_services.capture->stop();
@@ -351,9 +353,30 @@ void VoiceController::fail(const QString& message)
     m_wantedTracking = false;
     m_wantedMonitor = false;
     stop();
+    m_failure = message;
     publishStatus(message);
     if (m_onFailure)
-        m_onFailure();
+        m_onFailure(message);
+}
+
+void VoiceController::failRecognition(const QString& message)
+{
+    if (!m_monitorForItself || !m_wantedMonitor) {
+        fail(message);
+        return;
+    }
+    // The presenter had the microphone on before following: only following ends, and the meter
+    // goes on, with the reason as status until the next start.
+    bumpGeneration();
+    m_wantedTracking = false;
+    postToAudio([this] { cancelRecognition(); });
+    publishPreparing(false);
+    publishTracking(false);
+    publishMonitoring(true);
+    m_failure = message;
+    publishStatus(message);
+    if (m_onFailure)
+        m_onFailure(message);
 }
 
 QString VoiceController::backendTitle(const QString& backend) const
@@ -364,11 +387,15 @@ QString VoiceController::backendTitle(const QString& backend) const
 
 // Capture (audio queue)
 
-void VoiceController::failFromAudio(qint64 token, const QString& message)
+void VoiceController::failFromAudio(qint64 token, const QString& message, Failure kind)
 {
-    postToMain([this, token, message] {
-        if (isCurrent(token))
+    postToMain([this, token, message, kind] {
+        if (!isCurrent(token))
+            return;
+        if (kind == Failure::capture)
             fail(message);
+        else
+            failRecognition(message);
     });
 }
 
@@ -390,16 +417,19 @@ void VoiceController::captureStep(
         else if (result == platform::AudioCapture::StartResult::cannotStart)
             error = speechError(2);
     }
-    if (!error) {
-        if (!isCurrent(token))
-            return;
-        if (tracking)
-            error = beginRecognition(language, token);
-    }
     if (error) {
         capture.stop();
-        failFromAudio(token, error->message);
+        failFromAudio(token, error->message, Failure::capture);
         return;
+    }
+    if (!isCurrent(token))
+        return;
+    if (tracking) {
+        // The main thread decides whether the microphone goes on without following.
+        if (const std::optional<Error> refused = beginRecognition(language, token)) {
+            failFromAudio(token, refused->message);
+            return;
+        }
     }
     const bool waiting = tracking && (!isPlatformBackend(m_queue.settings.backend) || m_queue.preparation);
     postToMain(
@@ -483,8 +513,14 @@ void VoiceController::publishMeter(const MeterReading& reading)
         m_clipSince = reading.now;
     publishClipping(reading.now - m_clipSince < 2.0);
     if (m_tracking) {
-        publishStatus(reading.audible ? QStringLiteral("Audiosignal · folgt bei Texttreffer")
-                                      : QStringLiteral("Hört zu · wartet auf Sprache"));
+        // While the transport stands still a match moves nothing: the status says what will.
+        if (!m_followWait.isEmpty()) {
+            publishStatus((reading.audible ? QStringLiteral("Audiosignal · ") : QStringLiteral("Hört zu · "))
+                + m_followWait);
+        } else {
+            publishStatus(reading.audible ? QStringLiteral("Audiosignal · folgt bei Texttreffer")
+                                          : QStringLiteral("Hört zu · wartet auf Sprache"));
+        }
     }
 }
 
@@ -661,7 +697,7 @@ void VoiceController::engineResult(qint64 token, const QString& text, bool final
 void VoiceController::engineFailure(qint64 token, const QString& message)
 {
     if (isCurrent(token))
-        fail(message);
+        failRecognition(message);
 }
 
 // Published values, each written and announced only when it changes

@@ -79,20 +79,27 @@ public:
     bool speaking() const { return m_speaking; }
     QString status() const { return m_status; }
     QString transcript() const { return m_transcript; }
+    // The reason the last start of following or of the microphone failed; empty once it is
+    // activated again.
+    QString failure() const { return m_failure; }
 
     // Invoked on the main thread: every transcript that passes the recognizer's rules, the end
-    // of a recognition segment, and a failure after which microphone and recognizer are off.
+    // of a recognition segment, and a failure after which the recognizer is off.
     void setOnTranscript(std::function<void(const QString&)> callback) override
     {
         m_onTranscript = std::move(callback);
     }
     void setOnSegmentEnd(std::function<void()> callback) override { m_onSegmentEnd = std::move(callback); }
-    void setOnFailure(std::function<void()> callback) override { m_onFailure = std::move(callback); }
+    void setOnFailure(std::function<void(const QString&)> callback) override { m_onFailure = std::move(callback); }
 
     // The user's intent. On: set wantedMonitor and call activate() (only when it was off). Off:
     // clear wantedMonitor and wantedTracking and call stop() (only when it was on).
     bool wantedMonitor() const override { return m_wantedMonitor; }
-    void setWantedMonitor(bool wanted) override { m_wantedMonitor = wanted; }
+    void setWantedMonitor(bool wanted) override
+    {
+        m_wantedMonitor = wanted;
+        m_monitorForItself = wanted && !m_wantedTracking;
+    }
     bool wantedTracking() const { return m_wantedTracking; }
     void setWantedTracking(bool wanted) { m_wantedTracking = wanted; }
 
@@ -121,6 +128,8 @@ public:
     void setScriptContext(const QString& readingText) override;
     // The reading text from the presenter's place on, for the platform recognizer.
     void setUpcomingText(const QString& text) override;
+    // Read at the next meter publication.
+    void setFollowWait(const QString& wait) override { m_followWait = wait; }
 
 Q_SIGNALS:
     void devicesChanged();
@@ -191,12 +200,15 @@ private:
     void startCapture(qint64 token);
     void captureStarted(qint64 token, bool tracking, bool waiting, const QString& deviceName);
     void fail(const QString& message);
+    // The failure path of recognition: keeps the microphone when it was wanted for itself.
+    void failRecognition(const QString& message);
     void publishMeter(const MeterReading& reading);
     QString backendTitle(const QString& backend) const;
 
     // Audio queue.
     // Fails on the main thread, unless the generation has moved on by then.
-    void failFromAudio(qint64 token, const QString& message);
+    enum class Failure { capture, recognition };
+    void failFromAudio(qint64 token, const QString& message, Failure kind = Failure::recognition);
     void captureStep(qint64 token, const platform::AudioInputDevice& device, bool tracking, const QString& language);
     void processSamples(const float* samples, qsizetype count);
     std::optional<Error> beginRecognition(const QString& locale, qint64 token);
@@ -229,7 +241,7 @@ private:
     Services m_services;
     std::function<void(const QString&)> m_onTranscript;
     std::function<void()> m_onSegmentEnd;
-    std::function<void()> m_onFailure;
+    std::function<void(const QString&)> m_onFailure;
 
     QList<platform::AudioInputDevice> m_devices;
     bool m_monitoring = false;
@@ -251,6 +263,9 @@ private:
     QString m_requestedDevice;
     bool m_wantedMonitor = false;
     bool m_wantedTracking = false;
+    bool m_monitorForItself = false; // the microphone was wanted before following asked for it
+    QString m_failure;
+    QString m_followWait;
     QString m_language = QStringLiteral("de-DE");
     int m_chunkMs = 0;
 

@@ -474,8 +474,29 @@ TEST_F(AppModelSpeech, ARecognitionFailureStopsPlaybackStartedByVoice)
     listen(QStringLiteral("los"));
     say(QStringLiteral("los"));
     ASSERT_TRUE(model.playing());
-    voice->onFailure();
+    voice->onFailure(QStringLiteral("Sprachverfolgung angehalten: Die Spracherkennung ist ausgefallen."));
     EXPECT_FALSE(model.playing());
+}
+
+// The listening status tells what the presenter must do while the text cannot move.
+TEST_F(AppModelSpeech, TheVoiceIsToldWhatFollowingWaitsFor)
+{
+    listen();
+    ASSERT_TRUE(model.playing());
+    EXPECT_EQ(voice->followWaits.last(), QString());
+    model.setPlaying(false);
+    EXPECT_EQ(voice->followWaits.last(), QStringLiteral("folgt nach Start der Wiedergabe"));
+    model.setPlaying(true);
+    EXPECT_EQ(voice->followWaits.last(), QString());
+
+    listen(QStringLiteral(" los "));
+    ASSERT_FALSE(model.playing());
+    EXPECT_EQ(voice->followWaits.last(), QStringLiteral("folgt nach dem Startwort „los“"));
+    say(QStringLiteral("los"));
+    ASSERT_TRUE(model.playing());
+    EXPECT_EQ(voice->followWaits.last(), QString());
+    model.setPlaying(false);
+    EXPECT_EQ(voice->followWaits.last(), QStringLiteral("folgt nach Start der Wiedergabe"));
 }
 
 TEST_F(AppModelSpeech, TheMeasuredPaceSetsTheRemainingTime)

@@ -375,6 +375,35 @@ TEST(AppModelVoice, ARecognitionFailureStopsTheTransport)
     model.setVoice(std::move(voice));
     ASSERT_TRUE(seen->onFailure);
     model.setPlaying(true);
-    seen->onFailure();
+    seen->onFailure(QStringLiteral("Mikrofon kann nicht geöffnet werden."));
     EXPECT_FALSE(model.playing());
+    // Following was off: a failure of the microphone alone raises no alert.
+    EXPECT_FALSE(model.error());
+}
+
+// Following that cannot start does not stay switched on, and the presenter is told why, once.
+TEST(AppModelVoice, FollowingThatCannotStartIsSwitchedOffAndTellsWhy)
+{
+    const QString folder = test::makeTempDir();
+    const QString reason = QStringLiteral("Für diese Sprache ist keine Erkennung installiert.");
+    {
+        AppModel model(folder, fastTiming());
+        auto voice = std::make_unique<test::FakeVoiceControl>();
+        test::FakeVoiceControl* seen = voice.get();
+        model.setVoice(std::move(voice));
+        model.updateSettings([](PrompterSettings& s) { s.speechTracking = true; });
+        model.configureSpeechListening();
+        ASSERT_TRUE(model.playing());
+        seen->onFailure(reason);
+        EXPECT_FALSE(model.playing());
+        EXPECT_FALSE(model.settings().speechTracking);
+        EXPECT_EQ(model.error(), reason);
+        model.setError(std::nullopt);
+        // A later failure of the microphone alone, with following off, is not told again.
+        seen->onFailure(QStringLiteral("Mikrofon konnte nicht gestartet werden."));
+        EXPECT_FALSE(model.error());
+        model.save();
+    }
+    AppModel reopened(folder, fastTiming());
+    EXPECT_FALSE(reopened.settings().speechTracking);
 }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -43,7 +44,9 @@ protected:
     QString data() const { return m_root + QStringLiteral("/data"); }
     QString library() const { return data() + QStringLiteral("/Mirovane/library.json"); }
 
-    void start(const QStringList& arguments = {})
+    void start(const QStringList& arguments = {}) { launch(m_process, arguments); }
+
+    void launch(QProcess& process, const QStringList& arguments = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), m_root + QStringLiteral("/home"));
@@ -53,10 +56,26 @@ protected:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root + QStringLiteral("/runtime"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(MIROVANE_BINARY), arguments);
-        ASSERT_TRUE(m_process.waitForStarted(5000));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(MIROVANE_BINARY), arguments);
+        ASSERT_TRUE(process.waitForStarted(5000));
+    }
+
+    // Where the running instance listens for later starts.
+    QString instanceSocket() const
+    {
+        return m_root + QStringLiteral("/runtime/mirovane-%1.socket").arg(::getuid());
+    }
+
+    // A later start: it must hand over to the running one and end with success at once.
+    void startAgainAndExpectHandOver()
+    {
+        QProcess second;
+        launch(second);
+        ASSERT_TRUE(second.waitForFinished(10000));
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
     }
 
     // Runs the event loop of the test until the condition holds or the time is up.
@@ -267,6 +286,36 @@ TEST_F(AppProcess, KilledAtRandomMomentsLosesNoDroppedScript)
     EXPECT_EQ(check(true), 0);
     std::printf("%d rounds, %lld files dropped, %d times a file still waited in the inbox after a kill, none lost\n",
         rounds, qint64(dropped.size()), waitingAfterKills);
+}
+
+TEST_F(AppProcess, ASecondStartHandsOverToTheRunningOneAndLeavesItsLibraryAlone)
+{
+    start();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(instanceSocket()); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(library()); }, 10000));
+    const QDateTime written = QFileInfo(library()).lastModified();
+    startAgainAndExpectHandOver();
+    startAgainAndExpectHandOver();
+    QThread::msleep(500);
+    EXPECT_EQ(m_process.state(), QProcess::Running);
+    EXPECT_EQ(QFileInfo(library()).lastModified(), written);
+    terminate();
+    EXPECT_FALSE(QFileInfo::exists(instanceSocket()));
+}
+
+TEST_F(AppProcess, AStartAfterAKilledInstanceRunsAndTakesOverItsSocket)
+{
+    start();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(instanceSocket()); }, 10000));
+    ::kill(pid_t(m_process.processId()), SIGKILL);
+    ASSERT_TRUE(m_process.waitForFinished(5000));
+    ASSERT_TRUE(QFileInfo::exists(instanceSocket()));
+    start();
+    QThread::msleep(800);
+    ASSERT_EQ(m_process.state(), QProcess::Running);
+    startAgainAndExpectHandOver();
+    EXPECT_EQ(m_process.state(), QProcess::Running);
+    terminate();
 }
 
 TEST_F(AppProcess, SpeechSelfTestArgumentEndsTheProcessBeforeStartUp)

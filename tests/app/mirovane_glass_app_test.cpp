@@ -2,6 +2,7 @@
 #include "app/notification_center.h"
 #include "app/widgets/mirovane_glass_app.h"
 #include "onboarding/onboarding.h"
+#include "support/event_loop.h"
 #include "support/test_environment.h"
 
 #include <QAction>
@@ -15,6 +16,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QSystemTrayIcon>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -181,6 +184,21 @@ QAction* menuItem(QMainWindow* main, const QString& menuTitle, const QString& te
     return nullptr;
 }
 
+
+// Pretends the desktop has a tray host, or has none, for one test.
+class TrayHost {
+public:
+    explicit TrayHost(bool available)
+        : m_saved(MirovaneGlassApp::trayAvailability())
+    {
+        MirovaneGlassApp::trayAvailability() = [available] { return available; };
+    }
+    ~TrayHost() { MirovaneGlassApp::trayAvailability() = m_saved; }
+
+private:
+    std::function<bool()> m_saved;
+};
+
 } // namespace
 
 TEST(MirovaneGlassAppWindows, TheHandbookSaysWhereItIsWhenNoBrowserTakesIt)
@@ -206,6 +224,54 @@ TEST(MirovaneGlassAppWindows, TheHandbookSaysWhereItIsWhenNoBrowserTakesIt)
     EXPECT_EQ(app.model().error().value_or(QString()),
         QStringLiteral("Kein Programm für Webadressen gefunden. Das Handbuch steht unter "
                        "https://mirovane.app/handbuch/"));
+}
+
+
+TEST(MirovaneGlassAppWindows, WithoutATrayHostClosingTheMainWindowQuitsAndSaves)
+{
+    loadResources();
+    const TrayHost none(false);
+    MirovaneGlassApp app;
+    app.openMainWindow();
+    auto* main = topLevel(QStringLiteral("main"));
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(app.tray(), nullptr);
+    // Another window stays open, as the settings window may: the main window is not the last
+    // window that closes.
+    QWidget other;
+    other.show();
+    bool terminated = false;
+    QObject::connect(&app, &MirovaneGlassApp::willTerminate, [&] { terminated = true; });
+    const QString library
+        = mirovane::test::isolatedRoot() + QStringLiteral("/home/.local/share/Mirovane/library.json");
+    QFile::remove(library);
+    QTimer::singleShot(0, main, [main] { main->close(); });
+    QTimer::singleShot(5000, [] { QApplication::exit(99); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(terminated);
+    EXPECT_TRUE(QFileInfo::exists(library)) << library.toStdString();
+}
+
+TEST(MirovaneGlassAppWindows, WithATrayHostTheClosedWindowStaysReachableByALeftClick)
+{
+    loadResources();
+    const TrayHost shown(true);
+    MirovaneGlassApp app;
+    app.openMainWindow();
+    auto* main = topLevel(QStringLiteral("main"));
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(app.tray(), nullptr);
+    bool terminated = false;
+    QObject::connect(&app, &MirovaneGlassApp::willTerminate, [&] { terminated = true; });
+    main->close();
+    mirovane::test::spin(100);
+    EXPECT_FALSE(terminated);
+    EXPECT_FALSE(main->isVisible());
+    // The right click's menu leaves the window where it is; the left click brings it back.
+    Q_EMIT app.tray()->activated(QSystemTrayIcon::Context);
+    EXPECT_FALSE(main->isVisible());
+    Q_EMIT app.tray()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(main->isVisible());
 }
 
 #include "mirovane_glass_app_test.moc"

@@ -26,9 +26,10 @@ public:
     QList<QStringList> vocabularies;
     QStringList scriptContexts;
     QStringList upcomingTexts;
+    QStringList followWaits;
     std::function<void(const QString&)> onTranscript;
     std::function<void()> onSegmentEnd;
-    std::function<void()> onFailure;
+    std::function<void(const QString&)> onFailure;
 
     void configure(const QString& deviceID, double sensitivity, const QString& locale, const QString& backend,
         bool cloudEnabled, int chunkMs) override
@@ -47,9 +48,10 @@ public:
     void setVocabulary(const QStringList& terms) override { vocabularies.append(terms); }
     void setScriptContext(const QString& readingText) override { scriptContexts.append(readingText); }
     void setUpcomingText(const QString& text) override { upcomingTexts.append(text); }
+    void setFollowWait(const QString& wait) override { followWaits.append(wait); }
     void setOnTranscript(std::function<void(const QString&)> callback) override { onTranscript = std::move(callback); }
     void setOnSegmentEnd(std::function<void()> callback) override { onSegmentEnd = std::move(callback); }
-    void setOnFailure(std::function<void()> callback) override { onFailure = std::move(callback); }
+    void setOnFailure(std::function<void(const QString&)> callback) override { onFailure = std::move(callback); }
 };
 
 } // namespace mirovane::test

@@ -176,6 +176,49 @@ TEST_F(MainWindowTest, OneAlertShowsTheErrorAndDismissingClearsIt)
     EXPECT_FALSE(model.error());
 }
 
+// The fixture's recognizer knows English only: German following cannot start.
+TEST_F(MainWindowTest, FollowingThatCannotStartLooksOffTellsWhyOnceAndANewLanguageStartsIt)
+{
+    show();
+    model.updateSettings([](PrompterSettings& s) { s.speechLocale = QStringLiteral("de-DE"); });
+    for (const bool microphoneOn : { false, true }) {
+        SCOPED_TRACE(microphoneOn ? "microphone on before" : "microphone off before");
+        if (microphoneOn) {
+            voice->setWantedMonitor(true);
+            voice->activate();
+            ASSERT_TRUE(spinUntil([&] { return voice->monitoring(); }));
+        }
+        model.perform(ControlAction::toggleSpeech);
+        ASSERT_TRUE(spinUntil([&] { return model.error().has_value(); }));
+        const QString reason = *model.error();
+        EXPECT_TRUE(reason.contains(QStringLiteral("Sprache"))) << reason.toStdString();
+        EXPECT_EQ(voice->status(), reason);
+        EXPECT_FALSE(model.settings().speechTracking);
+        EXPECT_FALSE(model.playing());
+        EXPECT_FALSE(voice->tracking());
+        EXPECT_EQ(voice->monitoring(), microphoneOn);
+        ASSERT_TRUE(window().alert());
+        EXPECT_EQ(window().alert()->windowTitle(), "Hinweis");
+        EXPECT_EQ(window().alert()->text(), reason);
+        window().alert()->button(QMessageBox::Ok)->click();
+        spin(50);
+        EXPECT_FALSE(model.error());
+
+        // Choosing a language the recognizer knows starts following with it at once.
+        model.updateSettings([](PrompterSettings& s) { s.speechLocale = QStringLiteral("en-US"); });
+        EXPECT_TRUE(model.settings().speechTracking);
+        ASSERT_TRUE(spinUntil([&] { return voice->tracking(); }));
+        EXPECT_FALSE(model.error());
+
+        model.perform(ControlAction::toggleSpeech);
+        voice->setWantedMonitor(false);
+        voice->stop();
+        model.updateSettings([](PrompterSettings& s) { s.speechLocale = QStringLiteral("de-DE"); });
+        spin(50);
+        EXPECT_FALSE(model.settings().speechTracking) << "switched off by the user: no retry";
+    }
+}
+
 TEST_F(MainWindowTest, ToggleRecordingTable)
 {
     show();

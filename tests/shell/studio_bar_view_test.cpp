@@ -1,6 +1,7 @@
 #include "app/notification_center.h"
 #include "settings/option_panels.h"
 #include "settings/speech_options_view.h"
+#include "shell/glass/glass_chip.h"
 #include "shell/glass/glass_environment.h"
 #include "shell/glass/glass_icon_button.h"
 #include "shell/glass/glass_segmented.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 
 namespace mirovane::test {
@@ -444,6 +446,31 @@ TEST_F(StudioBar, TicksAndMetersCauseNoLayoutPass)
         QApplication::processEvents();
     }
     EXPECT_EQ(counter.layouts, 0);
+}
+
+// The fixture's recognizer knows English only: German following cannot start.
+TEST_F(StudioBar, FollowingThatCannotStartIsNotShownAsOnAndKeepsItsReasonAtHand)
+{
+    auto bar = makeBar();
+    auto* chip = qobject_cast<GlassChip*>(bar->control("speechChip"));
+    ASSERT_NE(chip, nullptr);
+    voice->configure({}, 0.5, QStringLiteral("de-DE"), QStringLiteral("apple"), false, 0);
+    model.updateSettings([](PrompterSettings& s) { s.speechTracking = true; });
+    model.configureSpeechListening();
+    ASSERT_TRUE(spinUntil([&] { return !voice->failure().isEmpty(); }));
+    QApplication::processEvents();
+    EXPECT_FALSE(chip->isActive());
+    const QString tip = bar->control("speechSwitch")->toolTip();
+    EXPECT_TRUE(tip.contains(QStringLiteral("Sprachverfolgung einschalten · "))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(voice->failure().toHtmlEscaped())) << tip.toStdString();
+    EXPECT_TRUE(Qt::mightBeRichText(tip)) << "a long reason wraps";
+
+    // The speech options in the chip's popover show the reason, not the plain "off".
+    SpeechOptionsView options(model, voice);
+    bool shown = false;
+    for (const QLabel* label : options.findChildren<QLabel*>())
+        shown |= label->text() == voice->failure();
+    EXPECT_TRUE(shown);
 }
 
 } // namespace

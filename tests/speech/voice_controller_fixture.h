@@ -43,7 +43,10 @@ public:
         voice = std::make_unique<VoiceController>(services);
         voice->setOnTranscript([this](const QString& text) { transcripts.append(text); });
         voice->setOnSegmentEnd([this] { ++segmentEnds; });
-        voice->setOnFailure([this] { ++failures; });
+        voice->setOnFailure([this](const QString& message) {
+            ++failures;
+            failureMessages.append(message);
+        });
     }
 
     void TearDown() override { voice.reset(); }
@@ -80,6 +83,7 @@ public:
     QStringList transcripts;
     int segmentEnds = 0;
     int failures = 0;
+    QStringList failureMessages;
 };
 
 } // namespace mirovane::test

@@ -53,7 +53,7 @@ TEST(VoiceControllerLive, FollowsASpokenScriptThroughTheRealMicrophonePath)
             positions.append(range->location);
     });
     voice.setOnSegmentEnd([&] { finals.append(voice.transcript()); });
-    voice.setOnFailure([&] { ++failures; });
+    voice.setOnFailure([&](const QString&) { ++failures; });
     bool heardSpeech = false;
     QObject::connect(&voice, &VoiceController::speakingChanged, [&] { heardSpeech = heardSpeech || voice.speaking(); });
 
@@ -99,7 +99,7 @@ TEST(VoiceControllerLive, WithoutAnyMicrophoneFollowingSaysSoAndStaysOff)
     services.permissions = std::make_shared<platform::LinuxMediaPermissions>();
     VoiceController voice(services);
     int failures = 0;
-    voice.setOnFailure([&] { ++failures; });
+    voice.setOnFailure([&](const QString&) { ++failures; });
     voice.configure({}, 0.5, QStringLiteral("en-US"), QStringLiteral("apple"), false, 0);
     for (int attempt = 1; attempt <= 2; ++attempt) {
         voice.setTracking(true);

@@ -137,6 +137,20 @@ TEST_F(VoiceMeterTest, ReadyStatusGivesWayToTheMeterWhileTracking)
     EXPECT_EQ(voice->status(), QStringLiteral("Hört zu · wartet auf Sprache"));
 }
 
+// While the transport stands still the status says what the text waits for, not that it follows.
+TEST_F(VoiceMeterTest, WhileTheTextCannotMoveTheStatusSaysWhatItWaitsFor)
+{
+    switchOn(true);
+    voice->setFollowWait(QStringLiteral("folgt nach Start der Wiedergabe"));
+    deliver(tone(-20));
+    EXPECT_EQ(voice->status(), QStringLiteral("Audiosignal · folgt nach Start der Wiedergabe"));
+    next(tone(-58));
+    EXPECT_EQ(voice->status(), QStringLiteral("Hört zu · folgt nach Start der Wiedergabe"));
+    voice->setFollowWait({});
+    next(tone(-20));
+    EXPECT_EQ(voice->status(), QStringLiteral("Audiosignal · folgt bei Texttreffer"));
+}
+
 TEST_F(VoiceMeterTest, NothingIsPublishedWhileTheMicrophoneIsOff)
 {
     switchOn(false);

@@ -281,3 +281,126 @@ TEST_F(VoiceRecognitionTest, WaveringHypothesesDoNotCarryTheGuardedFollowerPastT
     EXPECT_LE(*std::max_element(cursors.cbegin(), cursors.cend()), leisure + 1);
     EXPECT_EQ(cursors.last(), leisure + 1);
 }
+
+namespace {
+
+// Recognition that cannot start or stops, while the presenter had the microphone on already.
+struct RecognitionFailure {
+    const char* name;
+    std::function<void(VoiceRecognitionTest&)> arrange; // before following is switched on
+    std::function<void(VoiceRecognitionTest&)> trigger; // after
+    QString message;
+};
+
+void PrintTo(const RecognitionFailure& failure, std::ostream* out)
+{
+    *out << failure.name;
+}
+
+const QString kNoGerman = QStringLiteral(
+    "Lokale Spracherkennung für diese Sprache ist auf diesem Gerät nicht verfügbar. Bitte eine "
+    "andere Sprache wählen oder ein PocketSphinx-Sprachmodell für diese Sprache installieren.");
+
+class RecognitionFailureTest : public VoiceRecognitionTest,
+                               public ::testing::WithParamInterface<RecognitionFailure> { };
+
+} // namespace
+
+TEST_P(RecognitionFailureTest, KeepsTheMicrophoneTheUserSwitchedOn)
+{
+    const RecognitionFailure& failure = GetParam();
+    configure();
+    GetParam().arrange(*this);
+    switchOn(false);
+    ASSERT_TRUE(voice->monitoring());
+    voice->setTracking(true);
+    settle();
+    failure.trigger(*this);
+    settle();
+    EXPECT_EQ(failureMessages, QStringList { failure.message });
+    EXPECT_EQ(voice->status(), failure.message);
+    EXPECT_EQ(voice->failure(), failure.message);
+    EXPECT_FALSE(voice->tracking());
+    EXPECT_FALSE(voice->preparing());
+    EXPECT_FALSE(voice->wantedTracking());
+    EXPECT_TRUE(voice->wantedMonitor());
+    EXPECT_TRUE(voice->monitoring());
+    EXPECT_TRUE(capture->isRunning());
+    // The meter goes on; the reason stays in view instead of a listening status.
+    deliver(tone(-20));
+    EXPECT_EQ(voice->decibels(), -20);
+    EXPECT_EQ(voice->status(), failure.message);
+
+    // Switching following on again tries afresh.
+    voice->setTracking(true);
+    EXPECT_TRUE(voice->failure().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, RecognitionFailureTest,
+    ::testing::Values(
+        RecognitionFailure { "NoRecognizerForTheLanguage",
+            [](VoiceRecognitionTest& t) { t.configure(QStringLiteral("apple"), QStringLiteral("de-DE")); },
+            [](VoiceRecognitionTest&) {}, kNoGerman },
+        RecognitionFailure { "CloudWithoutOptIn",
+            [](VoiceRecognitionTest& t) { t.configure(QStringLiteral("deepgram")); }, [](VoiceRecognitionTest&) {},
+            QStringLiteral("Bitte die Audioübertragung zu Deepgram ausdrücklich einschalten.") },
+        RecognitionFailure { "EngineCannotBePrepared",
+            [](VoiceRecognitionTest& t) { t.configure(QStringLiteral("whisperBatch")); },
+            [](VoiceRecognitionTest& t) {
+                t.engines.completePreparation(0, QStringLiteral("Modell konnte nicht geladen werden."));
+            },
+            QStringLiteral("Modell konnte nicht geladen werden.") },
+        RecognitionFailure { "EngineFailsWhileListening",
+            [](VoiceRecognitionTest& t) { t.configure(QStringLiteral("whisperBatch")); },
+            [](VoiceRecognitionTest& t) {
+                t.engines.completePreparation(0);
+                t.settle();
+                t.engines.engine(0)->failure(QStringLiteral("Die Erkennung kommt mit dem Audio nicht nach."));
+            },
+            QStringLiteral("Die Erkennung kommt mit dem Audio nicht nach.") },
+        RecognitionFailure { "PlatformRecognizerError", [](VoiceRecognitionTest&) {},
+            [](VoiceRecognitionTest& t) { t.recognizer->answer(0, std::nullopt, QStringLiteral("Ausgefallen.")); },
+            QStringLiteral("Sprachverfolgung angehalten: Ausgefallen.") }),
+    [](const ::testing::TestParamInfo<RecognitionFailure>& info) { return std::string(info.param.name); });
+
+// Following switched on with the microphone off takes both back: the microphone is as before.
+TEST_F(VoiceRecognitionTest, FollowingThatCannotStartLeavesAMicrophoneThatWasOffOff)
+{
+    configure(QStringLiteral("apple"), QStringLiteral("de-DE"));
+    voice->setTracking(true);
+    settle();
+    EXPECT_EQ(failureMessages, QStringList { kNoGerman });
+    EXPECT_EQ(voice->status(), kNoGerman);
+    EXPECT_FALSE(voice->monitoring());
+    EXPECT_FALSE(voice->tracking());
+    EXPECT_FALSE(voice->wantedMonitor());
+    EXPECT_FALSE(capture->isRunning());
+}
+
+// A new language or recognizer while following runs restarts recognition with it at once.
+TEST_F(VoiceRecognitionTest, ANewLanguageOrRecognizerWhileFollowingRestartsWithIt)
+{
+    recognizer->setSupportedLocales({ QStringLiteral("en-US"), QStringLiteral("en-GB") });
+    configure();
+    voice->setTracking(true);
+    settle();
+    ASSERT_EQ(recognizer->taskCount(), 1);
+    ASSERT_TRUE(voice->tracking());
+
+    configure(QStringLiteral("apple"), QStringLiteral("en-GB"));
+    settle();
+    ASSERT_EQ(recognizer->taskCount(), 2);
+    EXPECT_TRUE(recognizer->task(0).cancelled);
+    EXPECT_EQ(recognizer->task(1).locale, QStringLiteral("en-GB"));
+    EXPECT_TRUE(voice->tracking());
+
+    configure(QStringLiteral("whisperBatch"), QStringLiteral("en-GB"));
+    settle();
+    EXPECT_TRUE(recognizer->task(1).cancelled);
+    ASSERT_EQ(engines.count(), 1);
+    EXPECT_EQ(engines.engine(0)->backend, QStringLiteral("whisperBatch"));
+    engines.completePreparation(0);
+    settle();
+    EXPECT_TRUE(voice->tracking());
+    EXPECT_EQ(capture->startCount(), 1);
+}

@@ -234,7 +234,7 @@ TEST_F(VoiceControllerTest, UnavailableEngineFailsWithItsMessage)
     services.permissions = permissions;
     VoiceController other(services);
     int otherFailures = 0;
-    other.setOnFailure([&] { ++otherFailures; });
+    other.setOnFailure([&](const QString&) { ++otherFailures; });
     other.configure({}, defaultSensitivity, QStringLiteral("en-US"), QStringLiteral("parakeetV3Stream"), false, 0);
     other.setWantedTracking(true);
     other.setWantedMonitor(true);

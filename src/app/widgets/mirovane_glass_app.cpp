@@ -48,6 +48,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -222,10 +223,30 @@ void MirovaneGlassApp::openMainWindow()
         m_main->onboardingHooks().setOpenOnboarding([this] { openOnboarding(); });
         connect(this, &MirovaneGlassApp::willTerminate, m_main.get(), &MainWindow::applicationWillTerminate);
         buildTray();
+        m_main->installEventFilter(this);
     }
+    // A later start hands over here too: a minimised or hidden window comes back in front.
+    if (m_main->isMinimized())
+        m_main->setWindowState(m_main->windowState() & ~Qt::WindowMinimized);
     m_main->show();
     m_main->raise();
     m_main->activateWindow();
+}
+
+std::function<bool()>& MirovaneGlassApp::trayAvailability()
+{
+    static std::function<bool()> available = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    return available;
+}
+
+bool MirovaneGlassApp::eventFilter(QObject* watched, QEvent* event)
+{
+    // Without a tray icon a closed window could not be brought back: closing it quits, and
+    // quitting saves the library.
+    // The window closes as usual, so that the closing of all windows during a quit is not held up.
+    if (m_main && watched == m_main.get() && event->type() == QEvent::Close && !m_tray)
+        QTimer::singleShot(0, this, &MirovaneGlassApp::requestQuit);
+    return QObject::eventFilter(watched, event);
 }
 
 void MirovaneGlassApp::openOnboarding()
@@ -306,7 +327,7 @@ void MirovaneGlassApp::buildMenus(QMenuBar* bar)
 
 void MirovaneGlassApp::buildTray()
 {
-    if (m_tray || !QSystemTrayIcon::isSystemTrayAvailable())
+    if (m_tray || !trayAvailability()())
         return;
     GlassMenu::Commands commands;
     commands.openMainWindow = [this] { openMainWindow(); };
@@ -317,6 +338,11 @@ void MirovaneGlassApp::buildTray()
     m_tray = new QSystemTrayIcon(trayIcon());
     m_tray->setToolTip(QStringLiteral("Mirovane"));
     m_tray->setContextMenu(m_trayMenu.get());
+    // The left click shows the window; the menu stays on the right click.
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            openMainWindow();
+    });
     m_tray->show();
     // With a tray icon the program stays reachable after its window closes.
     QApplication::setQuitOnLastWindowClosed(false);

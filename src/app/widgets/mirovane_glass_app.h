@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -63,9 +64,16 @@ public:
     // Asks to quit; running recordings finish their files first.
     void requestQuit();
 
+    // Whether the desktop shows tray icons; read when the main window is first made.
+    static std::function<bool()>& trayAvailability();
+    QSystemTrayIcon* tray() const { return m_tray; }
+
 Q_SIGNALS:
     // Sent once, right before the process leaves its event loop.
     void willTerminate();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus(QMenuBar* bar);
