@@ -69,6 +69,13 @@ public:
     struct Timing {
         std::chrono::milliseconds saveDelay { 300 };
         std::chrono::milliseconds countdownStep { 1000 };
+        // The longest a change waits for its save while further changes keep coming.
+        std::chrono::milliseconds longestSaveWait { 2000 };
+        // Monotonic; tests put a clock of their own here.
+        std::function<std::chrono::milliseconds()> clock = [] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now().time_since_epoch());
+        };
     };
 
     // storageFolder holds library.json; it is loaded at once and never touched when it cannot be read.
@@ -249,7 +256,8 @@ private:
     // Writes the field and signals, only when the value differs.
     template <typename T> void publish(T& field, const T& value, void (AppModel::*changed)());
     void load();
-    void lockStorage(const QString& reason);
+    // Saving stops for the rest of the run; `lead` tells the user why, the path and reason follow.
+    void lockStorage(const QString& reason, const QString& lead);
     void setCountdownRemaining(int seconds);
     void countdownStep();
     void restartSpeechAt(qsizetype character);
@@ -305,7 +313,9 @@ private:
     std::weak_ptr<CameraControl> m_camera;
     QPointer<QObject> m_scriptEditor;
     bool m_writable = true;
+    Timing m_timing;
     QTimer m_pendingSave;
+    std::chrono::milliseconds m_unsavedSince { 0 };
     LibraryFile m_file;
     mutable std::optional<QString> m_cachedDocumentSource;
     mutable ChapterDocument m_cachedDocument;

@@ -1,6 +1,7 @@
 #include "model/inbox_importer.h"
 
 #include "model/chapter_document.h"
+#include "model/whole_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
@@ -75,21 +75,15 @@ bool isCandidate(const QFileInfo& entry)
 }
 
 // Strict: a file in another encoding is left alone rather than imported with broken letters.
-// Reads at most one byte past the limit, so that a file that grew meanwhile is told apart.
 std::optional<QString> readUtf8(const QString& path, bool& tooLarge)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.read(InboxImporter::maximumFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    if (bytes.size() > InboxImporter::maximumFileSize) {
-        tooLarge = true;
+    const WholeFile::Read read = WholeFile::read(path, InboxImporter::maximumFileSize);
+    if (!read.bytes) {
+        tooLarge = read.failure.kind == WholeFile::Failure::tooLarge;
         return std::nullopt;
     }
     QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder(bytes);
+    QString text = decoder(*read.bytes);
     if (decoder.hasError())
         return std::nullopt;
     return text;
@@ -184,10 +178,10 @@ bool InboxImporter::moveToImported(const QString& source, const QString& fileNam
 
 void InboxImporter::loadStuck()
 {
-    QFile file(m_stuckRecord);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 1024 * 1024)
+    const WholeFile::Read record = WholeFile::read(m_stuckRecord, 1024 * 1024);
+    if (!record.bytes)
         return;
-    const QJsonObject entries = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject entries = QJsonDocument::fromJson(*record.bytes).object();
     for (auto it = entries.begin(); it != entries.end(); ++it) {
         const QJsonObject entry = it.value().toObject();
         const QJsonValue size = entry.value(QLatin1String("size"));
@@ -199,25 +193,19 @@ void InboxImporter::loadStuck()
     }
 }
 
-void InboxImporter::storeStuck() const
+bool InboxImporter::storeStuck() const
 {
     if (m_stuckRecord.isEmpty())
-        return;
-    if (m_stuck.isEmpty()) {
-        QFile::remove(m_stuckRecord);
-        return;
-    }
+        return true;
+    if (m_stuck.isEmpty())
+        return QFile::remove(m_stuckRecord) || !QFileInfo::exists(m_stuckRecord);
     QJsonObject entries;
     for (auto it = m_stuck.constBegin(); it != m_stuck.constEnd(); ++it) {
         entries.insert(it.key(),
             QJsonObject { { QStringLiteral("size"), double(it->size) },
                 { QStringLiteral("modified"), double(it->modified.toMSecsSinceEpoch()) } });
     }
-    QSaveFile file(m_stuckRecord);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QJsonDocument(entries).toJson(QJsonDocument::Compact));
-        file.commit();
-    }
+    return !WholeFile::replace(m_stuckRecord, QJsonDocument(entries).toJson(QJsonDocument::Compact));
 }
 
 void InboxImporter::start(const QString& libraryFile, Target target)
@@ -233,14 +221,10 @@ void InboxImporter::start(const QString& libraryFile, Target target)
 
     const QByteArray readme = readmeText().toUtf8();
     const QString readmePath = QDir(m_folder).filePath(kReadmeName);
-    QFile current(readmePath);
-    if (!current.open(QIODevice::ReadOnly) || current.readAll() != readme) {
-        current.close();
-        QSaveFile file(readmePath);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(readme);
-            file.commit();
-        }
+    const WholeFile::Read current = WholeFile::read(readmePath, readme.size());
+    if (!current.bytes || *current.bytes != readme) {
+        // Only a courtesy: on a full disk the old README stays, and the inbox works without one.
+        WholeFile::replace(readmePath, readme);
     }
 
     // A file in the folder's place could be watched, but never listed.
@@ -448,8 +432,9 @@ void InboxImporter::importPending()
             }
         }
     }
-    if (stuckChanged)
-        storeStuck();
+    if (stuckChanged && !storeStuck()) {
+        problems.append(tr("Die Liste der übernommenen, aber nicht verschobenen Dateien ließ sich nicht sichern"));
+    }
     if (!targetAvailable())
         return;
     QStringList parts;

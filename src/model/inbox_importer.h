@@ -120,7 +120,8 @@ private:
     QString m_stuckRecord;
     void loadStuck();
     bool moveToImported(const QString& source, const QString& fileName) const;
-    void storeStuck() const;
+    // False when the record could not be written whole.
+    bool storeStuck() const;
     bool m_watching = false;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
 };
