@@ -41,9 +41,6 @@ constexpr double kTopSpeed = 300.0;
 constexpr double kSpeedStep = 5.0;
 constexpr int kSkipSeconds = 15;
 constexpr int kVocabularyLimit = 300;
-// Larger RTF files are refused: reading one and showing its script takes about a second per MiB
-// on the main thread, and the formatting makes the library several times the file's size.
-constexpr qint64 kMaximumRichTextSize = qint64(16) * 1024 * 1024;
 
 QString quotedName(const QString& path)
 {
@@ -576,9 +573,9 @@ void AppModel::importFile(const QString& path)
     const QString prefix = QStringLiteral("Import fehlgeschlagen: ");
     const FileName name = splitFileName(path);
     // As for the inbox, a script file far larger than any script read aloud is refused: the
-    // library could no longer be saved once it held it. RTF carries more markup per word.
+    // library could no longer be saved once it held it. A FIFO or device is never read.
     const bool rich = name.extension.toLower() == QStringLiteral("rtf");
-    const qint64 limit = rich ? kMaximumRichTextSize : InboxImporter::maximumFileSize;
+    const qint64 limit = rich ? maximumRichTextFileSize : InboxImporter::maximumFileSize;
     const WholeFile::Read read = WholeFile::read(path, limit);
     if (!read.bytes) {
         setError(prefix + importFailure(path, read.failure, limit));

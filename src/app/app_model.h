@@ -207,6 +207,10 @@ public:
     void updateRichText(const AttributedText& rich);
     void addChapter(const QString& title);
     void importText();
+    // Larger RTF files are refused. Reading one, and showing its script in the editor and on the
+    // stage, takes 0.3 s (the editor's own form) to 0.6 s (a format change at every word) per MiB
+    // on the main thread.
+    static constexpr qint64 maximumRichTextFileSize = qint64(2) * 1024 * 1024;
     void exportText(bool rich);
 
     // Transport.
