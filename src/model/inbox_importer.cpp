@@ -151,9 +151,11 @@ QString InboxImporter::stampedName(const QString& stamp, const QString& fileName
     return prefix + base.left(head) + cut + base.mid(tail) + extension;
 }
 
-InboxImporter::InboxImporter(QObject* parent, std::chrono::milliseconds debounce, std::chrono::milliseconds quiet)
+InboxImporter::InboxImporter(QObject* parent, std::chrono::milliseconds debounce, std::chrono::milliseconds quiet,
+    std::chrono::milliseconds recentQuiet)
     : QObject(parent)
     , m_quiet(quiet)
+    , m_recentQuiet(std::max(quiet, recentQuiet))
 {
     m_clock.start();
     m_pending.setSingleShot(true);
@@ -252,23 +254,31 @@ bool InboxImporter::settled(const QFileInfo& entry)
     const QString path = entry.absoluteFilePath();
     const qint64 size = entry.size();
     const QDateTime modified = entry.lastModified();
-    // A file renamed in whole was last written a while ago: no need to watch it stand still. The
-    // allowance covers the millisecond rounding of both times.
+    const QDateTime now = QDateTime::currentDateTime();
+    // The allowance covers the millisecond rounding of the times.
     constexpr qint64 allowance = 5;
-    if (modified.isValid() && modified.msecsTo(QDateTime::currentDateTime()) >= m_quiet.count() - allowance) {
+    constexpr qint64 recentWindow = 60 * 1000;
+    const qint64 age = modified.isValid() ? modified.msecsTo(now) : recentWindow;
+    // A write sets both times; a rename (or a move across folders) after the last write only the
+    // status time: such a file was finished before it came in.
+    const QDateTime statusChanged = entry.metadataChangeTime();
+    const bool movedAfterWriting = modified.isValid() && statusChanged.isValid()
+        && modified.msecsTo(statusChanged) >= allowance;
+    if (age >= recentWindow || (movedAfterWriting && age >= m_quiet.count() - allowance)) {
         m_changing.remove(path);
         return true;
     }
-    // A recent (or future) date: take it once it has not changed for the quiet interval.
+    // Written recently (or dated in the future): taken once it has not changed for a while.
+    const qint64 needed = movedAfterWriting ? m_quiet.count() : m_recentQuiet.count();
     const auto seen = m_changing.constFind(path);
     if (seen != m_changing.constEnd() && seen->size == size && seen->modified == modified) {
-        if (m_clock.elapsed() - seen->seenAt >= m_quiet.count()) {
+        if (m_elapsed() - seen->seenAt >= needed) {
             m_changing.remove(path);
             return true;
         }
         return false;
     }
-    m_changing.insert(path, { size, modified, m_clock.elapsed() });
+    m_changing.insert(path, { size, modified, m_elapsed() });
     return false;
 }
 
@@ -424,7 +434,7 @@ void InboxImporter::importPending()
             // A file that went away meanwhile has nothing left to apply again.
             if (!moveToImported(source, file.entry.fileName()) && QFileInfo::exists(source)) {
                 // Its script is kept; taking the file again would undo later edits of it.
-                m_stuck.insert(source, { file.size, file.modified, m_clock.elapsed() });
+                m_stuck.insert(source, { file.size, file.modified, m_elapsed() });
                 stuckChanged = true;
                 problems.append(tr("%1 ließ sich nicht nach „Importiert“ verschieben und wird erst nach einer "
                                    "Änderung wieder übernommen")
