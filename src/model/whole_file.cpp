@@ -111,8 +111,16 @@ WholeFile::Read WholeFile::read(const QString& path, qint64 limit)
 }
 
 std::optional<WholeFile::Failure> WholeFile::replace(
-    const QString& path, const QByteArray& bytes, std::optional<mode_t> mode)
+    const QString& givenPath, const QByteArray& bytes, std::optional<mode_t> mode)
 {
+    // A link is kept and the file it points to replaced, as users who keep a file elsewhere expect.
+    QString path = givenPath;
+    for (int depth = 0; depth < 40; ++depth) {
+        const QFileInfo link(path);
+        if (!link.isSymLink())
+            break;
+        path = link.symLinkTarget();
+    }
     const QByteArray target = QFile::encodeName(path);
     if (!mode) {
         struct stat existing { };

@@ -33,8 +33,8 @@ struct WholeFile {
     // that a file that grew past the limit meanwhile is refused too.
     static Read read(const QString& path, qint64 limit);
 
-    // Writes beside `path`, checks that the disk holds every byte and renames over it; on any
-    // failure the previous file stays as it was. `mode` none keeps the mode of the file replaced
+    // Writes beside `path` (beside the file a link points to), checks that the disk holds every
+    // byte and renames over it; on any failure the previous file stays as it was. `mode` none keeps the mode of the file replaced
     // (a new file gets the usual mode under the umask).
     static std::optional<Failure> replace(const QString& path, const QByteArray& bytes,
         std::optional<mode_t> mode = std::nullopt);
