@@ -31,9 +31,9 @@ const QString kLockedMessage = QStringLiteral("Speichern gesperrt: Bibliothek pr
 const QString kSaveFailedMessage = QStringLiteral("Speichern fehlgeschlagen");
 const QString kUnreadable = QStringLiteral("Bibliothek konnte nicht geladen werden. Die vorhandene Datei bleibt "
                                            "unangetastet. Bitte sichere sie und prüfe sie: ");
-const QString kChangedElsewhere = QStringLiteral("Bibliothek wurde nicht gespeichert, da sich die Datei seit dem Laden "
-                                                 "geändert hat. Die vorhandene Datei bleibt unangetastet; Speichern "
-                                                 "ist bis zum nächsten Start gesperrt. Bitte prüfe sie: ");
+const QString kChangedElsewhere = QStringLiteral("Bibliothek wurde nicht gespeichert. Die vorhandene Datei bleibt "
+                                                 "unangetastet; Speichern ist bis zum nächsten Start gesperrt. Bitte "
+                                                 "prüfe sie: ");
 
 // The nominal reading rate of the time estimates while no pace has been measured.
 constexpr double kNominalWordsPerSecond = 2.2;

@@ -60,7 +60,9 @@ void LibraryFile::save(const Library& library) const
         if (current.bytes || current.failure.kind != WholeFile::Failure::missing) {
             if (!current.bytes || stateOf(*current.bytes) != *m_known) {
                 throw LibraryError::make(LibraryError::changed,
-                    QStringLiteral("Die Bibliotheksdatei wurde von einem anderen Programm geändert."));
+                    QStringLiteral("Die Bibliotheksdatei wurde geändert, seit Mirovane sie zuletzt gelesen oder "
+                                   "geschrieben hat, wohl von einem anderen Programm oder einem zweiten "
+                                   "Mirovane-Fenster."));
             }
         }
     }
