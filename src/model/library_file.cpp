@@ -33,7 +33,7 @@ namespace {
 
 LibraryFile::DiskState stateOf(const QByteArray& bytes)
 {
-    return { true, bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256) };
+    return { true, bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256) };
 }
 
 } // namespace
