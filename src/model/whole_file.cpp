@@ -122,10 +122,11 @@ std::optional<WholeFile::Failure> WholeFile::replace(
         path = link.symLinkTarget();
     }
     const QByteArray target = QFile::encodeName(path);
+    std::optional<mode_t> kept;
     if (!mode) {
         struct stat existing { };
         if (::stat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode))
-            mode = existing.st_mode & 07777;
+            kept = existing.st_mode & 07777;
     }
 
     // Hidden and short, so that no watcher of the folder takes it for a file of its own and a
@@ -151,6 +152,9 @@ std::optional<WholeFile::Failure> WholeFile::replace(
     };
     if (mode && ::fchmod(file.fd, *mode) != 0)
         return fail(errno);
+    // Only a courtesy: file systems without modes (a FAT stick) refuse it, and the bytes matter more.
+    if (kept)
+        ::fchmod(file.fd, *kept);
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
@@ -165,7 +169,8 @@ std::optional<WholeFile::Failure> WholeFile::replace(
         data += written;
         left -= written;
     }
-    if (::fsync(file.fd) != 0)
+    // A file system that cannot sync says so with EINVAL; every other failure here is a lost write.
+    if (::fsync(file.fd) != 0 && errno != EINVAL && errno != ENOSYS)
         return fail(errno);
     // The size the file system holds, not the size we meant: a cut file is never put in place.
     struct stat written { };
