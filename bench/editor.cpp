@@ -2,6 +2,8 @@
 #include "editor/script_editor.h"
 #include "editor/script_text_view.h"
 #include "model/rtf_writer.h"
+#include "platform/file_chooser/file_chooser.h"
+#include "prompter/prepared_prompter_text.h"
 #include "prompter_script.h"
 #include "support/frame_times.h"
 
@@ -120,8 +122,75 @@ void fontSizeStep(benchmark::State& state)
     times.report(state);
 }
 
+// Answers the open panel with one file.
+class OneFile final : public platform::FileChooser {
+public:
+    explicit OneFile(QString path)
+        : m_path(std::move(path))
+    {
+    }
+    QStringList chooseFilesToOpen(const QList<FileType>&) override { return { m_path }; }
+    QString chooseSaveFile(FileType, const QString&) override { return {}; }
+
+private:
+    QString m_path;
+};
+
+// "Text importieren …" with an RTF file of about this many MiB, until the script is in the
+// editor and laid out for the stage: what decides the largest RTF file the import takes.
+void importRichFile(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("gross.rtf"));
+    {
+        // Some 9 bytes of RTF per word in the editor's shape; the dense shape, as a word processor
+        // writes it, changes the format at every word.
+        const bool dense = state.range(1) != 0;
+        const int words = int(state.range(0) * 1024 * 1024 / (dense ? 16 : 9));
+        AttributedText rich;
+        if (dense) {
+            QTextCharFormat plain;
+            plain.setFontPointSize(15);
+            QTextCharFormat bold = plain;
+            bold.setFontWeight(QFont::Bold);
+            const QStringList lines = bench::promptScript(words).split(QLatin1Char('\n'));
+            for (const QString& line : lines) {
+                const QStringList parts = line.split(QLatin1Char(' '));
+                for (qsizetype i = 0; i < parts.size(); ++i)
+                    rich.append(parts.at(i) + QLatin1Char(' '), i % 2 == 0 ? bold : plain);
+                rich.append(QStringLiteral("\n"), plain);
+            }
+        } else {
+            rich = richScript(words);
+        }
+        const QByteArray rtf = RtfWriter::write(rich);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(rtf);
+        state.counters["MiB"] = double(rtf.size()) / (1024 * 1024);
+    }
+    FrameTimes times;
+    for (auto _ : state) {
+        QTemporaryDir storage;
+        AppModel model(storage.path(), AppModel::Timing { std::chrono::hours(1) });
+        model.setFileChooser(std::make_unique<OneFile>(path));
+        times.start();
+        model.importText();
+        ScriptEditor editor(model);
+        editor.resize(1200, 800);
+        editor.show();
+        editor.view().viewport()->repaint();
+        PreparedPrompterText stage;
+        stage.prepare(model.settings(), model.document(), model.richTextData(), 1880);
+        benchmark::DoNotOptimize(stage.textHeight());
+        times.stop();
+    }
+    times.report(state);
+}
+
 } // namespace
 
+BENCHMARK(importRichFile)->ArgsProduct({ { 1, 2, 4 }, { 0, 1 } })->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(keystroke)->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(openScript)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(fontSizeStep)->Arg(10'000)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "model/library_file.h"
 
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace mirovane;
@@ -59,7 +60,20 @@ void BM_LibraryDecode(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes().size());
 }
 
+// A whole save of the 10 MB library over the one this object wrote before: the check that the
+// file on disk is still ours (read and hashed), the encoding, the synced write and the rename.
+void BM_LibrarySave(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const LibraryFile file { folder.filePath(QStringLiteral("library.json")) };
+    file.save(library());
+    for (auto _ : state)
+        file.save(library());
+    state.SetBytesProcessed(state.iterations() * bytes().size());
+}
+
 } // namespace
 
 BENCHMARK(BM_LibraryEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibrarySave)->Unit(benchmark::kMillisecond);

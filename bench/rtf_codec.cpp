@@ -1,3 +1,4 @@
+#include "model/library_file.h"
 #include "model/rich_script.h"
 #include "model/rtf_reader.h"
 #include "model/rtf_writer.h"
@@ -72,5 +73,55 @@ void BM_RenderLongScript(benchmark::State& state)
         benchmark::DoNotOptimize(mirovane::RichScript::rendered(text));
 }
 BENCHMARK(BM_RenderLongScript)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// What importing an RTF file of this many MiB costs on the main thread: reading it, the RTF copy
+// the script keeps, the rendered text the views show and the library file's bytes. `dense`: a
+// format change every word, the worst shape a word processor writes; else the editor's own shape.
+void BM_ImportRtfOfSize(benchmark::State& state)
+{
+    const qint64 target = state.range(0) * 1024 * 1024 / 4;
+    const bool dense = state.range(1) != 0;
+    QTextCharFormat plain;
+    plain.setFontFamilies({ QStringLiteral("DejaVu Sans") });
+    plain.setFontPointSize(15);
+    QTextCharFormat bold = plain;
+    bold.setFontWeight(QFont::Bold);
+    AttributedText text;
+    const AttributedText paragraph = longScript();
+    while (mirovane::RtfWriter::write(text).size() < target) {
+        if (dense) {
+            for (int i = 0; i < 20000; ++i)
+                text.append(QStringLiteral("Wort "), i % 2 == 0 ? bold : plain);
+            text.append(QStringLiteral("\n"), plain);
+        } else {
+            text.append(paragraph);
+        }
+    }
+    // Quadrupled at the end, so that the loop above writes small texts only.
+    QByteArray rtf = mirovane::RtfWriter::write(text);
+    {
+        AttributedText four = text;
+        for (int i = 0; i < 3; ++i)
+            four.append(text);
+        rtf = mirovane::RtfWriter::write(four);
+    }
+    for (auto _ : state) {
+        const AttributedText read = mirovane::RtfReader::read(rtf);
+        const QByteArray copy = mirovane::RtfWriter::write(read);
+        benchmark::DoNotOptimize(mirovane::RichScript::rendered(read));
+        mirovane::Library library;
+        library.scripts.append({ QUuid::createUuid(), QStringLiteral("Import"), read.text, copy });
+        benchmark::DoNotOptimize(mirovane::LibraryFile::encode(library));
+    }
+    state.counters["MiB"] = double(rtf.size()) / (1024 * 1024);
+}
+BENCHMARK(BM_ImportRtfOfSize)
+    ->ArgsProduct({ { 1, 2, 4, 8 }, { 0, 1 } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "model/error.h"
+#include "model/json_equal.h"
 #include "model/json_parser.h"
 #include "model/json_writer.h"
 #include "model/library_file.h"
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const QJsonValue value = JsonParser::parse(bytes);
         const QByteArray written = JsonWriter::write(value);
-        if (JsonParser::parse(written) != value)
+        if (!sameJson(JsonParser::parse(written), value))
             broken("JSON written and read back differs");
     } catch (const Error&) {
     }

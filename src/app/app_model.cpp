@@ -6,6 +6,7 @@
 #include "model/nan_safe_clamp.h"
 #include "model/rtf_reader.h"
 #include "model/rtf_writer.h"
+#include "model/whole_file.h"
 #include "platform/file_chooser/file_chooser.h"
 #include "prompter/notch_control.h"
 #include "speech/script_vocabulary.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
@@ -29,6 +29,11 @@ const QString kSavedMessage = QStringLiteral("Automatisch lokal gespeichert");
 const QString kSavingMessage = QStringLiteral("Änderungen werden gespeichert …");
 const QString kLockedMessage = QStringLiteral("Speichern gesperrt: Bibliothek prüfen");
 const QString kSaveFailedMessage = QStringLiteral("Speichern fehlgeschlagen");
+const QString kUnreadable = QStringLiteral("Bibliothek konnte nicht geladen werden. Die vorhandene Datei bleibt "
+                                           "unangetastet. Bitte sichere sie und prüfe sie: ");
+const QString kChangedElsewhere = QStringLiteral("Bibliothek wurde nicht gespeichert. Die vorhandene Datei bleibt "
+                                                 "unangetastet; Speichern ist bis zum nächsten Start gesperrt. Bitte "
+                                                 "prüfe sie: ");
 
 // The nominal reading rate of the time estimates while no pace has been measured.
 constexpr double kNominalWordsPerSecond = 2.2;
@@ -62,19 +67,19 @@ QString writeFailure(const QString& path, QFileDevice::FileError error)
     return QStringLiteral("Die Datei %1 konnte nicht gesichert werden.").arg(name);
 }
 
-std::optional<QByteArray> readWholeFile(const QString& path, QString& failure)
+QString importFailure(const QString& path, const WholeFile::Failure& failure, qint64 limit)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        failure = readFailure(path, file.error());
-        return std::nullopt;
+    switch (failure.kind) {
+    case WholeFile::Failure::tooLarge:
+        return QStringLiteral("Die Datei %1 ist größer als %2 MB.").arg(quotedName(path)).arg(limit / (1024 * 1024));
+    case WholeFile::Failure::notRegular:
+        return QStringLiteral("Die Datei %1 konnte nicht geöffnet werden, da sie keine gewöhnliche Datei ist.")
+            .arg(quotedName(path));
+    case WholeFile::Failure::permission:
+        return readFailure(path, QFileDevice::PermissionsError);
+    default:
+        return readFailure(path, QFileDevice::ReadError);
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        failure = readFailure(path, file.error());
-        return std::nullopt;
-    }
-    return bytes;
 }
 
 // A file name split at its last dot; a leading dot belongs to the name, so ".notizen" has no extension.
@@ -94,12 +99,12 @@ FileName splitFileName(const QString& path)
 
 bool writeWholeFile(const QString& path, const QByteArray& bytes, QString& failure)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        failure = writeFailure(path, file.error());
-        return false;
-    }
-    return true;
+    const auto problem = WholeFile::replace(path, bytes);
+    if (!problem)
+        return true;
+    failure = writeFailure(path,
+        problem->kind == WholeFile::Failure::permission ? QFileDevice::PermissionsError : QFileDevice::WriteError);
+    return false;
 }
 
 } // namespace
@@ -112,16 +117,17 @@ AppModel::AppModel(const QString& storageFolder, QObject* parent)
 AppModel::AppModel(const QString& storageFolder, Timing timing, QObject* parent)
     : QObject(parent)
     , m_storageMessage(kSavedMessage)
+    , m_timing(std::move(timing))
 {
     m_file.path = storageFolder + QStringLiteral("/library.json");
 
     m_pendingSave.setSingleShot(true);
     m_pendingSave.setTimerType(Qt::PreciseTimer);
-    m_pendingSave.setInterval(timing.saveDelay);
+    m_pendingSave.setInterval(m_timing.saveDelay);
     connect(&m_pendingSave, &QTimer::timeout, this, &AppModel::save);
 
     m_countdown.setTimerType(Qt::PreciseTimer);
-    m_countdown.setInterval(timing.countdownStep);
+    m_countdown.setInterval(m_timing.countdownStep);
     connect(&m_countdown, &QTimer::timeout, this, &AppModel::countdownStep);
 
     load();
@@ -162,34 +168,39 @@ void AppModel::load()
     } catch (const Error& error) {
         if (error.domain == LibraryError::domain() && error.code == LibraryError::notFound)
             return;
-        lockStorage(error.message);
+        lockStorage(error.message, kUnreadable);
         return;
     }
     if (loaded.version != 1) {
         // A file from another version of the program is not ours to rewrite.
-        lockStorage(readFailure(m_file.path, QFileDevice::ReadError));
+        lockStorage(readFailure(m_file.path, QFileDevice::ReadError), kUnreadable);
         return;
     }
     m_library = loaded;
     scheduleSave();
 }
 
-void AppModel::lockStorage(const QString& reason)
+void AppModel::lockStorage(const QString& reason, const QString& lead)
 {
     m_writable = false;
-    m_storageMessage = kLockedMessage;
-    m_error = QStringLiteral("Bibliothek konnte nicht geladen werden. Die vorhandene Datei bleibt unangetastet. "
-                             "Bitte sichere sie und prüfe sie: ")
-        + m_file.path + QStringLiteral(". ") + reason;
+    m_pendingSave.stop();
+    setStorageMessage(kLockedMessage);
+    setError(lead + m_file.path + QStringLiteral(". ") + reason);
 }
 
 void AppModel::scheduleSave()
 {
     if (!m_writable)
         return;
+    // Each change moves the save on, but never past the longest wait after the first unsaved
+    // change: a steady stream of changes is written, too.
+    const std::chrono::milliseconds now = m_timing.clock();
+    if (!m_pendingSave.isActive())
+        m_unsavedSince = now;
+    const auto left = m_unsavedSince + m_timing.longestSaveWait - now;
     m_pendingSave.stop();
     setStorageMessage(kSavingMessage);
-    m_pendingSave.start();
+    m_pendingSave.start(std::clamp(left, std::chrono::milliseconds(0), m_timing.saveDelay));
 }
 
 bool AppModel::save()
@@ -202,6 +213,10 @@ bool AppModel::save()
         setStorageMessage(kSavedMessage);
         return true;
     } catch (const Error& error) {
+        if (error.domain == LibraryError::domain() && error.code == LibraryError::changed) {
+            lockStorage(error.message, kChangedElsewhere);
+            return false;
+        }
         setStorageMessage(kSaveFailedMessage);
         setError(QStringLiteral("Speichern fehlgeschlagen: ") + error.message);
         return false;
@@ -582,20 +597,15 @@ void AppModel::importFile(const QString& path)
     const QString prefix = QStringLiteral("Import fehlgeschlagen: ");
     const FileName name = splitFileName(path);
     // As for the inbox, a script file far larger than any script read aloud is refused: the
-    // library could no longer be saved once it held it. RTF carries more markup per word.
+    // library could no longer be saved once it held it. A FIFO or device is never read.
     const bool rich = name.extension.toLower() == QStringLiteral("rtf");
-    const qint64 limit = InboxImporter::maximumFileSize * (rich ? 4 : 1);
-    if (const QFileInfo info(path); info.isFile() && info.size() > limit) {
-        setError(prefix
-            + QStringLiteral("Die Datei %1 ist größer als %2 MB.").arg(quotedName(path)).arg(limit / (1024 * 1024)));
+    const qint64 limit = rich ? maximumRichTextFileSize : InboxImporter::maximumFileSize;
+    const WholeFile::Read read = WholeFile::read(path, limit);
+    if (!read.bytes) {
+        setError(prefix + importFailure(path, read.failure, limit));
         return;
     }
-    QString failure;
-    const std::optional<QByteArray> bytes = readWholeFile(path, failure);
-    if (!bytes) {
-        setError(prefix + failure);
-        return;
-    }
+    const QByteArray* bytes = &*read.bytes;
     if (rich) {
         AttributedText rich;
         try {

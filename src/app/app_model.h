@@ -69,6 +69,13 @@ public:
     struct Timing {
         std::chrono::milliseconds saveDelay { 300 };
         std::chrono::milliseconds countdownStep { 1000 };
+        // The longest a change waits for its save while further changes keep coming.
+        std::chrono::milliseconds longestSaveWait { 2000 };
+        // Monotonic; tests put a clock of their own here.
+        std::function<std::chrono::milliseconds()> clock = [] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now().time_since_epoch());
+        };
     };
 
     // storageFolder holds library.json; it is loaded at once and never touched when it cannot be read.
@@ -202,6 +209,10 @@ public:
     void updateRichText(const AttributedText& rich);
     void addChapter(const QString& title);
     void importText();
+    // Larger RTF files are refused. Reading one, and showing its script in the editor and on the
+    // stage, takes 0.3 s (the editor's own form) to 0.6 s (a format change at every word) per MiB
+    // on the main thread.
+    static constexpr qint64 maximumRichTextFileSize = qint64(2) * 1024 * 1024;
     void exportText(bool rich);
 
     // Transport.
@@ -251,7 +262,8 @@ private:
     // Writes the field and signals, only when the value differs.
     template <typename T> void publish(T& field, const T& value, void (AppModel::*changed)());
     void load();
-    void lockStorage(const QString& reason);
+    // Saving stops for the rest of the run; `lead` tells the user why, the path and reason follow.
+    void lockStorage(const QString& reason, const QString& lead);
     void setCountdownRemaining(int seconds);
     void countdownStep();
     void restartSpeechAt(qsizetype character);
@@ -310,7 +322,9 @@ private:
     std::weak_ptr<CameraControl> m_camera;
     QPointer<QObject> m_scriptEditor;
     bool m_writable = true;
+    Timing m_timing;
     QTimer m_pendingSave;
+    std::chrono::milliseconds m_unsavedSince { 0 };
     LibraryFile m_file;
     mutable std::optional<QString> m_cachedDocumentSource;
     mutable ChapterDocument m_cachedDocument;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -118,9 +119,11 @@ std::vector<float> WavAudio::speechSamples() const
 {
     const std::size_t n = frames();
     std::vector<float> mono(n);
+    // Float files may hold any finite value; past full scale it is clipping anyway, and unbounded
+    // input would let the resampling sum overflow.
     for (const auto& plane : planes) {
         for (std::size_t i = 0; i < n; ++i)
-            mono[i] += plane[i] / float(planes.size());
+            mono[i] += std::clamp(plane[i], -1.0f, 1.0f) / float(planes.size());
     }
     if (sampleRate == 16000 || n == 0)
         return mono;

@@ -1,6 +1,7 @@
 #include "model/inbox_importer.h"
 
 #include "model/chapter_document.h"
+#include "model/whole_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
@@ -75,21 +75,15 @@ bool isCandidate(const QFileInfo& entry)
 }
 
 // Strict: a file in another encoding is left alone rather than imported with broken letters.
-// Reads at most one byte past the limit, so that a file that grew meanwhile is told apart.
 std::optional<QString> readUtf8(const QString& path, bool& tooLarge)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.read(InboxImporter::maximumFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    if (bytes.size() > InboxImporter::maximumFileSize) {
-        tooLarge = true;
+    const WholeFile::Read read = WholeFile::read(path, InboxImporter::maximumFileSize);
+    if (!read.bytes) {
+        tooLarge = read.failure.kind == WholeFile::Failure::tooLarge;
         return std::nullopt;
     }
     QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder(bytes);
+    QString text = decoder(*read.bytes);
     if (decoder.hasError())
         return std::nullopt;
     return text;
@@ -157,9 +151,11 @@ QString InboxImporter::stampedName(const QString& stamp, const QString& fileName
     return prefix + base.left(head) + cut + base.mid(tail) + extension;
 }
 
-InboxImporter::InboxImporter(QObject* parent, std::chrono::milliseconds debounce, std::chrono::milliseconds quiet)
+InboxImporter::InboxImporter(QObject* parent, std::chrono::milliseconds debounce, std::chrono::milliseconds quiet,
+    std::chrono::milliseconds recentQuiet)
     : QObject(parent)
     , m_quiet(quiet)
+    , m_recentQuiet(std::max(quiet, recentQuiet))
 {
     m_clock.start();
     m_pending.setSingleShot(true);
@@ -184,10 +180,10 @@ bool InboxImporter::moveToImported(const QString& source, const QString& fileNam
 
 void InboxImporter::loadStuck()
 {
-    QFile file(m_stuckRecord);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 1024 * 1024)
+    const WholeFile::Read record = WholeFile::read(m_stuckRecord, 1024 * 1024);
+    if (!record.bytes)
         return;
-    const QJsonObject entries = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject entries = QJsonDocument::fromJson(*record.bytes).object();
     for (auto it = entries.begin(); it != entries.end(); ++it) {
         const QJsonObject entry = it.value().toObject();
         const QJsonValue size = entry.value(QLatin1String("size"));
@@ -199,25 +195,19 @@ void InboxImporter::loadStuck()
     }
 }
 
-void InboxImporter::storeStuck() const
+bool InboxImporter::storeStuck() const
 {
     if (m_stuckRecord.isEmpty())
-        return;
-    if (m_stuck.isEmpty()) {
-        QFile::remove(m_stuckRecord);
-        return;
-    }
+        return true;
+    if (m_stuck.isEmpty())
+        return QFile::remove(m_stuckRecord) || !QFileInfo::exists(m_stuckRecord);
     QJsonObject entries;
     for (auto it = m_stuck.constBegin(); it != m_stuck.constEnd(); ++it) {
         entries.insert(it.key(),
             QJsonObject { { QStringLiteral("size"), double(it->size) },
                 { QStringLiteral("modified"), double(it->modified.toMSecsSinceEpoch()) } });
     }
-    QSaveFile file(m_stuckRecord);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QJsonDocument(entries).toJson(QJsonDocument::Compact));
-        file.commit();
-    }
+    return !WholeFile::replace(m_stuckRecord, QJsonDocument(entries).toJson(QJsonDocument::Compact));
 }
 
 void InboxImporter::start(const QString& libraryFile, Target target)
@@ -233,14 +223,10 @@ void InboxImporter::start(const QString& libraryFile, Target target)
 
     const QByteArray readme = readmeText().toUtf8();
     const QString readmePath = QDir(m_folder).filePath(kReadmeName);
-    QFile current(readmePath);
-    if (!current.open(QIODevice::ReadOnly) || current.readAll() != readme) {
-        current.close();
-        QSaveFile file(readmePath);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(readme);
-            file.commit();
-        }
+    const WholeFile::Read current = WholeFile::read(readmePath, readme.size());
+    if (!current.bytes || *current.bytes != readme) {
+        // Only a courtesy: on a full disk the old README stays, and the inbox works without one.
+        WholeFile::replace(readmePath, readme);
     }
 
     // A file in the folder's place could be watched, but never listed.
@@ -268,23 +254,31 @@ bool InboxImporter::settled(const QFileInfo& entry)
     const QString path = entry.absoluteFilePath();
     const qint64 size = entry.size();
     const QDateTime modified = entry.lastModified();
-    // A file renamed in whole was last written a while ago: no need to watch it stand still. The
-    // allowance covers the millisecond rounding of both times.
+    const QDateTime now = QDateTime::currentDateTime();
+    // The allowance covers the millisecond rounding of the times.
     constexpr qint64 allowance = 5;
-    if (modified.isValid() && modified.msecsTo(QDateTime::currentDateTime()) >= m_quiet.count() - allowance) {
+    constexpr qint64 recentWindow = 60 * 1000;
+    const qint64 age = modified.isValid() ? modified.msecsTo(now) : recentWindow;
+    // A write sets both times; a rename (or a move across folders) after the last write only the
+    // status time: such a file was finished before it came in.
+    const QDateTime statusChanged = entry.metadataChangeTime();
+    const bool movedAfterWriting = modified.isValid() && statusChanged.isValid()
+        && modified.msecsTo(statusChanged) >= allowance;
+    if (age >= recentWindow || (movedAfterWriting && age >= m_quiet.count() - allowance)) {
         m_changing.remove(path);
         return true;
     }
-    // A recent (or future) date: take it once it has not changed for the quiet interval.
+    // Written recently (or dated in the future): taken once it has not changed for a while.
+    const qint64 needed = movedAfterWriting ? m_quiet.count() : m_recentQuiet.count();
     const auto seen = m_changing.constFind(path);
     if (seen != m_changing.constEnd() && seen->size == size && seen->modified == modified) {
-        if (m_clock.elapsed() - seen->seenAt >= m_quiet.count()) {
+        if (m_elapsed() - seen->seenAt >= needed) {
             m_changing.remove(path);
             return true;
         }
         return false;
     }
-    m_changing.insert(path, { size, modified, m_clock.elapsed() });
+    m_changing.insert(path, { size, modified, m_elapsed() });
     return false;
 }
 
@@ -440,7 +434,7 @@ void InboxImporter::importPending()
             // A file that went away meanwhile has nothing left to apply again.
             if (!moveToImported(source, file.entry.fileName()) && QFileInfo::exists(source)) {
                 // Its script is kept; taking the file again would undo later edits of it.
-                m_stuck.insert(source, { file.size, file.modified, m_clock.elapsed() });
+                m_stuck.insert(source, { file.size, file.modified, m_elapsed() });
                 stuckChanged = true;
                 problems.append(tr("%1 ließ sich nicht nach „Importiert“ verschieben und wird erst nach einer "
                                    "Änderung wieder übernommen")
@@ -448,8 +442,9 @@ void InboxImporter::importPending()
             }
         }
     }
-    if (stuckChanged)
-        storeStuck();
+    if (stuckChanged && !storeStuck()) {
+        problems.append(tr("Die Liste der übernommenen, aber nicht verschobenen Dateien ließ sich nicht sichern"));
+    }
     if (!targetAvailable())
         return;
     QStringList parts;

@@ -60,13 +60,19 @@ public:
     static constexpr qint64 maximumFileSize = qint64(4) * 1024 * 1024;
 
     // `quiet`: how long a file's size and modification time must have stood still before it is
-    // taken, so that a file still being written is not imported half-way.
+    // taken, so that a file still being written is not imported half-way. A file written within
+    // the last minute and not moved since may belong to a writer that pauses (a program saving in
+    // parts, a copy over a slow link): it must stand still for `recentQuiet`. A file renamed in
+    // after it was written needs only `quiet`, and one last written over a minute ago none.
     explicit InboxImporter(QObject* parent = nullptr,
         std::chrono::milliseconds debounce = std::chrono::milliseconds(600),
-        std::chrono::milliseconds quiet = std::chrono::milliseconds(600));
+        std::chrono::milliseconds quiet = std::chrono::milliseconds(600),
+        std::chrono::milliseconds recentQuiet = std::chrono::milliseconds(3000));
 
     // The time that stamps imported files; the local wall clock unless a test sets another.
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
+    // The monotonic clock that times how long a file stood still; tests put their own here.
+    void setElapsedClock(std::function<qint64()> elapsedMilliseconds) { m_elapsed = std::move(elapsedMilliseconds); }
 
     // Creates the inbox with "Importiert" and the README beside `libraryFile`, begins watching
     // and imports at once. Does nothing once watching; when the folder cannot be watched
@@ -112,7 +118,9 @@ private:
     // Looks again while a candidate is still changing.
     QTimer m_recheck;
     std::chrono::milliseconds m_quiet;
+    std::chrono::milliseconds m_recentQuiet;
     QElapsedTimer m_clock;
+    std::function<qint64()> m_elapsed = [this] { return m_clock.elapsed(); };
     QHash<QString, Observation> m_changing;
     // Files taken but not moved away: skipped until they change, or they would be applied again.
     // Kept in a file beside the library, so that a restart does not apply them again either.
@@ -120,7 +128,8 @@ private:
     QString m_stuckRecord;
     void loadStuck();
     bool moveToImported(const QString& source, const QString& fileName) const;
-    void storeStuck() const;
+    // False when the record could not be written whole.
+    bool storeStuck() const;
     bool m_watching = false;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
 };

@@ -17,6 +17,7 @@ struct LibraryError {
         folder, // the folder for the file could not be created
         write, // writing or replacing the file failed
         encode, // a value cannot be written as JSON (a number that is not finite)
+        changed, // another program changed the file since this one last read or wrote it
     };
 
     static QString domain() { return QStringLiteral("Mirovane.Library"); }

@@ -3,12 +3,12 @@
 #include "model/json_parser.h"
 #include "model/json_writer.h"
 #include "model/library_error.h"
+#include "model/whole_file.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <algorithm>
 
 namespace mirovane {
 
@@ -29,6 +29,15 @@ Library LibraryFile::decode(const QByteArray& bytes)
     return Library::fromJson(document.toObject());
 }
 
+namespace {
+
+LibraryFile::DiskState stateOf(const QByteArray& bytes)
+{
+    return { true, bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256) };
+}
+
+} // namespace
+
 void LibraryFile::save(const Library& library) const
 {
     const QFileInfo info(path);
@@ -45,48 +54,47 @@ void LibraryFile::save(const Library& library) const
                 .arg(sizeLimit / (1024 * 1024)));
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw LibraryError::make(LibraryError::write,
-            QStringLiteral("Die Bibliotheksdatei konnte nicht geschrieben werden: %1").arg(file.errorString()));
+    if (m_known) {
+        const WholeFile::Read current = WholeFile::read(path, sizeLimit);
+        // A file removed meanwhile holds nothing to lose.
+        if (current.bytes || current.failure.kind != WholeFile::Failure::missing) {
+            if (!current.bytes || stateOf(*current.bytes) != *m_known) {
+                throw LibraryError::make(LibraryError::changed,
+                    QStringLiteral("Die Bibliotheksdatei wurde geändert, seit Mirovane sie zuletzt gelesen oder "
+                                   "geschrieben hat, wohl von einem anderen Programm oder einem zweiten "
+                                   "Mirovane-Fenster."));
+            }
+        }
     }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+
+    if (const auto failure = WholeFile::replace(path, bytes)) {
         throw LibraryError::make(LibraryError::write,
-            QStringLiteral("Die Bibliotheksdatei konnte nicht geschrieben werden: %1").arg(reason));
+            QStringLiteral("Die Bibliotheksdatei konnte nicht geschrieben werden: %1").arg(failure->reason));
     }
-    if (!file.commit()) {
-        throw LibraryError::make(LibraryError::write,
-            QStringLiteral("Die Bibliotheksdatei konnte nicht ersetzt werden: %1").arg(file.errorString()));
-    }
+    m_known = stateOf(bytes);
 }
 
 Library LibraryFile::load() const
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw LibraryError::make(LibraryError::notFound, QStringLiteral("Die Bibliotheksdatei existiert nicht."));
-    if (!info.isFile()) {
-        throw LibraryError::make(
-            LibraryError::unreadable, QStringLiteral("Die Bibliotheksdatei ist keine gewöhnliche Datei."));
+    const WholeFile::Read read = WholeFile::read(path, sizeLimit);
+    if (!read.bytes) {
+        switch (read.failure.kind) {
+        case WholeFile::Failure::missing:
+            m_known = DiskState {};
+            throw LibraryError::make(LibraryError::notFound, QStringLiteral("Die Bibliotheksdatei existiert nicht."));
+        case WholeFile::Failure::notRegular:
+            throw LibraryError::make(
+                LibraryError::unreadable, QStringLiteral("Die Bibliotheksdatei ist keine gewöhnliche Datei."));
+        case WholeFile::Failure::tooLarge:
+            throw LibraryError::make(LibraryError::tooLarge, QStringLiteral("Die Bibliotheksdatei ist zu groß."));
+        default:
+            throw LibraryError::make(LibraryError::unreadable,
+                QStringLiteral("Die Bibliotheksdatei konnte nicht gelesen werden: %1").arg(read.failure.reason));
+        }
     }
-    if (info.size() > sizeLimit)
-        throw LibraryError::make(LibraryError::tooLarge, QStringLiteral("Die Bibliotheksdatei ist zu groß."));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw LibraryError::make(LibraryError::unreadable,
-            QStringLiteral("Die Bibliotheksdatei konnte nicht gelesen werden: %1").arg(file.errorString()));
-    }
-    // One byte past the known size, so that a file that grew past the limit meanwhile is refused.
-    const QByteArray bytes = file.read(std::min(file.size(), sizeLimit) + 1);
-    if (file.error() != QFileDevice::NoError) {
-        throw LibraryError::make(LibraryError::unreadable,
-            QStringLiteral("Die Bibliotheksdatei konnte nicht gelesen werden: %1").arg(file.errorString()));
-    }
-    if (bytes.size() > sizeLimit)
-        throw LibraryError::make(LibraryError::tooLarge, QStringLiteral("Die Bibliotheksdatei ist zu groß."));
-    return decode(bytes);
+    Library library = decode(*read.bytes);
+    m_known = stateOf(*read.bytes);
+    return library;
 }
 
 } // namespace mirovane

@@ -2,6 +2,7 @@
 #include "model/inbox_importer.h"
 #include "model/library_file.h"
 #include "support/event_loop.h"
+#include "support/full_disk.h"
 #include "support/test_environment.h"
 
 #include <QDir>
@@ -96,3 +97,37 @@ TEST(AppModelInbox, AFailedSaveKeepsTheFileAndShowsTheFailure)
     test::spin(500);
     EXPECT_TRUE(model.storageMessage().contains(QStringLiteral("„rede.md“"))) << model.storageMessage().toStdString();
 }
+
+class AppModelInboxFullDisk : public ::testing::TestWithParam<test::FullDisk::Kind> {};
+
+// A save that does not reach the disk must not count as one: the file stays in the inbox.
+TEST_P(AppModelInboxFullDisk, TheFileStaysInTheInboxAndTheLibraryStaysWhole)
+{
+    const auto disk = test::FullDisk::make(GetParam());
+    if (!disk)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QString folder = disk->folder();
+    const QString path = folder + QStringLiteral("/library.json");
+    AppModel model(folder, AppModel::Timing { 10s, 20ms });
+    model.add(QStringLiteral("Bestand"), QStringLiteral("Schon da."));
+    ASSERT_TRUE(model.save());
+    const QByteArray stored = LibraryFile { path }.encode(model.library());
+    const QString dropped = folder + QStringLiteral("/Inbox/rede.md");
+    writeBytes(dropped, "# Rede\n\nGuten Abend.");
+    QDir().mkpath(folder + QStringLiteral("/Inbox/Importiert"));
+    disk->fill();
+
+    InboxImporter importer(nullptr, 30ms, 0ms);
+    importer.start(path, model.inboxTarget());
+    EXPECT_TRUE(QFileInfo::exists(dropped));
+    EXPECT_TRUE(QDir(folder + QStringLiteral("/Inbox/Importiert")).isEmpty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), stored);
+    EXPECT_EQ(model.storageMessage(), QStringLiteral("Speichern fehlgeschlagen: „rede.md“ bleibt im Ablagefach"));
+    EXPECT_TRUE(model.error().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, AppModelInboxFullDisk,
+    ::testing::Values(test::FullDisk::Kind::tmpfs, test::FullDisk::Kind::fakeDevice),
+    [](const auto& info) { return std::string(test::FullDisk::name(info.param)); });

@@ -2,6 +2,7 @@
 #include "support/chooser_model_fixture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace mirovane;
 
@@ -169,6 +170,16 @@ TEST_F(Scripts, ImportMakesAScriptPerReadableFile)
 
 TEST_F(Scripts, ImportFailuresChangeNothing)
 {
+    const auto fifo = [&](const QString& name) {
+        const QString path = folder + QLatin1Char('/') + name;
+        EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        return path;
+    };
+    const auto linkTo = [&](const QString& target, const QString& name) {
+        const QString path = folder + QLatin1Char('/') + name;
+        EXPECT_TRUE(QFile::link(target, path));
+        return path;
+    };
     struct Case {
         const char* name;
         QString path;
@@ -181,7 +192,11 @@ TEST_F(Scripts, ImportFailuresChangeNothing)
         { "missing", folder + QStringLiteral("/gone.txt") },
         { "a folder", folder },
         { "text over the limit", sized(QStringLiteral("lang.txt"), InboxImporter::maximumFileSize + 1) },
-        { "RTF over its limit", sized(QStringLiteral("lang.rtf"), 4 * InboxImporter::maximumFileSize + 1) },
+        { "RTF over its limit", sized(QStringLiteral("lang.rtf"), AppModel::maximumRichTextFileSize + 1) },
+        // Neither may block the import nor read without end.
+        { "a FIFO without a writer", fifo(QStringLiteral("rohr.txt")) },
+        { "an endless device", QStringLiteral("/dev/zero") },
+        { "a link to an endless device", linkTo(QStringLiteral("/dev/zero"), QStringLiteral("null.rtf")) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

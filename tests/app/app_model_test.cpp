@@ -4,6 +4,7 @@
 #include "fakes/fake_voice_control.h"
 #include "model/library_file.h"
 #include "support/event_loop.h"
+#include "support/full_disk.h"
 #include "support/test_environment.h"
 
 #include <QDir>
@@ -295,6 +296,110 @@ TEST(AppModelStorage, AReadOnlyFolderReportsTheFailedWrite)
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(model.storageMessage(), QStringLiteral("Speichern fehlgeschlagen"));
     EXPECT_FALSE(QFileInfo::exists(model.file().path));
+}
+
+class AppModelFullDisk : public ::testing::TestWithParam<test::FullDisk::Kind> {};
+
+// The rewrite after the load, and any later save, fail on a full disk: the user is told and the
+// library on disk stays whole.
+TEST_P(AppModelFullDisk, SavesFailVisiblyAndTheFileStaysWhole)
+{
+    const auto disk = test::FullDisk::make(GetParam());
+    if (!disk)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QString path = disk->folder() + QStringLiteral("/library.json");
+    const QByteArray stored = foreignForm(sampleLibrary());
+    writeBytes(path, stored);
+    disk->fill();
+
+    AppModel model(disk->folder(), fastTiming());
+    ASSERT_TRUE(test::spinUntil([&] { return model.storageMessage() != kSaving; }));
+    EXPECT_EQ(model.storageMessage(), QStringLiteral("Speichern fehlgeschlagen"));
+    ASSERT_TRUE(model.error().has_value());
+    EXPECT_TRUE(model.error()->startsWith(QStringLiteral("Speichern fehlgeschlagen: "))) << qPrintable(*model.error());
+    EXPECT_EQ(readBytes(path), stored);
+
+    model.setError(std::nullopt);
+    model.updateLibrary([](Library& library) { library.scripts.clear(); });
+    EXPECT_FALSE(model.save());
+    EXPECT_TRUE(model.error().has_value());
+    EXPECT_EQ(readBytes(path), stored);
+    EXPECT_TRUE(model.writable());
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, AppModelFullDisk,
+    ::testing::Values(test::FullDisk::Kind::tmpfs, test::FullDisk::Kind::fakeDevice),
+    [](const auto& info) { return std::string(test::FullDisk::name(info.param)); });
+
+// A change every 250 ms for 15 s (a speed dial held down, a remote stepping) is on disk at most
+// the longest wait after it was made, not only once the stream ends.
+TEST(AppModelStorage, ASteadyStreamOfChangesIsWrittenWithinTheLongestWait)
+{
+    std::chrono::milliseconds now { 1000000 };
+    AppModel::Timing timing { 300ms, 20ms, 2000ms, [&] { return now; } };
+    AppModel model(test::makeTempDir(), timing);
+    SaveCounter counter(model);
+
+    double lastOnDisk = 0;
+    std::chrono::milliseconds lastWrite = now;
+    std::chrono::milliseconds longestGap { 0 };
+    for (int change = 0; change < 60; ++change) {
+        editSomething(model);
+        now += 250ms;
+        const int before = counter.writes;
+        // Time on the fake clock only: a real 300 ms never passes here, so a write happens only
+        // at the first change past the longest wait.
+        test::spin(1);
+        if (counter.writes > before) {
+            longestGap = std::max(longestGap, now - lastWrite);
+            lastWrite = now;
+            lastOnDisk = LibraryFile::decode(readBytes(model.file().path)).settings.speed;
+        }
+    }
+    EXPECT_GE(counter.writes, 6);
+    EXPECT_LE(longestGap, 2000ms + 250ms);
+    EXPECT_GE(lastOnDisk, model.settings().speed - 9.0);
+    // A burst still ends in one write after the last change.
+    model.save();
+    const int writes = counter.writes;
+    editSomething(model);
+    editSomething(model);
+    ASSERT_TRUE(test::spinUntil([&] { return counter.writes == writes + 1; }, 2000));
+}
+
+// Another program (or a second copy of this one) wrote the file: saving it over would lose that
+// work, so the model stops saving and says why.
+TEST(AppModelStorage, AFileChangedByAnotherProgramIsNotOverwrittenAndSavingLocks)
+{
+    const QString folder = test::makeTempDir();
+    const QString path = folder + QStringLiteral("/library.json");
+    writeBytes(path, LibraryFile::encode(sampleLibrary()));
+    AppModel model(folder, fastTiming());
+    ASSERT_TRUE(model.save());
+
+    Library theirs = sampleLibrary();
+    theirs.scripts.first().title = QStringLiteral("Aus dem anderen Fenster");
+    const QByteArray other = LibraryFile::encode(theirs);
+    writeBytes(path, other);
+    int errors = 0;
+    QObject::connect(&model, &AppModel::errorChanged, &model, [&] { ++errors; });
+
+    editSomething(model);
+    EXPECT_FALSE(model.save());
+    EXPECT_EQ(readBytes(path), other);
+    EXPECT_FALSE(model.writable());
+    EXPECT_EQ(model.storageMessage(), kLocked);
+    ASSERT_TRUE(model.error().has_value());
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(model.error()->contains(path)) << qPrintable(*model.error());
+    EXPECT_TRUE(model.error()->contains(QStringLiteral("Die vorhandene Datei bleibt unangetastet")));
+
+    // Locked for the rest of the run: no later change or save touches the file.
+    editSomething(model);
+    EXPECT_EQ(model.storageMessage(), kLocked);
+    EXPECT_FALSE(model.save());
+    test::spin(kSaveDelayMs * 2);
+    EXPECT_EQ(readBytes(path), other);
 }
 
 TEST(AppModelPrivacy, SharingTypeFollowsTheSettingWhileTheFeatureIsOn)

@@ -167,7 +167,8 @@ TEST_F(AppProcess, FileDroppedIntoTheInboxBecomesTheSelectedScript)
         }
         return false;
     };
-    EXPECT_TRUE(waitFor(imported, 3000));
+    // Written in place just now: taken once it has stood still for the longer quiet interval.
+    EXPECT_TRUE(waitFor(imported, 8000));
     // The file leaves the inbox only after the library holding it is on disk.
     EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(inbox + QStringLiteral("/Rede.md")); }, 3000));
     const QStringList moved = QDir(inbox + QStringLiteral("/Importiert")).entryList(QDir::Files);

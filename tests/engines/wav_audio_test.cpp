@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 #include <numbers>
 
 using namespace mirovane;
@@ -75,6 +76,32 @@ TEST(WavAudio, A48kSecondBecomesA16kSecond)
     for (std::size_t i = 100; i < out.size() - 100; ++i)
         peak = std::max(peak, std::abs(double(out[i])));
     EXPECT_NEAR(peak, 0.5, 0.02);
+}
+
+// A float file may hold any finite value; near FLT_MAX the resampling sum overflowed to infinity,
+// which the recognizer cannot take.
+TEST(WavAudio, FloatSamplesFarPastFullScaleGiveFiniteSpeech)
+{
+    const float huge = std::numeric_limits<float>::max();
+    for (const int rate : { 44100, 8000, 16000 }) {
+        for (const bool alternating : { false, true }) {
+            SCOPED_TRACE(testing::Message() << rate << (alternating ? " alternating" : " constant"));
+            QByteArray floats;
+            for (int i = 0; i < 400; ++i) {
+                const float value = alternating ? (i % 2 == 0 ? huge : -huge) * (i % 3 == 0 ? 0.99f : 1.0f) : huge;
+                floats.append(reinterpret_cast<const char*>(&value), sizeof value);
+            }
+            auto audio = WavAudio::decode(test::wavBytes(3, alternating ? 2 : 1, rate, 32, floats));
+            ASSERT_TRUE(audio.ok());
+            const std::vector<float> speech = audio.value().speechSamples();
+            ASSERT_FALSE(speech.empty());
+            for (const float s : speech) {
+                ASSERT_TRUE(std::isfinite(s));
+                // The sinc's overshoot on a full-scale square stays small.
+                ASSERT_LE(std::abs(s), 1.5f);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -528,7 +529,7 @@ TEST_F(InboxImporterTest, LibraryAtItsLimitRefusesOneMoreScriptAndStaysLoadable)
 TEST_F(InboxImporterTest, FileStillChangingWaitsButAFinishedOneRenamedInIsTakenAtOnce)
 {
     // Long enough that a busy machine never lets the fresh file look settled by mistake.
-    InboxImporter watching(nullptr, 30ms, 1500ms);
+    InboxImporter watching(nullptr, 30ms, 1500ms, 1500ms);
     watching.start(root + QStringLiteral("/library.json"), model.target());
 
     // Written just now: not yet.
@@ -558,7 +559,7 @@ TEST_F(InboxImporterTest, FileStillChangingWaitsButAFinishedOneRenamedInIsTakenA
 TEST_F(InboxImporterTest, FileWrittenInStepsIsImportedWholeAndOnce)
 {
     // Steps well inside the quiet interval, even on a loaded machine.
-    InboxImporter watching(nullptr, 100ms, 1000ms);
+    InboxImporter watching(nullptr, 100ms, 1000ms, 1000ms);
     watching.start(root + QStringLiteral("/library.json"), model.target());
     QFile file(inbox + QStringLiteral("/langsam.md"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -579,6 +580,53 @@ TEST_F(InboxImporterTest, FileWrittenInStepsIsImportedWholeAndOnce)
     EXPECT_EQ(model.library.scripts.first().text, lines.join(QLatin1Char('\n')));
     processEventsUntil([&] { return !watching.isImportScheduled(); });
     EXPECT_EQ(model.saves, 1);
+}
+
+// A writer that pauses longer than the quiet interval between two parts (a program saving in
+// parts, a copy over a slow link): the file is taken once, whole, after it stood still for the
+// longer interval of recent files. Timed on the importer's own clock, with its real intervals.
+TEST_F(InboxImporterTest, AWriterPausingPastTheQuietIntervalIsImportedWholeAndOnce)
+{
+    qint64 now = 0;
+    InboxImporter watching(nullptr);
+    watching.setElapsedClock([&] { return now; });
+    watching.start(root + QStringLiteral("/library.json"), model.target());
+    const QString path = inbox + QStringLiteral("/pause.md");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# Pause\n\nErster Teil.");
+    file.flush();
+
+    const auto pass = [&](qint64 after) {
+        now += after;
+        watching.importPending();
+    };
+    pass(0);
+    pass(1500);
+    EXPECT_TRUE(model.library.scripts.isEmpty()) << "taken during the writer's pause";
+    file.write("\nZweiter Teil.");
+    file.flush();
+    pass(0);
+    pass(1500);
+    pass(1400);
+    EXPECT_TRUE(model.library.scripts.isEmpty());
+    file.close();
+    pass(200);
+    ASSERT_EQ(titles(), QStringList { QStringLiteral("Pause") });
+    EXPECT_EQ(model.library.scripts.first().text, QStringLiteral("Erster Teil.\nZweiter Teil."));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    pass(5000);
+    EXPECT_EQ(model.library.scripts.size(), 1);
+    EXPECT_EQ(model.saves, 1);
+
+    // Finished elsewhere a moment ago and renamed in: no wait beyond the short interval.
+    const QString elsewhere = root + QStringLiteral("/fertig.md");
+    write(elsewhere, "# Fertig\n\nganz");
+    QThread::msleep(20);
+    ASSERT_TRUE(QFile::rename(elsewhere, inbox + QStringLiteral("/fertig.md")));
+    QThread::msleep(650);
+    pass(0);
+    EXPECT_EQ(titles(), (QStringList { QStringLiteral("Pause"), QStringLiteral("Fertig") }));
 }
 
 TEST_F(InboxImporterTest, DeletedImportFolderIsMadeAgain)

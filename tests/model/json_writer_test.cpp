@@ -1,4 +1,6 @@
 #include "model/error.h"
+#include "model/json_equal.h"
+#include "model/json_parser.h"
 #include "model/json_writer.h"
 
 #include <QJsonArray>
@@ -108,6 +110,27 @@ TEST(JsonWriter, IntegersStayExact)
 {
     EXPECT_EQ(JsonWriter::write(QJsonValue(qint64(9007199254740993))), QByteArray("9007199254740993"));
     EXPECT_EQ(JsonWriter::write(QJsonValue(-7)), QByteArray("-7"));
+}
+
+// A whole double above 2^53 is written as an integer and reads back as an integer of the same
+// value: equal as JSON, though Qt's comparison of arrays and objects tells the two storages apart.
+TEST(JsonWriter, WholeDoublesAboveTwoToThe53ReadBackAsTheSameValue)
+{
+    for (const char* text : { "[9007199254740994.0]", "{\"a\":1e17}", "[-4611686018427387904.0]", "[1e19]" }) {
+        SCOPED_TRACE(text);
+        const QJsonValue value = mirovane::JsonParser::parse(QByteArray(text));
+        const QJsonValue back = mirovane::JsonParser::parse(JsonWriter::write(value));
+        EXPECT_TRUE(mirovane::sameJson(back, value));
+        EXPECT_EQ(JsonWriter::write(back), JsonWriter::write(value));
+    }
+    EXPECT_EQ(JsonWriter::write(mirovane::JsonParser::parse("[1e17]")), QByteArray("[\n  100000000000000000\n]"));
+    // Values that differ stay different, also between the two storages.
+    const auto parse = [](const char* text) { return mirovane::JsonParser::parse(QByteArray(text)); };
+    EXPECT_FALSE(mirovane::sameJson(parse("[9007199254740993]"), parse("[9007199254740992.0]")));
+    EXPECT_FALSE(mirovane::sameJson(parse("[1]"), parse("[1.5]")));
+    EXPECT_FALSE(mirovane::sameJson(parse("[9223372036854775807]"), parse("[9223372036854775808.0]")));
+    EXPECT_FALSE(mirovane::sameJson(parse("{\"a\":1}"), parse("{\"b\":1}")));
+    EXPECT_TRUE(mirovane::sameJson(parse("{\"a\":[1,\"x\",null]}"), parse("{\"a\":[1.0,\"x\",null]}")));
 }
 
 TEST(JsonWriter, NumbersThatAreNotFiniteThrow)

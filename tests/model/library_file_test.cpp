@@ -1,6 +1,7 @@
 #include "file_bytes.h"
 #include "model/library_error.h"
 #include "model/library_file.h"
+#include "support/full_disk.h"
 #include "support/test_environment.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <sys/stat.h>
 
 using namespace mirovane;
 
@@ -432,4 +434,117 @@ TEST(LibraryFile, LoadTellsAMissingFileFromABrokenOne)
     } catch (const Error& error) {
         EXPECT_EQ(error.code, LibraryError::unreadable);
     }
+}
+
+class LibraryFileFullDisk : public ::testing::TestWithParam<test::FullDisk::Kind> {};
+
+// A write smaller than any buffer fails only when it reaches the disk: it must still be seen, and
+// the file in place must never be replaced by a shorter one.
+TEST_P(LibraryFileFullDisk, SaveFailsAndKeepsThePreviousFileWhole)
+{
+    const auto disk = test::FullDisk::make(GetParam());
+    if (!disk)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const LibraryFile file { disk->folder() + QStringLiteral("/library.json") };
+    file.save(goldenLibrary());
+    disk->fill();
+
+    Library smaller;
+    smaller.version = 1;
+    Library larger = goldenLibrary();
+    larger.scripts.append({ QUuid::createUuid(), QStringLiteral("Mehr"), QString(20000, 'x'), std::nullopt });
+    for (const Library& next : { smaller, goldenLibrary(), larger }) {
+        try {
+            file.save(next);
+            ADD_FAILURE() << "a save on a full disk reported success";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.code, LibraryError::write);
+            EXPECT_FALSE(error.message.isEmpty());
+        }
+        EXPECT_EQ(readFile(file.path), golden());
+    }
+    EXPECT_EQ(file.load(), goldenLibrary());
+    QStringList left = QDir(disk->folder()).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll(QStringLiteral(".filler"));
+    EXPECT_EQ(left, QStringList { "library.json" });
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, LibraryFileFullDisk,
+    ::testing::Values(test::FullDisk::Kind::tmpfs, test::FullDisk::Kind::fakeDevice),
+    [](const auto& info) { return std::string(test::FullDisk::name(info.param)); });
+
+TEST(LibraryFile, LoadRefusesAFifoWithoutWaitingForAWriter)
+{
+    const QString path = test::makeTempDir() + QStringLiteral("/library.json");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    try {
+        LibraryFile { path }.load();
+        FAIL() << "read a FIFO";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.code, LibraryError::unreadable);
+    }
+}
+
+// Another program, or a second copy of this one, wrote the file after this object last read or
+// wrote it: its scripts would be lost by a blind save.
+TEST(LibraryFile, AFileChangedByAnotherWriterIsNeverReplaced)
+{
+    struct Case {
+        const char* name;
+        bool loadedFirst; // else saved first
+        std::function<void(const QString& path)> meanwhile;
+        bool refused;
+    };
+    Library other = goldenLibrary();
+    other.scripts.first().title = QStringLiteral("Aus der zweiten Sitzung");
+    const QByteArray otherBytes = LibraryFile::encode(other);
+    // Same size, other bytes: only the content tells it apart.
+    QByteArray sameSize = golden();
+    sameSize.replace("Zeile", "Zeilf");
+    const QList<Case> cases {
+        { "rewritten after a load", true, [&](const QString& p) { writeFile(p, otherBytes); }, true },
+        { "rewritten after a save", false, [&](const QString& p) { writeFile(p, otherBytes); }, true },
+        { "same size, other bytes", true, [&](const QString& p) { writeFile(p, sameSize); }, true },
+        { "a folder in its place", false,
+            [](const QString& p) {
+                QFile::remove(p);
+                QDir().mkpath(p);
+            },
+            true },
+        { "rewritten with the same bytes", true, [&](const QString& p) { writeFile(p, golden()); }, false },
+        { "removed", false, [](const QString& p) { QFile::remove(p); }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = test::makeTempDir() + QStringLiteral("/library.json");
+        const LibraryFile file { path };
+        if (c.loadedFirst) {
+            writeFile(path, golden());
+            EXPECT_EQ(file.load(), goldenLibrary());
+        } else {
+            file.save(goldenLibrary());
+        }
+        c.meanwhile(path);
+        const QByteArray before = QFileInfo(path).isFile() ? readFile(path) : QByteArray();
+        Library mine = goldenLibrary();
+        mine.settings.speed = 80;
+        try {
+            file.save(mine);
+            EXPECT_FALSE(c.refused) << "overwrote another writer's file";
+            EXPECT_EQ(file.load(), mine);
+        } catch (const Error& error) {
+            EXPECT_TRUE(c.refused) << qPrintable(error.message);
+            EXPECT_EQ(error.code, LibraryError::changed);
+            if (QFileInfo(path).isFile()) {
+                EXPECT_EQ(readFile(path), before);
+            }
+        }
+    }
+    // A file that was missing at the load and then appears is another writer's, too.
+    const QString path = test::makeTempDir() + QStringLiteral("/library.json");
+    const LibraryFile file { path };
+    EXPECT_THROW(file.load(), Error);
+    writeFile(path, otherBytes);
+    EXPECT_THROW(file.save(goldenLibrary()), Error);
+    EXPECT_EQ(readFile(path), otherBytes);
 }

@@ -1,5 +1,6 @@
 #include "fakes/fake_defaults.h"
 #include "platform/defaults/json_file_defaults.h"
+#include "support/full_disk.h"
 #include "support/test_environment.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace mirovane;
 using namespace mirovane::platform;
@@ -181,3 +183,33 @@ TYPED_TEST(DefaultsNotification, ObserverRemovedDuringNotificationIsNotCalled)
     defaults->set(QStringLiteral("k"), true);
     EXPECT_EQ(second, 0);
 }
+
+class JsonFileDefaultsFullDisk : public ::testing::TestWithParam<test::FullDisk::Kind> {};
+
+TEST_P(JsonFileDefaultsFullDisk, AFailedWriteIsReportedAndKeepsTheFileWhole)
+{
+    const auto disk = test::FullDisk::make(GetParam());
+    if (!disk)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QString path = disk->folder() + QStringLiteral("/defaults.json");
+    JsonFileDefaults defaults(path, 1h);
+    defaults.set(QStringLiteral("frame"), QStringLiteral("0 0 800 600"));
+    ASSERT_TRUE(defaults.flush());
+    QFile before(path);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray stored = before.readAll();
+    disk->fill();
+
+    defaults.remove(QStringLiteral("frame"));
+    EXPECT_FALSE(defaults.flush());
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), stored);
+    struct stat status { };
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, JsonFileDefaultsFullDisk,
+    ::testing::Values(test::FullDisk::Kind::tmpfs, test::FullDisk::Kind::fakeDevice),
+    [](const auto& info) { return std::string(test::FullDisk::name(info.param)); });

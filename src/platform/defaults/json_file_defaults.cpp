@@ -1,5 +1,6 @@
 #include "platform/defaults/json_file_defaults.h"
 
+#include "model/whole_file.h"
 #include "platform/paths/app_paths.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace mirovane::platform {
 
@@ -178,13 +178,9 @@ bool JsonFileDefaults::flush()
     const QJsonObject root { { kVersionKey, 1 }, { kValuesKey, values } };
 
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // Screen names and paired devices are nobody else's business.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-    if (!file.commit())
+    // Screen names and paired devices are nobody else's business. On a full disk the previous
+    // file stays whole and the values stay dirty for the next write.
+    if (WholeFile::replace(m_path, QJsonDocument(root).toJson(QJsonDocument::Indented), 0600))
         return false;
     m_dirty = false;
     return true;
