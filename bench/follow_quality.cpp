@@ -451,6 +451,8 @@ struct Levers {
             guard.holdBack = value.toInt(&ok) != 0;
         else if (key == QLatin1String("plausible"))
             guard.plausibleRun = value.toInt(&ok);
+        else if (key == QLatin1String("near"))
+            guard.nearCopies = value.toInt(&ok) != 0;
         else if (key == QLatin1String("lw"))
             recognizer.limits.languageWeight = value.toDouble(&ok);
         else if (key == QLatin1String("postspeech"))

@@ -1,6 +1,7 @@
 #include "speech/follow_guard.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace mirovane {
 
@@ -14,14 +15,18 @@ FollowGuard::FollowGuard(Rules rules)
 {
 }
 
-qsizetype FollowGuard::run(const SpeechFollower& follower, const QString& transcript)
+qsizetype FollowGuard::runEndingAt(const SpeechFollower& follower, const QStringList& spoken, qsizetype end)
 {
-    const QStringList spoken = SpeechFollower::values(transcript);
+    const QList<SpeechFollower::Word>& words = follower.words();
     qsizetype n = 0;
-    while (n < spoken.size() && n < follower.cursor()
-        && spoken.at(spoken.size() - 1 - n) == follower.words().at(follower.cursor() - 1 - n).value)
+    while (n < spoken.size() && n < end && spoken.at(spoken.size() - 1 - n) == words.at(end - 1 - n).value)
         ++n;
     return n;
+}
+
+qsizetype FollowGuard::run(const SpeechFollower& follower, const QString& transcript)
+{
+    return runEndingAt(follower, SpeechFollower::values(transcript), follower.cursor());
 }
 
 std::optional<TextRange> FollowGuard::follow(SpeechFollower& follower, const QString& transcript, double seconds)
@@ -32,16 +37,54 @@ std::optional<TextRange> FollowGuard::follow(SpeechFollower& follower, const QSt
     const std::optional<TextRange> range = follower.follow(transcript);
     if (!range)
         return range;
-    const qsizetype step = follower.cursor() - before.cursor();
-    const bool near = step >= 0 ? step <= m_rules.maxStep : !m_rules.holdBack;
-    const qsizetype matched = near ? 0 : run(follower, transcript);
-    const bool plausible
-        = step > 0 && double(step - m_rules.maxStep) <= m_rules.wordsPerSecond * (seconds - m_lastMove);
-    if (near || matched >= m_rules.takeRun || (plausible && matched >= m_rules.plausibleRun)) {
+    const qsizetype from = before.cursor();
+    const qsizetype to = follower.cursor();
+    const qsizetype step = to - from;
+    if (step >= 0 ? step <= m_rules.maxStep : !m_rules.holdBack) {
         reset(seconds);
         return range;
     }
-    m_held = follower.cursor();
+    const double readable = std::max(0.0, m_rules.wordsPerSecond * (seconds - m_lastMove));
+    const bool plausible = step > 0 && double(step - m_rules.maxStep) <= readable;
+    const QStringList spoken = SpeechFollower::values(transcript);
+    qsizetype matched = runEndingAt(follower, spoken, to);
+    if (m_rules.nearCopies && matched >= 2) {
+        // Where the speaker can be: a little behind the cursor (a revised transcript), up to as
+        // far as they can have read since it last moved. A copy ends there and may begin
+        // anywhere before, but never within the run at the new place.
+        const QList<SpeechFollower::Word>& words = follower.words();
+        const qsizetype firstEnd = std::max<qsizetype>(1, from - m_rules.maxStep);
+        const qsizetype lastEnd = std::min<qsizetype>(
+            words.size(), from + m_rules.maxStep + qsizetype(std::min(readable, double(words.size()))));
+        const qsizetype runStart = to - matched;
+        const qsizetype runFirstSpoken = spoken.size() - matched;
+        // The longest piece of the run with a copy there; a single word stands anywhere. Behind
+        // the cursor the speaker has been already: a copy there counts when it is as long as a
+        // run that takes a jump, as when a recognizer heard the same words again.
+        qsizetype shared = 0;
+        for (qsizetype end = firstEnd; end <= lastEnd; ++end) {
+            for (qsizetype spokenEnd = runFirstSpoken + 1; spokenEnd <= spoken.size(); ++spokenEnd) {
+                qsizetype n = 0;
+                for (;;) {
+                    const qsizetype word = end - 1 - n;
+                    const qsizetype heard = spokenEnd - 1 - n;
+                    if (word < 0 || heard < runFirstSpoken || (word >= runStart && word < to)
+                        || words.at(word).value != spoken.at(heard))
+                        break;
+                    ++n;
+                }
+                if (end > from || n >= m_rules.takeRun)
+                    shared = std::max(shared, n);
+            }
+        }
+        if (shared >= 2)
+            matched -= shared;
+    }
+    if (matched >= m_rules.takeRun || (plausible && matched >= m_rules.plausibleRun)) {
+        reset(seconds);
+        return range;
+    }
+    m_held = to;
     follower = before;
     return std::nullopt;
 }
