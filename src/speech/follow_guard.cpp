@@ -5,6 +5,13 @@
 
 namespace mirovane {
 
+namespace {
+
+// How far ahead of the cursor a copy of a run still stands near it: as far as the follower looks.
+constexpr double farthestCopy = 60;
+
+} // namespace
+
 FollowGuard::FollowGuard()
     : FollowGuard(Rules())
 {
@@ -54,8 +61,12 @@ std::optional<TextRange> FollowGuard::follow(SpeechFollower& follower, const QSt
         // anywhere before, but never within the run at the new place.
         const QList<SpeechFollower::Word>& words = follower.words();
         const qsizetype firstEnd = std::max<qsizetype>(1, from - m_rules.maxStep);
-        const qsizetype lastEnd = std::min<qsizetype>(
-            words.size(), from + m_rules.maxStep + qsizetype(std::min(readable, double(words.size()))));
+        qsizetype lastEnd = std::min<qsizetype>(
+            words.size(), from + m_rules.maxStep + qsizetype(std::min(readable, double(farthestCopy))));
+        // A follower that fell behind before its last move leaves the speaker further ahead
+        // still: on the way to a jump ahead, every copy counts.
+        if (to > lastEnd)
+            lastEnd = to - 1;
         const qsizetype runStart = to - matched;
         const qsizetype runFirstSpoken = spoken.size() - matched;
         // The longest piece of the run with a copy there; a single word stands anywhere. Behind

@@ -36,7 +36,7 @@ public:
         // Jumps back (the follower's restart detection) are held like far jumps ahead.
         bool holdBack = true;
         // Counts a run against the script at and near the current place: from maxStep words
-        // behind it to as far ahead as the speaker can have read.
+        // behind it to as far ahead as the speaker can have read, and on to the new place.
         bool nearCopies = true;
     };
 
