@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <utility>
 
 namespace mirovane {
 
@@ -40,6 +41,8 @@ std::optional<TextRange> FollowGuard::follow(SpeechFollower& follower, const QSt
 {
     if (m_rules.maxStep <= 0)
         return follower.follow(transcript);
+    const QStringList spoken = SpeechFollower::values(transcript);
+    const QStringList heard = std::exchange(m_heard, spoken);
     const SpeechFollower before = follower;
     const std::optional<TextRange> range = follower.follow(transcript);
     if (!range)
@@ -48,12 +51,11 @@ std::optional<TextRange> FollowGuard::follow(SpeechFollower& follower, const QSt
     const qsizetype to = follower.cursor();
     const qsizetype step = to - from;
     if (step >= 0 ? step <= m_rules.maxStep : !m_rules.holdBack) {
-        reset(seconds);
+        moved(seconds);
         return range;
     }
     const double readable = std::max(0.0, m_rules.wordsPerSecond * (seconds - m_lastMove));
     const bool plausible = step > 0 && double(step - m_rules.maxStep) <= readable;
-    const QStringList spoken = SpeechFollower::values(transcript);
     qsizetype matched = runEndingAt(follower, spoken, to);
     if (m_rules.nearCopies && matched >= 2) {
         // Where the speaker can be: a little behind the cursor (a revised transcript), up to as
@@ -69,9 +71,14 @@ std::optional<TextRange> FollowGuard::follow(SpeechFollower& follower, const QSt
             lastEnd = to - 1;
         const qsizetype runStart = to - matched;
         const qsizetype runFirstSpoken = spoken.size() - matched;
+        // Words the last transcript had in the same place were heard already; a recognizer that
+        // takes back its last words sends them again.
+        qsizetype again = 0;
+        while (again < spoken.size() && again < heard.size() && spoken.at(again) == heard.at(again))
+            ++again;
         // The longest piece of the run with a copy there; a single word stands anywhere. Behind
         // the cursor the speaker has been already: a copy there counts when it is as long as a
-        // run that takes a jump, as when a recognizer heard the same words again.
+        // run that takes a jump, or when its words were heard already.
         qsizetype shared = 0;
         for (qsizetype end = firstEnd; end <= lastEnd; ++end) {
             for (qsizetype spokenEnd = runFirstSpoken + 1; spokenEnd <= spoken.size(); ++spokenEnd) {
@@ -84,7 +91,7 @@ std::optional<TextRange> FollowGuard::follow(SpeechFollower& follower, const QSt
                         break;
                     ++n;
                 }
-                if (end > from || n >= m_rules.takeRun)
+                if (end > from || n >= m_rules.takeRun || spokenEnd <= again)
                     shared = std::max(shared, n);
             }
         }
@@ -92,7 +99,7 @@ std::optional<TextRange> FollowGuard::follow(SpeechFollower& follower, const QSt
             matched -= shared;
     }
     if (matched >= m_rules.takeRun || (plausible && matched >= m_rules.plausibleRun)) {
-        reset(seconds);
+        moved(seconds);
         return range;
     }
     m_held = to;

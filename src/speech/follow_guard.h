@@ -4,6 +4,7 @@
 #include "speech/speech_follower.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace mirovane {
@@ -51,8 +52,8 @@ public:
     // means or rebuilt.
     void reset(double seconds = 0)
     {
-        m_held.reset();
-        m_lastMove = seconds;
+        moved(seconds);
+        m_heard.clear();
     }
 
     // The cursor the last held jump would have reached, until the follower moves.
@@ -64,7 +65,15 @@ public:
     static qsizetype runEndingAt(const SpeechFollower& follower, const QStringList& spoken, qsizetype end);
 
 private:
+    void moved(double seconds)
+    {
+        m_held.reset();
+        m_lastMove = seconds;
+    }
+
     Rules m_rules;
+    // The words of the last transcript, also of one whose jump was held.
+    QStringList m_heard;
     std::optional<qsizetype> m_held;
     double m_lastMove = 0;
 };

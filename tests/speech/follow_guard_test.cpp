@@ -305,6 +305,22 @@ TEST(FollowGuardCopies, AJumpBackToAnEqualOpeningIsHeldWhileTheWordsStandAtTheCu
     EXPECT_EQ(follower.cursor(), 44);
 }
 
+// After a pause the recognizer's last transcript takes back its last word: the pair it ends in
+// was followed already, though a plausible jump would reach its copy in the next sentence.
+TEST(FollowGuardCopies, APairTakenBackAfterAPauseStaysWhereItWasFollowed)
+{
+    SpeechFollower follower(kIdeas, {}, true);
+    FollowGuard guard;
+    readUpTo(guard, follower, QStringLiteral("these are the ideas that carry our work"));
+    readUpTo(guard, follower, QStringLiteral("the first big idea is"));
+    ASSERT_EQ(follower.cursor(), 13);
+    SpeechFollower bare = follower;
+    bare.follow(QStringLiteral("the first big idea"));
+    ASSERT_EQ(bare.cursor(), 22);
+    EXPECT_FALSE(guard.follow(follower, QStringLiteral("the first big idea"), 2.0));
+    EXPECT_EQ(follower.cursor(), 13);
+}
+
 // A common pair the follower has just passed is no copy: a presenter who skips ahead to the
 // same pair gets there with the run that any far jump needs.
 TEST(FollowGuardCopies, ACommonPairJustPassedIsNoCopy)
