@@ -80,7 +80,7 @@ std::optional<TextRange> FollowGuard::follow(SpeechFollower& follower, const QSt
         // the cursor the speaker has been already: a copy there counts when it is as long as a
         // run that takes a jump, or when its words were heard already.
         qsizetype shared = 0;
-        for (qsizetype end = firstEnd; end <= lastEnd; ++end) {
+        for (qsizetype end = firstEnd; end <= lastEnd && shared < matched; ++end) {
             for (qsizetype spokenEnd = runFirstSpoken + 1; spokenEnd <= spoken.size(); ++spokenEnd) {
                 qsizetype n = 0;
                 for (;;) {
