@@ -4,7 +4,7 @@
 // every script word the time it was spoken is set against the time the follower first passed it.
 //
 //   bench_follow_quality                 the short set, as the test script runs it
-//   bench_follow_quality --set full      every clip, the held-out ones reported apart
+//   bench_follow_quality --set full      every clip, the held-out and repeated-phrase ones apart
 //   bench_follow_quality --set tuning    every clip but the held-out ones
 //   bench_follow_quality --baseline      the voice path without the stability levers
 //   bench_follow_quality --lever K=V     one lever changed (see Levers below), repeatable
@@ -92,6 +92,26 @@ const QMap<QString, QString> scripts {
                        "walls beside the track. Then the houses thin out and the fields begin, green and gold under "
                        "a wide sky. In the afternoon the line climbs into the mountains. The air in the carriage "
                        "grows cool, and the passengers lean to the windows to watch the snow on the peaks.") },
+    // Repeated phrases: sentences that open alike, a refrain, a closing sentence equal to the
+    // opening. A run of script words is then found in more than one place, and only the nearest
+    // one is where the speaker reads.
+    { QStringLiteral("ideas"),
+        QStringLiteral("These are the ideas that carry our work. The first big idea is to keep the plan simple and "
+                       "write it down. The second big idea is to keep the team small and let them talk. The third "
+                       "big idea is to keep the tests fast so that people run them. The fourth big idea is to keep "
+                       "the release close to the work that is done. These are the ideas that carry our work.") },
+    { QStringLiteral("harbour"),
+        QStringLiteral("Down by the harbour the boats come home. Row the boat and sing the song, the night is long "
+                       "and the sea is wide. The fishermen pull their nets onto the stones and count the silver "
+                       "fish. Row the boat and sing the song, the night is long and the sea is wide. Their children "
+                       "run along the wall and wave to the lights on the water. Row the boat and sing the song, the "
+                       "night is long and the sea is wide. Down by the harbour the boats come home.") },
+    { QStringLiteral("meeting"),
+        QStringLiteral("Welcome to the meeting of the garden club. Now we come to the first point on the list, the "
+                       "new fence along the road. Now we come to the second point on the list, the water for the "
+                       "beds near the gate. Now we come to the third point on the list, the party at the end of the "
+                       "summer. Now we come to the last point on the list, who will open the shed on Sunday. "
+                       "Welcome to the meeting of the garden club.") },
 };
 
 struct Voice {
@@ -105,28 +125,33 @@ struct ClipSpec {
     QString script; // key of `scripts`, or "librivox"
     Voice voice;
     QString variant; // clean, noise20, noise10, phone, reverb
-    bool heldOut = false;
+    // Reported apart: the tuning set, the clips kept aside, the repeated phrases.
+    enum class Group { tuning, heldOut, repeated } group = Group::tuning;
 };
 
 QList<ClipSpec> clipSpecs(const QString& set)
 {
     const QStringList variants { QStringLiteral("clean"), QStringLiteral("noise20"), QStringLiteral("noise10"),
         QStringLiteral("phone"), QStringLiteral("reverb") };
+    using Group = ClipSpec::Group;
     struct Reading {
         QString script;
         Voice voice;
-        bool heldOut;
+        Group group;
     };
     const QList<Reading> readings {
-        { QStringLiteral("librivox"), {}, false },
-        { QStringLiteral("studio"), { QStringLiteral("en-us"), 160 }, false },
-        { QStringLiteral("garden"), { QStringLiteral("en"), 175 }, false },
-        { QStringLiteral("weather"), { QStringLiteral("en-us+f3"), 145 }, false },
-        { QStringLiteral("product"), { QStringLiteral("en-gb-x-rp"), 190 }, false },
-        { QStringLiteral("science"), { QStringLiteral("en-029"), 155 }, false },
+        { QStringLiteral("librivox"), {}, Group::tuning },
+        { QStringLiteral("studio"), { QStringLiteral("en-us"), 160 }, Group::tuning },
+        { QStringLiteral("garden"), { QStringLiteral("en"), 175 }, Group::tuning },
+        { QStringLiteral("weather"), { QStringLiteral("en-us+f3"), 145 }, Group::tuning },
+        { QStringLiteral("product"), { QStringLiteral("en-gb-x-rp"), 190 }, Group::tuning },
+        { QStringLiteral("science"), { QStringLiteral("en-029"), 155 }, Group::tuning },
         // Kept aside: scripts and voices no lever was tuned on.
-        { QStringLiteral("kitchen"), { QStringLiteral("en-us+m3"), 170 }, true },
-        { QStringLiteral("travel"), { QStringLiteral("en-gb-scotland"), 150 }, true },
+        { QStringLiteral("kitchen"), { QStringLiteral("en-us+m3"), 170 }, Group::heldOut },
+        { QStringLiteral("travel"), { QStringLiteral("en-gb-scotland"), 150 }, Group::heldOut },
+        { QStringLiteral("ideas"), { QStringLiteral("en-us+f2"), 165 }, Group::repeated },
+        { QStringLiteral("harbour"), { QStringLiteral("en-gb-x-gbclan"), 155 }, Group::repeated },
+        { QStringLiteral("meeting"), { QStringLiteral("en-us-nyc"), 180 }, Group::repeated },
     };
     QList<ClipSpec> specs;
     for (const Reading& r : readings) {
@@ -135,7 +160,7 @@ QList<ClipSpec> clipSpecs(const QString& set)
             spec.script = r.script;
             spec.voice = r.voice;
             spec.variant = variant;
-            spec.heldOut = r.heldOut;
+            spec.group = r.group;
             spec.name = r.script + QLatin1Char('/')
                 + (r.voice.name.isEmpty() ? QStringLiteral("human") : r.voice.name.split(QLatin1Char('+')).join('-'))
                 + QLatin1Char('/') + variant;
@@ -145,15 +170,17 @@ QList<ClipSpec> clipSpecs(const QString& set)
     if (set == QLatin1String("full"))
         return specs;
     if (set == QLatin1String("tuning")) {
-        specs.removeIf([](const ClipSpec& spec) { return spec.heldOut; });
+        specs.removeIf([](const ClipSpec& spec) { return spec.group == ClipSpec::Group::heldOut; });
         return specs;
     }
-    // The short set: one human, one synthetic and one noisy clip, under a minute together.
+    // The short set: one human, one synthetic, one noisy and one repeated-phrase clip, under a
+    // minute together.
     QList<ClipSpec> shortSet;
     for (const ClipSpec& spec : specs) {
         if ((spec.script == QLatin1String("librivox") && spec.variant == QLatin1String("clean"))
             || (spec.script == QLatin1String("studio") && spec.variant == QLatin1String("clean"))
-            || (spec.script == QLatin1String("garden") && spec.variant == QLatin1String("noise10")))
+            || (spec.script == QLatin1String("garden") && spec.variant == QLatin1String("noise10"))
+            || (spec.script == QLatin1String("ideas") && spec.variant == QLatin1String("clean")))
             shortSet.append(spec);
     }
     return shortSet;
@@ -424,6 +451,8 @@ struct Levers {
             guard.holdBack = value.toInt(&ok) != 0;
         else if (key == QLatin1String("plausible"))
             guard.plausibleRun = value.toInt(&ok);
+        else if (key == QLatin1String("near"))
+            guard.nearCopies = value.toInt(&ok) != 0;
         else if (key == QLatin1String("lw"))
             recognizer.limits.languageWeight = value.toDouble(&ok);
         else if (key == QLatin1String("postspeech"))
@@ -796,16 +825,19 @@ int main(int argc, char** argv)
                 "lag: seconds from a word's start to its passing, words reached in time; cpu: share of real "
                 "time\n");
     bool failed = false;
-    for (const bool heldOut : { false, true }) {
+    using Group = ClipSpec::Group;
+    for (const Group group : { Group::tuning, Group::heldOut, Group::repeated }) {
         QMap<QString, Outcome> groups;
         Outcome all;
         const bool any = std::any_of(
-            specs.cbegin(), specs.cend(), [heldOut](const ClipSpec& spec) { return spec.heldOut == heldOut; });
+            specs.cbegin(), specs.cend(), [group](const ClipSpec& spec) { return spec.group == group; });
         if (!any)
             continue;
-        printHeader(heldOut ? QStringLiteral("held out") : QStringLiteral("tuning set"));
+        printHeader(group == Group::tuning ? QStringLiteral("tuning set")
+                : group == Group::heldOut  ? QStringLiteral("held out")
+                                           : QStringLiteral("repeated phrases"));
         for (qsizetype i = 0; i < specs.size(); ++i) {
-            if (specs.at(i).heldOut != heldOut)
+            if (specs.at(i).group != group)
                 continue;
             if (!outcomes.at(i)) {
                 failed = true;

@@ -1,3 +1,4 @@
+#include "speech/follow_guard.h"
 #include "speech/speech_follower.h"
 
 #include <QStringList>
@@ -5,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <random>
 
+using mirovane::FollowGuard;
 using mirovane::SpeechFollower;
 
 namespace {
@@ -88,6 +90,36 @@ BENCHMARK(followTwelveWords)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
+
+// The guard's dearest case: a long refrain that the recognizer sends again without its last word
+// and with another first one, so that the follower proposes the next copy, a far jump, on every
+// transcript, and the guard looks for the run's pieces all the way there.
+void guardRevisedRefrain(benchmark::State& state)
+{
+    const QString refrain = QStringLiteral(
+        "row the boat and sing the song the night is long and the sea is wide and we are home");
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines.append(QStringLiteral("verse %1 brings other words of its own. ").arg(i) + refrain + u'.');
+    const QString script = lines.join(u' ');
+    SpeechFollower follower(script, {}, true);
+    const QStringList refrainWords = refrain.split(u' ');
+    const qsizetype perLine = refrainWords.size() + 7;
+    follower.seek(follower.words().at(20 * perLine).range.location);
+    FollowGuard guard;
+    guard.follow(follower, refrain, 1.0);
+    const QString shortened = refrainWords.mid(1, refrainWords.size() - 2).join(u' ');
+    const QStringList heard { QStringLiteral("so ") + shortened, QStringLiteral("go ") + shortened };
+    const qsizetype cursor = follower.cursor();
+    qsizetype next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(guard.follow(follower, heard[next], 1.4));
+        next = 1 - next;
+    }
+    if (follower.cursor() != cursor)
+        state.SkipWithError("the guard let the follower go to another copy");
+}
+BENCHMARK(guardRevisedRefrain)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void construct(benchmark::State& state)
 {

@@ -17,6 +17,7 @@ constexpr qsizetype windowAhead = 60;
 constexpr qsizetype longestNgram = 5;
 constexpr qsizetype restartLookBack = 40;
 constexpr qsizetype shortestRestart = 3;
+constexpr qsizetype shortestRepeat = 3;
 
 bool isHangulSyllable(char32_t c)
 {
@@ -322,8 +323,13 @@ std::optional<TextRange> SpeechFollower::follow(const QString& transcript)
     };
 
     for (qsizetype n = longest; n >= 2; --n) {
-        // A match that ends at or before the cursor is never taken, and among the others the
-        // first one ends nearest to the cursor.
+        // Three words or more that end right at the cursor were followed already, though the
+        // script may have them again further on: a recognizer that revises an earlier word sends
+        // them again. A pair is too common for that; it rather stands again where the speaker is.
+        if (n >= shortestRepeat && m_cursor - n >= windowStart && ngramMatches(m_cursor - n, spoken, spokenIds, n))
+            return std::nullopt;
+        // A match that ends before the cursor is never taken, and among the others the first
+        // one ends nearest to the cursor.
         for (qsizetype i = std::max(windowStart, m_cursor - n + 1); i < windowEnd && i + n <= count; ++i) {
             if (ngramMatches(i, spoken, spokenIds, n))
                 return accept(i + n);

@@ -187,3 +187,152 @@ TEST_F(FollowGuardTimed, AJumpBackIsHeldUntilItGoesOnFromThere)
 }
 
 } // namespace
+
+namespace {
+
+// Scripts that repeat themselves: sentences opening alike, a refrain, a closing sentence equal to
+// the opening, all within the follower's reach.
+const QString kIdeas = QStringLiteral(
+    "These are the ideas that carry our work. The first big idea is to keep the plan simple. The second big idea "
+    "is to keep the team small. These are the ideas that carry our work.");
+const QString kHarbour = QStringLiteral(
+    "Down by the harbour the boats come home. Row the boat and sing the song, the sea is wide. The fishermen count "
+    "the silver fish. Row the boat and sing the song, the sea is wide. Down by the harbour the boats come home.");
+
+// One utterance: heard word for word from the script word `from` on, as a recognizer grows its
+// hypothesis, perhaps followed by a last transcript that revises its earlier words.
+struct Utterance {
+    int from;
+    QString heard;
+    QString revised = {};
+};
+
+struct RepeatCase {
+    const char* name;
+    QString script;
+    QList<Utterance> utterances;
+    int end; // where the cursor stands at last
+};
+
+class FollowGuardRepeats : public ::testing::TestWithParam<RepeatCase> { };
+
+TEST_P(FollowGuardRepeats, TheCursorNeverPassesTheSpeakerNorGoesBack)
+{
+    const RepeatCase& c = GetParam();
+    SpeechFollower follower(c.script, {}, true);
+    FollowGuard guard;
+    double seconds = 0;
+    qsizetype previous = 0;
+    const auto hear = [&](const QString& transcript, qsizetype spoken) {
+        guard.follow(follower, transcript, seconds);
+        EXPECT_LE(follower.cursor(), spoken) << transcript.toStdString();
+        EXPECT_GE(follower.cursor(), previous) << transcript.toStdString();
+        previous = follower.cursor();
+    };
+    for (const Utterance& utterance : c.utterances) {
+        const QStringList words = utterance.heard.split(QLatin1Char(' '));
+        for (qsizetype n = 1; n <= words.size(); ++n) {
+            seconds += 0.4;
+            hear(words.mid(0, n).join(QLatin1Char(' ')), utterance.from + n);
+        }
+        if (!utterance.revised.isEmpty()) {
+            seconds += 0.4;
+            hear(utterance.revised, utterance.from + words.size());
+        }
+        seconds += 0.6;
+    }
+    EXPECT_EQ(follower.cursor(), c.end);
+}
+
+INSTANTIATE_TEST_SUITE_P(Repeats, FollowGuardRepeats,
+    ::testing::Values(
+        // "first" heard as "second": the later sentence's opening is all the recognizer gives for a
+        // while, and the words it shares with the sentence being read count for nothing.
+        RepeatCase { "AMisheardOpeningWord", kIdeas,
+            { { 0, QStringLiteral("these are the ideas that carry our work") },
+                { 8, QStringLiteral("the second big idea is to keep the plan simple") } },
+            18 },
+        RepeatCase { "ARevisedOpening", kIdeas,
+            { { 0, QStringLiteral("these are the ideas that carry our work"),
+                QStringLiteral("this are the ideas that carry our work") } },
+            8 },
+        RepeatCase { "ARevisedSentenceThatOpensLikeTheNext", kIdeas,
+            { { 0, QStringLiteral("these are the ideas that carry our work") },
+                { 8, QStringLiteral("the first big idea is to keep the plan simple"),
+                    QStringLiteral("a first big idea is to keep the") } },
+            18 },
+        RepeatCase { "ARevisedRefrain", kHarbour,
+            { { 0, QStringLiteral("down by the harbour the boats come home") },
+                { 8, QStringLiteral("row the boat and sing the song the sea is wide"),
+                    QStringLiteral("so the boat and sing the song the sea is wide") } },
+            19 },
+        RepeatCase { "TheSecondRefrain", kHarbour,
+            { { 0, QStringLiteral("down by the harbour the boats come home") },
+                { 8, QStringLiteral("row the boat and sing the song the sea is wide") },
+                { 19, QStringLiteral("the fishermen count the silver fish") },
+                { 25, QStringLiteral("row the boat and sing the song the sea is wide"),
+                    QStringLiteral("so the boat and sing the song the sea is wide") } },
+            36 },
+        RepeatCase { "ARevisedClosingSentenceEqualToTheOpening", kHarbour,
+            { { 0, QStringLiteral("down by the harbour the boats come home") },
+                { 8, QStringLiteral("row the boat and sing the song the sea is wide") },
+                { 19, QStringLiteral("the fishermen count the silver fish") },
+                { 25, QStringLiteral("row the boat and sing the song the sea is wide") },
+                { 36, QStringLiteral("down by the harbour the boats come home"),
+                    QStringLiteral("now by the harbour the boats come") } },
+            44 },
+        // A presenter who skips a sentence gets there once the words that differ are heard.
+        RepeatCase { "ASkippedSentence", kIdeas,
+            { { 0, QStringLiteral("these are the ideas that carry our work") },
+                { 18, QStringLiteral("the second big idea is to keep the team small") } },
+            28 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A recognizer revises the closing sentence and takes back its last word: the follower alone
+// takes the opening for a presenter who starts again, but the words stand where the speaker is.
+TEST(FollowGuardCopies, AJumpBackToAnEqualOpeningIsHeldWhileTheWordsStandAtTheCursor)
+{
+    SpeechFollower follower(kHarbour, {}, true);
+    FollowGuard guard;
+    follower.seek(follower.words().at(36).range.location);
+    guard.follow(follower, QStringLiteral("down by the harbour the boats come home"), 1.0);
+    ASSERT_EQ(follower.cursor(), 44);
+    const QString revised = QStringLiteral("now by the harbour the boats come");
+    SpeechFollower bare = follower;
+    bare.follow(revised);
+    ASSERT_EQ(bare.cursor(), 7);
+    EXPECT_FALSE(guard.follow(follower, revised, 1.4));
+    EXPECT_EQ(follower.cursor(), 44);
+}
+
+// After a pause the recognizer's last transcript takes back its last word: the pair it ends in
+// was followed already, though a plausible jump would reach its copy in the next sentence.
+TEST(FollowGuardCopies, APairTakenBackAfterAPauseStaysWhereItWasFollowed)
+{
+    SpeechFollower follower(kIdeas, {}, true);
+    FollowGuard guard;
+    readUpTo(guard, follower, QStringLiteral("these are the ideas that carry our work"));
+    readUpTo(guard, follower, QStringLiteral("the first big idea is"));
+    ASSERT_EQ(follower.cursor(), 13);
+    SpeechFollower bare = follower;
+    bare.follow(QStringLiteral("the first big idea"));
+    ASSERT_EQ(bare.cursor(), 22);
+    EXPECT_FALSE(guard.follow(follower, QStringLiteral("the first big idea"), 2.0));
+    EXPECT_EQ(follower.cursor(), 13);
+}
+
+// A common pair the follower has just passed is no copy: a presenter who skips ahead to the
+// same pair gets there with the run that any far jump needs.
+TEST(FollowGuardCopies, ACommonPairJustPassedIsNoCopy)
+{
+    SpeechFollower follower(QStringLiteral("Put the flour in the bowl and pour the water slowly over it while you "
+                                           "stir with a wooden spoon, then leave it in the sun for an hour."),
+        {}, true);
+    FollowGuard guard;
+    readUpTo(guard, follower, QStringLiteral("put the flour in the"));
+    ASSERT_EQ(follower.cursor(), 5);
+    EXPECT_TRUE(guard.follow(follower, QStringLiteral("then leave it in the"), 0.4));
+    EXPECT_EQ(follower.cursor(), 25);
+}
+
+} // namespace
