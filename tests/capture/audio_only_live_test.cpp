@@ -153,8 +153,9 @@ TEST(AudioOnlyLiveChild, DISABLED_AnUnpluggedMicrophoneEndsTheTake)
         ASSERT_TRUE(test::spinUntil([&] { return recorder.recording() || !recorder.busy(); }, 10000));
         ASSERT_TRUE(recorder.recording()) << recorder.message().toStdString();
         ASSERT_TRUE(microphone.play(tone(1.0)));
-        if (unplug)
+        if (unplug) {
             ASSERT_TRUE(microphone.unplug());
+        }
         QElapsedTimer clock;
         clock.start();
         ASSERT_TRUE(test::spinUntil([&] { return !recorder.busy(); }, 10000));

@@ -97,8 +97,9 @@ TEST_F(GuidedTourOverlayTest, EveryStepShowsItsTitleAndTextInFull)
         EXPECT_TRUE(showsAllOfItsText(*title)) << title->text().toStdString();
         EXPECT_LT(title->geometry().right(), counter->geometry().left()) << index;
         const QFontMetrics metrics(title->font());
-        if (metrics.horizontalAdvance(title->text()) + counter->width() + 24 < card->layout()->contentsRect().width())
+        if (metrics.horizontalAdvance(title->text()) + counter->width() + 24 < card->layout()->contentsRect().width()) {
             EXPECT_LT(title->height(), 2 * metrics.lineSpacing()) << "room for one line: " << index;
+        }
         for (QLabel* label : card->findChildren<QLabel*>()) {
             EXPECT_TRUE(showsAllOfItsText(*label)) << index << ": " << label->text().toStdString();
             EXPECT_TRUE(card->layout()->contentsRect().contains(label->geometry())) << index;

@@ -54,8 +54,9 @@ TEST_F(PanelWheel, ScrollingAPanelPastItsControlsLeavesTheirValues)
         for (int i = 0; i < 3; ++i)
             turnWheel(target);
         EXPECT_EQ(stored(model.settings()), before) << name;
-        if (bar->maximum() > 0)
+        if (bar->maximum() > 0) {
             EXPECT_GT(bar->value(), 0) << name << ": the panel scrolls instead";
+        }
     }
 }
 
