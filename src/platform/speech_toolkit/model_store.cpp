@@ -133,6 +133,8 @@ Exchange exchange(const QNetworkRequest& request, const ModelStore::Control& con
     bool headed = false;
     const auto statusOf = [reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
     const auto head = [&] {
+        if (result.cancelled)
+            return;
         const int status = statusOf();
         if (headed || status == 0 || (status >= 300 && status < 400))
             return;
@@ -140,17 +142,19 @@ Exchange exchange(const QNetworkRequest& request, const ModelStore::Control& con
         result.status = status;
         if (!headers(status)) {
             result.stopped = true;
-            reply->abort();
+            loop.quit();
         }
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, head);
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        if (result.stopped || result.cancelled)
+            return;
         head();
         if (result.stopped)
             return;
         if (!sink(reply->readAll())) {
             result.stopped = true;
-            reply->abort();
+            loop.quit();
         }
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -158,13 +162,19 @@ Exchange exchange(const QNetworkRequest& request, const ModelStore::Control& con
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (control.cancelled && control.cancelled()) {
             result.cancelled = true;
-            reply->abort();
+            loop.quit();
         }
     });
     poll.start(50);
     if (!reply->isFinished())
         loop.exec();
-    head();
+    // Aborted here, once, rather than from inside one of the reply's own signals.
+    if (!reply->isFinished()) {
+        QObject::disconnect(reply, nullptr, &loop, nullptr);
+        reply->abort();
+    }
+    if (!result.stopped && !result.cancelled)
+        head();
     if (!result.stopped && !result.cancelled && reply->bytesAvailable() > 0)
         result.stopped = !sink(reply->readAll());
     if (!result.stopped && !result.cancelled) {
