@@ -1,3 +1,4 @@
+#include "platform/loopback_hub.h"
 #include "platform/speech_toolkit/linux_speech_toolkit.h"
 #include "platform/speech_toolkit/model_checksums.h"
 #include "platform/speech_toolkit/sherpa_streaming_recognizer.h"
@@ -8,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -262,6 +264,74 @@ TEST(LinuxSpeechToolkit, TheDeviceRecognizerAsksForNemotronWhereSphinxHasNoModel
     ASSERT_TRUE(german);
     EXPECT_EQ(german->message,
         QStringLiteral("Für diese Sprache bitte „Nemotron mehrsprachig 0.6B“ wählen (einmalig etwa 650 MB)."));
+}
+
+// Small stand-ins for a model's files, pinned as a real manifest would be. No folder below has
+// the sherpa-onnx library: a recognizer is never created from them.
+ModelManifest pinnedFakeModel(const QString& repository, QHash<QString, QByteArray>* bytes)
+{
+    ModelManifest manifest { repository, {}, 0 };
+    for (const char* name : { "encoder.int8.onnx", "decoder.int8.onnx", "joiner.int8.onnx", "tokens.txt" }) {
+        const QByteArray content = QByteArray(name).repeated(1000);
+        bytes->insert(QString::fromLatin1(name), content);
+        manifest.files.push_back({ QString::fromLatin1(name), content.size(),
+            QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex() });
+    }
+    return manifest;
+}
+
+TEST(LinuxSpeechToolkit, NemotronFetchesAndChecksItsFilesBeforeTheLibraryIsAsked)
+{
+    test::LoopbackHub hub;
+    QHash<QString, QByteArray> bytes;
+    const ModelManifest manifest = pinnedFakeModel(QStringLiteral("someone/nemotron-de"), &bytes);
+    for (auto it = bytes.cbegin(); it != bytes.cend(); ++it)
+        hub.put(manifest.repository, it.key(), it.value());
+    const ModelStore store(test::makeTempDir(), { hub.endpoint(), {} });
+    ModelCatalog catalog;
+    int asked = 0;
+    catalog.multilingual = [&](int chunkMs) {
+        asked = chunkMs;
+        return manifest;
+    };
+    const QString withoutLibrary = test::makeTempDir();
+    LinuxSpeechToolkit toolkit(withoutLibrary, {}, store, catalog);
+    auto recognizer = toolkit.makeStreaming(StreamingFamily::nemotronMultilingual, {});
+    qint64 lastDone = 0;
+    recognizer->setFetchControl({ [&](qint64 done, qint64) { lastDone = done; }, {} });
+    const Status failed = recognizer->load(QStringLiteral("de-DE"), 2240);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(asked, 2240);
+    EXPECT_TRUE(failed->message.contains(withoutLibrary)) << failed->message.toStdString();
+    EXPECT_FALSE(store.verify(manifest));
+    EXPECT_EQ(lastDone, manifest.totalBytes());
+    EXPECT_EQ(hub.requests().size(), 4u);
+}
+
+TEST(LinuxSpeechToolkit, TheDeviceRecognizerTakesANemotronOnDiskWithoutAskingTheHub)
+{
+    test::LoopbackHub hub;
+    QHash<QString, QByteArray> bytes;
+    const ModelManifest manifest = pinnedFakeModel(QStringLiteral("someone/nemotron-on-disk"), &bytes);
+    const ModelStore store(test::makeTempDir(), { hub.endpoint(), {} });
+    QDir().mkpath(store.folder(manifest));
+    for (auto it = bytes.cbegin(); it != bytes.cend(); ++it) {
+        QFile file(QDir(store.folder(manifest)).filePath(it.key()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(it.value());
+    }
+    ModelCatalog catalog;
+    catalog.multilingual = [&](int chunkMs) {
+        // Only the 1120 ms tier lies on disk.
+        return chunkMs == 1120 ? manifest : ModelManifest { QStringLiteral("someone/absent"), {}, 0 };
+    };
+    const QString withoutLibrary = test::makeTempDir();
+    LinuxSpeechToolkit toolkit(withoutLibrary, { test::makeTempDir() }, store, catalog);
+    const Status failed = toolkit.makeStreaming(StreamingFamily::device, {})->load(QStringLiteral("de-DE"), 0);
+    ASSERT_TRUE(failed);
+    // It went for Nemotron (and stopped only for the missing library), asking nobody.
+    EXPECT_TRUE(failed->message.contains(QStringLiteral("someone/nemotron-on-disk"))) << failed->message.toStdString();
+    EXPECT_TRUE(hub.requests().empty());
 }
 
 TEST(SherpaStreamingRecognizer, TakesTheLanguageFromTheLocale)

@@ -160,7 +160,7 @@ public:
             inner = std::make_unique<SphinxStreamingRecognizer>(m_toolkit);
         } else {
             for (const int candidate : { 560, 1120, 2240 }) {
-                if (!m_toolkit.store().verify(ModelManifests::nemotronMultilingual(candidate))) {
+                if (!m_toolkit.store().verify(m_toolkit.catalog().multilingual(candidate))) {
                     tier = candidate;
                     break;
                 }
@@ -169,7 +169,8 @@ public:
                 return toolkitError(
                     QStringLiteral("Für diese Sprache bitte „Nemotron mehrsprachig 0.6B“ wählen (einmalig etwa 650 MB)."));
             inner = std::make_unique<SherpaStreamingRecognizer>(SherpaStreamingRecognizer::Setup {
-                SherpaStreamingRecognizer::Model::multilingual, m_toolkit.folder(), m_toolkit.store(), 0, false });
+                SherpaStreamingRecognizer::Model::multilingual, m_toolkit.folder(), m_toolkit.store(), 0, false,
+                m_toolkit.catalog() });
         }
         if (Status failed = inner->load(locale, tier))
             return failed;
@@ -305,10 +306,11 @@ public:
 
 } // namespace
 
-LinuxSpeechToolkit::LinuxSpeechToolkit(QString folder, QStringList modelRoots, ModelStore store)
+LinuxSpeechToolkit::LinuxSpeechToolkit(QString folder, QStringList modelRoots, ModelStore store, ModelCatalog catalog)
     : m_folder(std::move(folder))
     , m_roots(std::move(modelRoots))
     , m_store(std::move(store))
+    , m_catalog(std::move(catalog))
 {
     // Sphinx would fill standard error with its configuration and search statistics.
     err_set_logfp(nullptr);
@@ -356,10 +358,11 @@ std::unique_ptr<ToolkitStreamingRecognizer> LinuxSpeechToolkit::makeStreaming(
     using Sherpa = SherpaStreamingRecognizer;
     switch (family) {
     case StreamingFamily::nemotronMultilingual:
-        return std::make_unique<Sherpa>(Sherpa::Setup { Sherpa::Model::multilingual, m_folder, m_store, 0, true });
+        return std::make_unique<Sherpa>(
+            Sherpa::Setup { Sherpa::Model::multilingual, m_folder, m_store, 0, true, m_catalog });
     case StreamingFamily::nemotronEnglish:
         return std::make_unique<Sherpa>(
-            Sherpa::Setup { Sherpa::Model::english, m_folder, m_store, options.chunkMs, true });
+            Sherpa::Setup { Sherpa::Model::english, m_folder, m_store, options.chunkMs, true, m_catalog });
     case StreamingFamily::parakeetEou:
         return std::make_unique<UnavailableStreaming>(noSherpaExport(QStringLiteral("Parakeet EOU 120M")));
     case StreamingFamily::parakeetUnified:

@@ -27,8 +27,9 @@ public:
 
     // folder: where the detector's library and model lie (beside the binary); modelRoots: where
     // PocketSphinx models are looked for, the user's first; store: where the neural models go.
-    explicit LinuxSpeechToolkit(
-        QString folder, QStringList modelRoots = SphinxModel::defaultRoots(), ModelStore store = ModelStore());
+    // catalog: which files each model has.
+    explicit LinuxSpeechToolkit(QString folder, QStringList modelRoots = SphinxModel::defaultRoots(),
+        ModelStore store = ModelStore(), ModelCatalog catalog = {});
     // The folder beside the running binary.
     static QString defaultFolder();
 
@@ -42,6 +43,7 @@ public:
 
     QString folder() const { return m_folder; }
     const ModelStore& store() const { return m_store; }
+    const ModelCatalog& catalog() const { return m_catalog; }
     bool hasSphinxModel(const QString& locale) const;
     // The refusal of a member that sherpa-onnx has no export of.
     static QString noSherpaExport(const QString& title);
@@ -54,6 +56,7 @@ private:
     QString m_folder;
     QStringList m_roots;
     ModelStore m_store;
+    ModelCatalog m_catalog;
     std::mutex m_mutex;
     QHash<QString, std::shared_ptr<const SphinxModel>> m_models;
 };

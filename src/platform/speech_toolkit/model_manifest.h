@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace mirovane::platform {
@@ -38,5 +39,11 @@ ModelManifest nemotronMultilingual(int chunkMs);
 ModelManifest nemotronEnglish(int chunkMs);
 
 } // namespace ModelManifests
+
+// The manifest each Nemotron model loads for a chunk size.
+struct ModelCatalog {
+    std::function<ModelManifest(int chunkMs)> multilingual = ModelManifests::nemotronMultilingual;
+    std::function<ModelManifest(int chunkMs)> english = ModelManifests::nemotronEnglish;
+};
 
 } // namespace mirovane::platform

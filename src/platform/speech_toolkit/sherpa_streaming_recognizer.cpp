@@ -31,8 +31,8 @@ SherpaStreamingRecognizer::~SherpaStreamingRecognizer()
 
 ModelManifest SherpaStreamingRecognizer::manifest(int chunkMs) const
 {
-    return m_setup.model == Model::multilingual ? ModelManifests::nemotronMultilingual(chunkMs)
-                                                : ModelManifests::nemotronEnglish(m_setup.chunkMs);
+    return m_setup.model == Model::multilingual ? m_setup.catalog.multilingual(chunkMs)
+                                                : m_setup.catalog.english(m_setup.chunkMs);
 }
 
 QString SherpaStreamingRecognizer::languageOption(const QString& locale)

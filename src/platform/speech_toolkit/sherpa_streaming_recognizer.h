@@ -20,6 +20,7 @@ public:
         ModelStore store;
         int chunkMs = 0;       // the English model's, fixed at construction
         bool download = true;
+        ModelCatalog catalog = {};
     };
 
     explicit SherpaStreamingRecognizer(Setup setup);
