@@ -240,12 +240,15 @@ TEST(LinuxSpeechToolkit, NemotronWithoutItsModelFailsByName)
     const auto multilingual = toolkit.makeStreaming(StreamingFamily::nemotronMultilingual, {});
     const Status german = multilingual->load(QStringLiteral("de-DE"), 1120);
     ASSERT_TRUE(german);
+    EXPECT_TRUE(german->message.startsWith(QStringLiteral("„Nemotron mehrsprachig 0.6B“ kann nicht starten. ")))
+        << german->message.toStdString();
     EXPECT_TRUE(german->message.contains(
         QStringLiteral("csukuangfj2/sherpa-onnx-nemotron-3.5-asr-streaming-0.6b-1120ms-int8-2026-06-11")))
         << german->message.toStdString();
     const auto english = toolkit.makeStreaming(StreamingFamily::nemotronEnglish, { 2240, 0 });
     const Status refused = english->load({}, 0);
     ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->message.startsWith(QStringLiteral("„Nemotron Englisch 0.6B“"))) << refused->message.toStdString();
     // 2240 ms is not published for English: the nearest tier is asked for.
     EXPECT_TRUE(refused->message.contains(
         QStringLiteral("csukuangfj2/sherpa-onnx-nemotron-speech-streaming-en-0.6b-1120ms-int8-2026-04-25")))

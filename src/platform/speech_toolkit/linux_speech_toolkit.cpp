@@ -170,7 +170,7 @@ public:
                     QStringLiteral("Für diese Sprache bitte „Nemotron mehrsprachig 0.6B“ wählen (einmalig etwa 650 MB)."));
             inner = std::make_unique<SherpaStreamingRecognizer>(SherpaStreamingRecognizer::Setup {
                 SherpaStreamingRecognizer::Model::multilingual, m_toolkit.folder(), m_toolkit.store(), 0, false,
-                m_toolkit.catalog() });
+                m_toolkit.catalog(), QStringLiteral("Nemotron mehrsprachig 0.6B") });
         }
         if (Status failed = inner->load(locale, tier))
             return failed;
@@ -325,7 +325,9 @@ QString LinuxSpeechToolkit::defaultFolder()
 Outcome<std::unique_ptr<ToolkitVoiceDetector>> LinuxSpeechToolkit::makeDetector()
 {
     const SherpaOpening opening = openSherpaLibrary(m_folder, sherpaSha256, onnxRuntimeSha256);
-    if (opening.refused)
+    // A changed file is refused outright; another release only costs the detector, and the
+    // level gate stands in as it does without the library.
+    if (opening.refused && !opening.otherVersion)
         return *opening.refused;
     const SherpaLibrary* library = opening.library.get();
     if (!library)
@@ -358,11 +360,12 @@ std::unique_ptr<ToolkitStreamingRecognizer> LinuxSpeechToolkit::makeStreaming(
     using Sherpa = SherpaStreamingRecognizer;
     switch (family) {
     case StreamingFamily::nemotronMultilingual:
-        return std::make_unique<Sherpa>(
-            Sherpa::Setup { Sherpa::Model::multilingual, m_folder, m_store, 0, true, m_catalog });
+        return std::make_unique<Sherpa>(Sherpa::Setup { Sherpa::Model::multilingual, m_folder, m_store, 0, true,
+            m_catalog, QStringLiteral("Nemotron mehrsprachig 0.6B") });
     case StreamingFamily::nemotronEnglish:
         return std::make_unique<Sherpa>(
-            Sherpa::Setup { Sherpa::Model::english, m_folder, m_store, options.chunkMs, true, m_catalog });
+            Sherpa::Setup { Sherpa::Model::english, m_folder, m_store, options.chunkMs, true, m_catalog,
+                QStringLiteral("Nemotron Englisch 0.6B") });
     case StreamingFamily::parakeetEou:
         return std::make_unique<UnavailableStreaming>(noSherpaExport(QStringLiteral("Parakeet EOU 120M")));
     case StreamingFamily::parakeetUnified:

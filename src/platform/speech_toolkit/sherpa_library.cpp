@@ -60,7 +60,7 @@ SherpaOpening openSherpaLibrary(const QString& folder, const char* librarySha256
     bind(handle, version, "SherpaOnnxGetVersionStr");
     if (Status wrong = SherpaLibrary::checkVersion(version ? version() : nullptr, path)) {
         dlclose(handle);
-        return keep({ nullptr, wrong });
+        return keep({ nullptr, wrong, true });
     }
     auto library = std::make_shared<SherpaLibrary>();
     const bool complete = bind(handle, library->createDetector, "SherpaOnnxCreateVoiceActivityDetector")

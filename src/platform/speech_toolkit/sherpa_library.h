@@ -39,6 +39,8 @@ struct SherpaLibrary {
 struct SherpaOpening {
     std::shared_ptr<const SherpaLibrary> library; // none: not there, or refused
     Status refused;
+    // The refusal is of another release, not of a changed file.
+    bool otherVersion = false;
 };
 
 // Opens libsherpa-onnx-c-api.so of the folder, only when it and its runtime have the SHA-256

@@ -54,17 +54,22 @@ Status SherpaStreamingRecognizer::load(const QString& language, int chunkMs)
     control.progress = m_fetch.progress;
     control.cancelled = m_fetch.cancelled;
     control.download = m_setup.download;
+    const auto named = [this](const Error& error) {
+        return m_setup.title.isEmpty()
+            ? error
+            : toolkitError(QStringLiteral("„%1“ kann nicht starten. %2").arg(m_setup.title, error.message), error.code);
+    };
     auto folder = m_setup.store.ensure(wanted, control);
     if (!folder.ok())
-        return folder.error();
+        return named(folder.error());
     const SherpaOpening opening = openSherpaLibrary(
         m_setup.libraryFolder, LinuxSpeechToolkit::sherpaSha256, LinuxSpeechToolkit::onnxRuntimeSha256);
     if (opening.refused)
-        return opening.refused;
+        return named(*opening.refused);
     if (!opening.library)
-        return toolkitError(QStringLiteral("Im Ordner %1 fehlt die sherpa-onnx-Bibliothek, die das Modell „%2“ "
-                                           "ausführt.")
-                                .arg(m_setup.libraryFolder, wanted.repository));
+        return named(toolkitError(QStringLiteral("Im Ordner %1 fehlt die sherpa-onnx-Bibliothek, die das Modell „%2“ "
+                                                 "ausführt.")
+                                      .arg(m_setup.libraryFolder, wanted.repository)));
     m_library = opening.library;
     const QDir dir(folder.value());
     const auto path = [&](const char* name) { return QFile::encodeName(dir.filePath(QString::fromLatin1(name))); };
@@ -89,7 +94,7 @@ Status SherpaStreamingRecognizer::load(const QString& language, int chunkMs)
     }
     m_recognizer = m_library->createOnline(&config);
     if (!m_recognizer)
-        return toolkitError(QStringLiteral("Das Modell „%1“ ließ sich nicht laden.").arg(wanted.repository));
+        return named(toolkitError(QStringLiteral("Das Modell „%1“ ließ sich nicht laden.").arg(wanted.repository)));
     if (m_setup.model == Model::multilingual)
         m_language = languageOption(language).toUtf8();
     openStream();

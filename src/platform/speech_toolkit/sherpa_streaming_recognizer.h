@@ -21,6 +21,7 @@ public:
         int chunkMs = 0;       // the English model's, fixed at construction
         bool download = true;
         ModelCatalog catalog = {};
+        QString title; // the menu's name, which failures begin with
     };
 
     explicit SherpaStreamingRecognizer(Setup setup);
