@@ -27,14 +27,17 @@ std::vector<Entry> build()
                       "(NVIDIA Open Model License); in dieser Ausgabe noch ohne hinterlegte Prüfsummen, "
                       "daher noch nicht ladbar.") },
         { QStringLiteral("nemotronEn"), QStringLiteral("Nemotron Englisch 0.6B"), QStringLiteral("en"), Kind::streaming,
-            { 560, 1120, 2240 }, QStringLiteral("Nur Englisch. Echtes Streaming. Einmalig etwa 650 MB von Hugging Face (NVIDIA Open "
+            { 560, 1120, 2240 },
+            QStringLiteral("Nur Englisch. Echtes Streaming. Einmalig etwa 650 MB von Hugging Face (NVIDIA Open "
                            "Model License); Stufe 2240 ist nicht veröffentlicht und lädt 1120. In dieser Ausgabe "
                            "noch ohne hinterlegte Prüfsummen, daher noch nicht ladbar.") },
         { QStringLiteral("parakeetEou"), QStringLiteral("Parakeet EOU 120M"), QStringLiteral("en"), Kind::streaming,
-            { 160, 320, 1280 }, localized("Nur Englisch. Sehr klein, sehr schnell, mit Satzende-Erkennung. Unter Linux nicht "
+            { 160, 320, 1280 },
+            localized("Nur Englisch. Sehr klein, sehr schnell, mit Satzende-Erkennung. Unter Linux nicht "
                       "verfügbar: keine Fassung für sherpa-onnx.") },
         { QStringLiteral("parakeetUnified"), QStringLiteral("Parakeet Unified 0.6B"), QStringLiteral("en"),
-            Kind::streaming, {}, localized("Nur Englisch. Streaming mit Satzzeichen und Großschreibung. Unter Linux nicht verfügbar: "
+            Kind::streaming, {},
+            localized("Nur Englisch. Streaming mit Satzzeichen und Großschreibung. Unter Linux nicht verfügbar: "
                       "keine Fassung für sherpa-onnx.") },
         { QStringLiteral("parakeetV3Stream"), QStringLiteral("Parakeet TDT v3"), QStringLiteral("de/en + 23"),
             Kind::window, {},
@@ -45,11 +48,13 @@ std::vector<Entry> build()
             localized("Nur Englisch, höchste Trefferquote im Englischen. Unter Linux in dieser Ausgabe noch "
                       "nicht verfügbar.") },
         { QStringLiteral("parakeetCtc110Stream"), QStringLiteral("Parakeet TDT-CTC 110M"), QStringLiteral("en"),
-            Kind::window, {}, QStringLiteral("Nur Englisch. Sehr klein (110M), 3,0 % WER LibriSpeech laut Paket. Unter "
-                                          "Linux in dieser Ausgabe noch nicht verfügbar.") },
+            Kind::window, {},
+            QStringLiteral("Nur Englisch. Sehr klein (110M), 3,0 % WER LibriSpeech laut Paket. Unter "
+                           "Linux in dieser Ausgabe noch nicht verfügbar.") },
         { QStringLiteral("parakeet"), localized("Parakeet TDT v3 · Blockmodus"), QStringLiteral("de/en + 23"),
-            Kind::batch, {}, QStringLiteral("Bisheriger Pfad: dekodiert alle 0,5 s die letzten 8 s neu. Unter Linux in "
-                                         "dieser Ausgabe noch nicht verfügbar.") },
+            Kind::batch, {},
+            QStringLiteral("Bisheriger Pfad: dekodiert alle 0,5 s die letzten 8 s neu. Unter Linux in "
+                           "dieser Ausgabe noch nicht verfügbar.") },
         { QStringLiteral("cohere"), localized("Cohere Transcribe 03-2026 · nicht echtzeitfähig"),
             QStringLiteral("de/en + 12"), Kind::batch, {},
             localized("Beta, 2,1 GB Download. Gemessen 12.09.: eine Dekodierung dauert über 4 s, die Erkennung "

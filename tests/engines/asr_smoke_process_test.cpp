@@ -82,8 +82,10 @@ TEST(AsrSmokeProcess, NeuralBackendsWithoutTheirModelEndWithAnError)
         QString names;
     };
     const Case cases[] = {
-        { "nemotron", "de-DE", QStringLiteral("csukuangfj2/sherpa-onnx-nemotron-3.5-asr-streaming-0.6b-560ms-int8-2026-06-11") },
-        { "nemotronEn", "en-US", QStringLiteral("csukuangfj2/sherpa-onnx-nemotron-speech-streaming-en-0.6b-1120ms-int8-2026-04-25") },
+        { "nemotron", "de-DE",
+            QStringLiteral("csukuangfj2/sherpa-onnx-nemotron-3.5-asr-streaming-0.6b-560ms-int8-2026-06-11") },
+        { "nemotronEn", "en-US",
+            QStringLiteral("csukuangfj2/sherpa-onnx-nemotron-speech-streaming-en-0.6b-1120ms-int8-2026-04-25") },
         { "parakeetEou", "en-US", QStringLiteral("„Parakeet EOU 120M“ ist unter Linux nicht verfügbar") },
         { "parakeetV3Stream", "de-DE", QStringLiteral("„Parakeet TDT v3“") },
         { "parakeet", "de-DE", QStringLiteral("„Parakeet TDT v3 · Blockmodus“") },
@@ -117,7 +119,8 @@ TEST(AsrSmokeProcess, EnglishSpeechMovesTheCursorThroughTheDemoScript)
     // Without the voice-activity detector beside the binary, the level gate that stands in for it
     // may keep the synthetic voice's short pauses as one segment: then a single final moves it.
     const bool detector
-        = QFileInfo(QFileInfo(QStringLiteral(MIROVANE_BINARY)).absolutePath() + QStringLiteral("/speech-toolkit")).isDir();
+        = QFileInfo(QFileInfo(QStringLiteral(MIROVANE_BINARY)).absolutePath() + QStringLiteral("/speech-toolkit"))
+              .isDir();
     const int moves = detector ? 2 : 1;
 #endif
     const auto speech = test::synthesizeSpeech(text);

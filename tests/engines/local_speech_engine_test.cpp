@@ -361,7 +361,6 @@ INSTANTIATE_TEST_SUITE_P(Ids, EngineDispatch,
         Dispatch { "parakeetV3Stream", 0, "window3", 0 }, Dispatch { "parakeetV2Stream", 0, "window2", 0 },
         Dispatch { "parakeetCtc110Stream", 0, "window110", 0 }, Dispatch { "cohere", 0, "cohere", 0 },
         Dispatch { "parakeet", 0, "batch", 0 }, Dispatch { "apple", 0, "device", 0 },
-        Dispatch { "appleClassic", 1120, "device", 0 },
-        Dispatch { "Nemotron", 0, "batch", 0 }));
+        Dispatch { "appleClassic", 1120, "device", 0 }, Dispatch { "Nemotron", 0, "batch", 0 }));
 
 } // namespace

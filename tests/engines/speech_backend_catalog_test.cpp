@@ -58,7 +58,8 @@ TEST(SpeechBackendCatalog, EntriesCarryTheirTexts)
             EXPECT_FALSE(e.note.contains(QStringLiteral("PocketSphinx"))) << e.id.toStdString();
     }
     for (const char* id : { "parakeetEou", "parakeetUnified" })
-        EXPECT_TRUE(SpeechBackendCatalog::entry(QString::fromLatin1(id))->note.contains(QStringLiteral("Unter Linux nicht verfügbar")));
+        EXPECT_TRUE(SpeechBackendCatalog::entry(QString::fromLatin1(id))
+                        ->note.contains(QStringLiteral("Unter Linux nicht verfügbar")));
 
     const auto* cohere = SpeechBackendCatalog::entry(QStringLiteral("cohere"));
     ASSERT_TRUE(cohere);

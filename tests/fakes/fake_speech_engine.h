@@ -28,7 +28,10 @@ public:
         std::shared_ptr<AsyncTask> stop() override;
         VocabularyBiasing* streamingRecognizer() override { return this; }
         void setVocabulary(const QStringList& terms) override;
-        void setProgressCallback(std::function<void(const QString&)> callback) override { progress = std::move(callback); }
+        void setProgressCallback(std::function<void(const QString&)> callback) override
+        {
+            progress = std::move(callback);
+        }
     };
 
     AlternativeSpeechEngineFactory factory();

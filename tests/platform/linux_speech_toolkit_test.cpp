@@ -5,11 +5,11 @@
 #include "support/speech_audio.h"
 #include "support/test_environment.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -204,17 +204,20 @@ TEST(LinuxSpeechToolkit, StreamingDecodesSpeechIncrementally)
 // No model of these runs here: each says so by its own name instead of running PocketSphinx.
 TEST(LinuxSpeechToolkit, MembersWithoutAModelHereNameThemselves)
 {
-    LinuxSpeechToolkit toolkit(test::makeTempDir(), {}, ModelStore(test::makeTempDir(), { QStringLiteral("http://127.0.0.1:1"), {} }));
+    LinuxSpeechToolkit toolkit(
+        test::makeTempDir(), {}, ModelStore(test::makeTempDir(), { QStringLiteral("http://127.0.0.1:1"), {} }));
     struct Case {
         Status status;
         QString title;
         QString instead;
     };
     const Case cases[] = {
-        { toolkit.makeStreaming(StreamingFamily::parakeetEou, {})->load({}, 0), QStringLiteral("„Parakeet EOU 120M“ ist unter Linux nicht verfügbar"),
+        { toolkit.makeStreaming(StreamingFamily::parakeetEou, {})->load({}, 0),
+            QStringLiteral("„Parakeet EOU 120M“ ist unter Linux nicht verfügbar"),
             QStringLiteral("„Nemotron Englisch 0.6B“") },
         { toolkit.makeStreaming(StreamingFamily::parakeetUnified, {})->load({}, 0),
-            QStringLiteral("„Parakeet Unified 0.6B“ ist unter Linux nicht verfügbar"), QStringLiteral("„Nemotron Englisch 0.6B“") },
+            QStringLiteral("„Parakeet Unified 0.6B“ ist unter Linux nicht verfügbar"),
+            QStringLiteral("„Nemotron Englisch 0.6B“") },
         { toolkit.makeSlidingWindow()->start(ParakeetModel::tdtV3, {}, QStringLiteral("de-DE"), {}),
             QStringLiteral("„Parakeet TDT v3“"), QStringLiteral("„Nemotron mehrsprachig 0.6B“") },
         { toolkit.makeSlidingWindow()->start(ParakeetModel::tdtV2, {}, QStringLiteral("en-US"), {}),
@@ -248,7 +251,8 @@ TEST(LinuxSpeechToolkit, NemotronWithoutItsModelFailsByName)
     const auto english = toolkit.makeStreaming(StreamingFamily::nemotronEnglish, { 2240, 0 });
     const Status refused = english->load({}, 0);
     ASSERT_TRUE(refused);
-    EXPECT_TRUE(refused->message.startsWith(QStringLiteral("„Nemotron Englisch 0.6B“"))) << refused->message.toStdString();
+    EXPECT_TRUE(refused->message.startsWith(QStringLiteral("„Nemotron Englisch 0.6B“")))
+        << refused->message.toStdString();
     // 2240 ms is not published for English: the nearest tier is asked for.
     EXPECT_TRUE(refused->message.contains(
         QStringLiteral("csukuangfj2/sherpa-onnx-nemotron-speech-streaming-en-0.6b-1120ms-int8-2026-04-25")))
@@ -342,7 +346,8 @@ TEST(SherpaStreamingRecognizer, TakesTheLanguageFromTheLocale)
     EXPECT_EQ(SherpaStreamingRecognizer::languageOption(QStringLiteral("de-DE")), QStringLiteral("de"));
     EXPECT_EQ(SherpaStreamingRecognizer::languageOption(QStringLiteral("EN-us")), QStringLiteral("en"));
     EXPECT_EQ(SherpaStreamingRecognizer::languageOption(QString()), QString());
-    const QList<std::pair<int, int>> multilingual { { 0, 560 }, { 560, 560 }, { 1120, 1120 }, { 2240, 2240 }, { 1000, 1120 } };
+    const QList<std::pair<int, int>> multilingual { { 0, 560 }, { 560, 560 }, { 1120, 1120 }, { 2240, 2240 },
+        { 1000, 1120 } };
     for (const auto& [chosen, tier] : multilingual)
         EXPECT_EQ(ModelManifests::multilingualTier(chosen), tier) << chosen;
     const QList<std::pair<int, int>> english { { 0, 1120 }, { 560, 560 }, { 1120, 1120 }, { 2240, 1120 } };

@@ -104,7 +104,8 @@ private:
         const int status = m_status.load();
         if (status != 0 || !found) {
             const int code = status != 0 ? status : 404;
-            socket.write("HTTP/1.1 " + QByteArray::number(code) + " No\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket.write(
+                "HTTP/1.1 " + QByteArray::number(code) + " No\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
             socket.waitForBytesWritten(2000);
             socket.disconnectFromHost();
             return;
@@ -142,10 +143,10 @@ private:
         if (socket.state() != QAbstractSocket::ConnectedState)
             return;
         socket.waitForBytesWritten(2000);
-        if (limit < body.size())
-            socket.abort();
-        else
-            socket.disconnectFromHost();
+        // Closed, not reset: a reset could drop what the client has not read yet.
+        socket.disconnectFromHost();
+        if (socket.state() != QAbstractSocket::UnconnectedState)
+            socket.waitForDisconnected(2000);
     }
 
     std::thread m_thread;

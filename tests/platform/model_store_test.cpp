@@ -105,7 +105,8 @@ TEST_F(ModelStoreTest, AFileWithTheWrongSumIsRefusedByNameAndNotKept)
     manifest.files[1].sha256 = sumOf("something else");
     const auto fetched = store().ensure(manifest, {});
     ASSERT_FALSE(fetched.ok());
-    EXPECT_TRUE(fetched.error().message.contains(path(QStringLiteral("tokens.txt")))) << fetched.error().message.toStdString();
+    EXPECT_TRUE(fetched.error().message.contains(path(QStringLiteral("tokens.txt"))))
+        << fetched.error().message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("tokens.txt"))));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("tokens.txt.part"))));
     EXPECT_TRUE(store().verify(manifest));

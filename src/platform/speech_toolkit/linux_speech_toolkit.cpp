@@ -166,11 +166,11 @@ public:
                 }
             }
             if (tier == 0)
-                return toolkitError(
-                    QStringLiteral("Für diese Sprache bitte „Nemotron mehrsprachig 0.6B“ wählen (einmalig etwa 650 MB)."));
-            inner = std::make_unique<SherpaStreamingRecognizer>(SherpaStreamingRecognizer::Setup {
-                SherpaStreamingRecognizer::Model::multilingual, m_toolkit.folder(), m_toolkit.store(), 0, false,
-                m_toolkit.catalog(), QStringLiteral("Nemotron mehrsprachig 0.6B") });
+                return toolkitError(QStringLiteral(
+                    "Für diese Sprache bitte „Nemotron mehrsprachig 0.6B“ wählen (einmalig etwa 650 MB)."));
+            inner = std::make_unique<SherpaStreamingRecognizer>(
+                SherpaStreamingRecognizer::Setup { SherpaStreamingRecognizer::Model::multilingual, m_toolkit.folder(),
+                    m_toolkit.store(), 0, false, m_toolkit.catalog(), QStringLiteral("Nemotron mehrsprachig 0.6B") });
         }
         if (Status failed = inner->load(locale, tier))
             return failed;
@@ -284,8 +284,8 @@ class UnavailableBatch final : public ToolkitBatchRecognizer {
 public:
     Status load(ParakeetModel model, const QString&) override
     {
-        return parakeetNotYet(model == ParakeetModel::tdtV3 ? QStringLiteral("Parakeet TDT v3 · Blockmodus")
-                                                            : parakeetTitle(model),
+        return parakeetNotYet(
+            model == ParakeetModel::tdtV3 ? QStringLiteral("Parakeet TDT v3 · Blockmodus") : parakeetTitle(model),
             model == ParakeetModel::tdtV3);
     }
     Outcome<QString> transcribe(const std::vector<float>&, DecodeLanguage) override { return QString(); }
@@ -363,9 +363,8 @@ std::unique_ptr<ToolkitStreamingRecognizer> LinuxSpeechToolkit::makeStreaming(
         return std::make_unique<Sherpa>(Sherpa::Setup { Sherpa::Model::multilingual, m_folder, m_store, 0, true,
             m_catalog, QStringLiteral("Nemotron mehrsprachig 0.6B") });
     case StreamingFamily::nemotronEnglish:
-        return std::make_unique<Sherpa>(
-            Sherpa::Setup { Sherpa::Model::english, m_folder, m_store, options.chunkMs, true, m_catalog,
-                QStringLiteral("Nemotron Englisch 0.6B") });
+        return std::make_unique<Sherpa>(Sherpa::Setup { Sherpa::Model::english, m_folder, m_store, options.chunkMs,
+            true, m_catalog, QStringLiteral("Nemotron Englisch 0.6B") });
     case StreamingFamily::parakeetEou:
         return std::make_unique<UnavailableStreaming>(noSherpaExport(QStringLiteral("Parakeet EOU 120M")));
     case StreamingFamily::parakeetUnified:

@@ -10,7 +10,7 @@ namespace mirovane::platform {
 // One file of a model repository as this build expects it.
 struct ModelFile {
     QString name;
-    qint64 size = 0;   // 0: not yet pinned
+    qint64 size = 0; // 0: not yet pinned
     QByteArray sha256; // lower-case hex; empty: not yet pinned
 };
 

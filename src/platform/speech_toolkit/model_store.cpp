@@ -187,8 +187,8 @@ Exchange exchange(const QNetworkRequest& request, const ModelStore::Control& con
 
 QNetworkRequest requestFor(const ModelStore::Hub& hub, const ModelManifest& manifest, const QString& file)
 {
-    QNetworkRequest request(QUrl(hub.endpoint + QLatin1Char('/') + manifest.repository
-        + QStringLiteral("/resolve/main/") + file));
+    QNetworkRequest request(
+        QUrl(hub.endpoint + QLatin1Char('/') + manifest.repository + QStringLiteral("/resolve/main/") + file));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Mirovane"));
     if (!hub.token.isEmpty())
@@ -293,8 +293,8 @@ Status ModelStore::fetchFile(
         if (have < file.size) {
             QFile out(part);
             if (!out.open(QIODevice::WriteOnly | QIODevice::Append))
-                return toolkitError(QStringLiteral("Die Modelldatei %1 ließ sich nicht schreiben: %2")
-                                        .arg(part, out.errorString()));
+                return toolkitError(
+                    QStringLiteral("Die Modelldatei %1 ließ sich nicht schreiben: %2").arg(part, out.errorString()));
             QNetworkRequest request = requestFor(m_hub, manifest, file.name);
             if (have > 0)
                 request.setRawHeader("Range", "bytes=" + QByteArray::number(have) + '-');

@@ -15,8 +15,8 @@ namespace mirovane::platform {
 class ModelStore {
 public:
     struct Hub {
-        QString endpoint;   // without a trailing slash
-        QByteArray token;   // sent as bearer when not empty; never written anywhere
+        QString endpoint; // without a trailing slash
+        QByteArray token; // sent as bearer when not empty; never written anywhere
     };
 
     struct Control {
@@ -42,8 +42,8 @@ public:
     Outcome<QString> ensure(const ModelManifest& manifest, const Control& control) const;
 
 private:
-    Status fetchFile(const ModelManifest& manifest, const ModelFile& file, qint64 doneBefore,
-        const Control& control) const;
+    Status fetchFile(
+        const ModelManifest& manifest, const ModelFile& file, qint64 doneBefore, const Control& control) const;
     Status askHub(const ModelManifest& manifest, const Control& control) const;
 
     QString m_root;

@@ -46,8 +46,8 @@ SherpaOpening openSherpaLibrary(const QString& folder, const char* librarySha256
     const QString path = QDir(folder).filePath(QStringLiteral("libsherpa-onnx-c-api.so"));
     if (!QFileInfo::exists(path))
         return keep({});
-    for (const auto& [name, sum] : { std::pair { "libsherpa-onnx-c-api.so", librarySha256 },
-             std::pair { "libonnxruntime.so", runtimeSha256 } }) {
+    for (const auto& [name, sum] :
+        { std::pair { "libsherpa-onnx-c-api.so", librarySha256 }, std::pair { "libonnxruntime.so", runtimeSha256 } }) {
         if (Status failed = ModelChecksums::verifyFile(QDir(folder).filePath(QString::fromLatin1(name)), sum))
             return keep({ nullptr, failed });
     }

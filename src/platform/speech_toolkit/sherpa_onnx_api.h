@@ -143,8 +143,9 @@ using SherpaOnnxIsOnlineStreamReadyFn
     = int32_t (*)(const SherpaOnnxOnlineRecognizer* recognizer, const SherpaOnnxOnlineStream* stream);
 using SherpaOnnxDecodeOnlineStreamFn
     = void (*)(const SherpaOnnxOnlineRecognizer* recognizer, const SherpaOnnxOnlineStream* stream);
-using SherpaOnnxGetOnlineStreamResultFn = const SherpaOnnxOnlineRecognizerResult* (*)(
-    const SherpaOnnxOnlineRecognizer* recognizer, const SherpaOnnxOnlineStream* stream);
+using SherpaOnnxGetOnlineStreamResultFn
+    = const SherpaOnnxOnlineRecognizerResult* (*)(const SherpaOnnxOnlineRecognizer* recognizer,
+        const SherpaOnnxOnlineStream* stream);
 using SherpaOnnxDestroyOnlineRecognizerResultFn = void (*)(const SherpaOnnxOnlineRecognizerResult* result);
 using SherpaOnnxOnlineStreamInputFinishedFn = void (*)(const SherpaOnnxOnlineStream* stream);
 using SherpaOnnxOnlineStreamSetOptionFn

@@ -18,7 +18,7 @@ public:
         Model model = Model::multilingual;
         QString libraryFolder; // where libsherpa-onnx-c-api.so lies
         ModelStore store;
-        int chunkMs = 0;       // the English model's, fixed at construction
+        int chunkMs = 0; // the English model's, fixed at construction
         bool download = true;
         ModelCatalog catalog = {};
         QString title; // the menu's name, which failures begin with
