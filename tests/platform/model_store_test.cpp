@@ -68,21 +68,30 @@ TEST_F(ModelStoreTest, FetchesEveryFileAndResumesAfterACutConnection)
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("encoder.int8.onnx.part"))));
 
     const auto requests = hub.requests();
-    ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(requests[0].range, QByteArray());
-    // The second request goes on where the cut left the file.
-    ASSERT_TRUE(requests[1].range.startsWith("bytes=")) << requests[1].range.toStdString();
-    const qint64 resumedAt = requests[1].range.mid(6).chopped(1).toLongLong();
+    std::string asked;
+    std::vector<LoopbackHub::Request> encoder;
+    for (const auto& request : requests) {
+        asked += request.path.toStdString() + " " + request.range.toStdString() + "\n";
+        if (request.path.endsWith("encoder.int8.onnx"))
+            encoder.push_back(request);
+        EXPECT_EQ(request.authorization, QByteArray("Bearer secret"));
+    }
+    // Qt may send the cut request once more by itself before it reports the cut.
+    ASSERT_GE(encoder.size(), 2u) << asked;
+    ASSERT_LE(encoder.size(), 3u) << asked;
+    EXPECT_EQ(encoder.front().range, QByteArray()) << asked;
+    // The last request goes on where the cut left the file.
+    ASSERT_TRUE(encoder.back().range.startsWith("bytes=")) << asked;
+    const qint64 resumedAt = encoder.back().range.mid(6).chopped(1).toLongLong();
     EXPECT_GT(resumedAt, 0);
     EXPECT_LE(resumedAt, 100'000);
-    for (const auto& request : requests)
-        EXPECT_EQ(request.authorization, QByteArray("Bearer secret"));
+    EXPECT_EQ(requests.size(), encoder.size() + 1) << asked;
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), (std::pair<qint64, qint64>(300008, 300008)));
 
     // In place and checked: the next prepare asks nothing.
     ASSERT_TRUE(store().ensure(manifest, {}).ok());
-    EXPECT_EQ(hub.requests().size(), 3u);
+    EXPECT_EQ(hub.requests().size(), requests.size());
 }
 
 TEST_F(ModelStoreTest, FetchesFromAThreadOfItsOwnWithoutATokenSent)

@@ -340,10 +340,13 @@ Status ModelStore::fetchFile(
                     QFile::remove(part);
                 return hubAnswered(manifest, answer.status);
             }
-            if (answer.error != QNetworkReply::NoError && QFileInfo(part).size() < file.size) {
+            // A connection may also end early without an error: either way the rest is asked for.
+            if (QFileInfo(part).size() < file.size) {
                 if (attempt + 1 < attempts)
                     continue;
-                return unreachable(manifest, answer.errorText);
+                return unreachable(manifest,
+                    answer.error != QNetworkReply::NoError ? answer.errorText
+                                                           : QStringLiteral("die Datei kam nicht vollständig an"));
             }
         }
         if (QFileInfo(part).size() != file.size || ModelChecksums::sha256(part) != file.sha256.toLower()) {
