@@ -25,12 +25,11 @@ public:
 
     LoopbackHub()
     {
-        std::promise<quint16> listening;
-        auto port = listening.get_future();
-        m_thread = std::thread([this, &listening] {
+        auto port = m_listening.get_future();
+        m_thread = std::thread([this] {
             QTcpServer server;
             server.listen(QHostAddress::LocalHost, 0);
-            listening.set_value(server.serverPort());
+            m_listening.set_value(server.serverPort());
             while (!m_stop.load()) {
                 if (!server.waitForNewConnection(20))
                     continue;
@@ -149,6 +148,7 @@ private:
             socket.waitForDisconnected(2000);
     }
 
+    std::promise<quint16> m_listening;
     std::thread m_thread;
     quint16 m_port = 0;
     std::atomic<bool> m_stop { false };
