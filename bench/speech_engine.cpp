@@ -123,8 +123,8 @@ BENCHMARK(BM_SileroStep4096)->Unit(benchmark::kMillisecond);
 void BM_SphinxStreamingChunk(benchmark::State& state)
 {
     LinuxSpeechToolkit toolkit(toolkitFolder());
-    auto recognizer = toolkit.makeStreaming(StreamingFamily::nemotronEnglish, {});
-    if (speech().empty() || recognizer->load({}, 0)) {
+    auto recognizer = toolkit.makeStreaming(StreamingFamily::device, {});
+    if (speech().empty() || recognizer->load(QStringLiteral("en-US"), 0)) {
         state.SkipWithError("model or recordings missing");
         return;
     }
@@ -145,30 +145,5 @@ void BM_SphinxStreamingChunk(benchmark::State& state)
         double(state.iterations()) * 0.256, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SphinxStreamingChunk)->Unit(benchmark::kMillisecond)->Iterations(200);
-
-// A batch decode as the engine asks for it: 8192 new samples, the window at most 8 s.
-void BM_BatchTranscribeEvery8192(benchmark::State& state)
-{
-    LinuxSpeechToolkit toolkit(toolkitFolder());
-    auto batch = toolkit.makeBatch();
-    if (speech().empty() || batch->load(ParakeetModel::tdtV3, QStringLiteral("en-US"))) {
-        state.SkipWithError("model or recordings missing");
-        return;
-    }
-    std::size_t at = 0;
-    std::vector<float> history;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const std::vector<float> block = chunkAt(at, 8192);
-        if (at == 8192)
-            history.clear();
-        history.insert(history.end(), block.begin(), block.end());
-        if (history.size() > 128000)
-            history.erase(history.begin(), history.begin() + std::ptrdiff_t(history.size() - 128000));
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(batch->transcribe(history, DecodeLanguage::english));
-    }
-}
-BENCHMARK(BM_BatchTranscribeEvery8192)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 } // namespace

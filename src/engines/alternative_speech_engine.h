@@ -38,6 +38,12 @@ public:
     virtual std::shared_ptr<AsyncTask> stop() = 0;
     // The prepared streaming recognizer when it can take a vocabulary, else none.
     virtual VocabularyBiasing* streamingRecognizer() = 0;
+    // Receives German status lines while prepare fetches a model ("Modell wird geladen … 312 von
+    // 650 MB"), from any thread; set before prepare. An engine that fetches nothing ignores it.
+    virtual void setProgressCallback(std::function<void(const QString& status)> progress)
+    {
+        static_cast<void>(progress);
+    }
 };
 
 using AlternativeSpeechEngineFactory = std::function<std::shared_ptr<AlternativeSpeechEngine>(

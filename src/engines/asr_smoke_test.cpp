@@ -183,6 +183,12 @@ int run(const Options& options, const AlternativeSpeechEngineFactory& makeEngine
             [&print, start](
                 const QString& message) { print.line(stamp(start) + QStringLiteral(" FEHLER ") + message); });
 
+        // A model fetch reports on standard error, so that standard output keeps its lines.
+        engine->setProgressCallback([](const QString& status) {
+            std::fprintf(stderr, "%s\n", status.toUtf8().constData());
+            std::fflush(stderr);
+        });
+
         print.line(QStringLiteral("Backend %1 · Stufe %2 ms · %3 · %4 s Audio · Tempo %5×")
                        .arg(options.backend)
                        .arg(options.chunkMs)

@@ -43,6 +43,12 @@ QString LocalSpeechEngine::overflowMessage()
     return localized("Die Erkennung kommt mit dem Audio nicht nach. Bitte eine andere Erkennung auswählen.");
 }
 
+QString LocalSpeechEngine::fetchStatus(qint64 done, qint64 total)
+{
+    const auto megabytes = [](qint64 bytes) { return QString::number((bytes + 500'000) / 1'000'000); };
+    return localized("Modell wird geladen … %1 von %2 MB").arg(megabytes(done), megabytes(total));
+}
+
 QString LocalSpeechEngine::failurePrefix()
 {
     return localized("Lokale Spracherkennung: ");
@@ -122,6 +128,12 @@ VocabularyBiasing* LocalSpeechEngine::streamingRecognizer()
     return dynamic_cast<VocabularyBiasing*>(m_streaming.get());
 }
 
+void LocalSpeechEngine::setProgressCallback(std::function<void(const QString& status)> progress)
+{
+    const std::lock_guard lock(m_mutex);
+    m_progress = std::move(progress);
+}
+
 std::shared_ptr<StreamingSpeechRecognizer> LocalSpeechEngine::streamingAdapter() const
 {
     const std::lock_guard lock(m_mutex);
@@ -152,8 +164,12 @@ void LocalSpeechEngine::workLocal(const std::shared_ptr<Run>& run, const std::we
     const QString& backend, const QString& locale, int chunkMs, const Prepared& done)
 {
     std::shared_ptr<platform::SpeechToolkit> toolkit;
-    if (const auto self = engine.lock())
+    std::function<void(const QString&)> progress;
+    if (const auto self = engine.lock()) {
         toolkit = self->m_dependencies.toolkit;
+        const std::lock_guard lock(self->m_mutex);
+        progress = self->m_progress;
+    }
     if (!toolkit) {
         done(speechCancelled().message);
         return;
@@ -174,7 +190,9 @@ void LocalSpeechEngine::workLocal(const std::shared_ptr<Run>& run, const std::we
     std::shared_ptr<StreamingSpeechRecognizer> streaming;
     std::unique_ptr<BatchSpeechRecognizer> batch;
     using platform::ParakeetModel;
-    if (backend == QLatin1String("nemotron"))
+    if (backend == QLatin1String("apple") || backend == QLatin1String("appleClassic"))
+        streaming = std::make_shared<DeviceRecognizer>(*toolkit, report);
+    else if (backend == QLatin1String("nemotron"))
         streaming = std::make_shared<NemotronMultilingualRecognizer>(*toolkit, report);
     else if (backend == QLatin1String("nemotronEn"))
         streaming = std::make_shared<NemotronEnglishRecognizer>(*toolkit, chunkMs, report);
@@ -193,6 +211,17 @@ void LocalSpeechEngine::workLocal(const std::shared_ptr<Run>& run, const std::we
     else
         batch = std::make_unique<ParakeetBatchRecognizer>(*toolkit);
 
+    if (streaming) {
+        platform::FetchControl fetch;
+        fetch.cancelled = [run] { return run->cancelled.load(); };
+        if (progress) {
+            fetch.progress = [progress, run](qint64 done, qint64 total) {
+                if (!run->cancelled.load())
+                    progress(fetchStatus(done, total));
+            };
+        }
+        streaming->setFetchControl(std::move(fetch));
+    }
     const Status prepared = streaming ? streaming->prepare(locale, chunkMs) : batch->prepare(locale);
     if (prepared) {
         done(prepared->message);

@@ -34,6 +34,8 @@ public:
 
     static QString overflowMessage();
     static QString failurePrefix();
+    // The voice status while a model is fetched: "Modell wird geladen … 312 von 650 MB".
+    static QString fetchStatus(qint64 done, qint64 total);
 
     ~LocalSpeechEngine() override;
 
@@ -41,6 +43,7 @@ public:
     void append(std::vector<float> samples) override;
     std::shared_ptr<AsyncTask> stop() override;
     VocabularyBiasing* streamingRecognizer() override;
+    void setProgressCallback(std::function<void(const QString& status)> progress) override;
 
     // The prepared streaming adapter, none for batch and cloud backends.
     std::shared_ptr<StreamingSpeechRecognizer> streamingAdapter() const;
@@ -68,6 +71,7 @@ private:
     std::atomic<bool> m_overflowed { false };
     mutable std::mutex m_mutex;
     std::shared_ptr<StreamingSpeechRecognizer> m_streaming;
+    std::function<void(const QString& status)> m_progress;
 };
 
 } // namespace mirovane

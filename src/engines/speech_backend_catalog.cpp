@@ -16,33 +16,49 @@ std::vector<Entry> build()
 {
     return {
         { QStringLiteral("apple"), localized("Gerät · automatisch"), QStringLiteral("de/en"), Kind::apple, {},
-            localized("PocketSphinx auf diesem Gerät, vom Skript gelenkt. Nichts zu laden.") },
+            localized("PocketSphinx auf diesem Gerät, vom Skript gelenkt, für Englisch; andere Sprachen über "
+                      "Nemotron mehrsprachig, wenn es schon geladen ist. Nichts zu laden.") },
         { QStringLiteral("appleClassic"), QStringLiteral("Gerät · klassisch"), QStringLiteral("de/en"), Kind::apple, {},
-            localized("PocketSphinx auf dem Gerät.") },
+            localized("PocketSphinx auf dem Gerät, für Englisch.") },
         { QStringLiteral("nemotron"), localized("Nemotron mehrsprachig 0.6B"), QStringLiteral("de/en"), Kind::streaming,
             { 560, 1120, 2240 },
             localized("Echtes Streaming. Höhere Stufe = genauer, aber später. Paket-Messung FLEURS Deutsch: "
-                      "10,6 % (560) · 10,0 % (1120) · 10,0 % (2240).") },
+                      "10,6 % (560) · 10,0 % (1120) · 10,0 % (2240). Einmalig etwa 650 MB von Hugging Face "
+                      "(NVIDIA Open Model License); in dieser Ausgabe noch ohne hinterlegte Prüfsummen, "
+                      "daher noch nicht ladbar.") },
         { QStringLiteral("nemotronEn"), QStringLiteral("Nemotron Englisch 0.6B"), QStringLiteral("en"), Kind::streaming,
-            { 560, 1120, 2240 }, QStringLiteral("Nur Englisch. Echtes Streaming.") },
+            { 560, 1120, 2240 },
+            QStringLiteral("Nur Englisch. Echtes Streaming. Einmalig etwa 650 MB von Hugging Face (NVIDIA Open "
+                           "Model License); Stufe 2240 ist nicht veröffentlicht und lädt 1120. In dieser Ausgabe "
+                           "noch ohne hinterlegte Prüfsummen, daher noch nicht ladbar.") },
         { QStringLiteral("parakeetEou"), QStringLiteral("Parakeet EOU 120M"), QStringLiteral("en"), Kind::streaming,
-            { 160, 320, 1280 }, localized("Nur Englisch. Sehr klein, sehr schnell, mit Satzende-Erkennung.") },
+            { 160, 320, 1280 },
+            localized("Nur Englisch. Sehr klein, sehr schnell, mit Satzende-Erkennung. Unter Linux nicht "
+                      "verfügbar: keine Fassung für sherpa-onnx.") },
         { QStringLiteral("parakeetUnified"), QStringLiteral("Parakeet Unified 0.6B"), QStringLiteral("en"),
-            Kind::streaming, {}, localized("Nur Englisch. Streaming mit Satzzeichen und Großschreibung.") },
+            Kind::streaming, {},
+            localized("Nur Englisch. Streaming mit Satzzeichen und Großschreibung. Unter Linux nicht verfügbar: "
+                      "keine Fassung für sherpa-onnx.") },
         { QStringLiteral("parakeetV3Stream"), QStringLiteral("Parakeet TDT v3"), QStringLiteral("de/en + 23"),
             Kind::window, {},
             localized("Genauestes mehrsprachiges Modell (FLEURS Deutsch 5,0 % laut NVIDIA), als "
-                      "Fenster-Streaming über PocketSphinx.") },
+                      "Fenster-Streaming über sherpa-onnx. Unter Linux in dieser Ausgabe noch nicht verfügbar "
+                      "(etwa 640 MB, CC-BY-4.0).") },
         { QStringLiteral("parakeetV2Stream"), QStringLiteral("Parakeet TDT v2"), QStringLiteral("en"), Kind::window, {},
-            localized("Nur Englisch, höchste Trefferquote im Englischen.") },
+            localized("Nur Englisch, höchste Trefferquote im Englischen. Unter Linux in dieser Ausgabe noch "
+                      "nicht verfügbar.") },
         { QStringLiteral("parakeetCtc110Stream"), QStringLiteral("Parakeet TDT-CTC 110M"), QStringLiteral("en"),
-            Kind::window, {}, QStringLiteral("Nur Englisch. Sehr klein (110M), 3,0 % WER LibriSpeech laut Paket.") },
+            Kind::window, {},
+            QStringLiteral("Nur Englisch. Sehr klein (110M), 3,0 % WER LibriSpeech laut Paket. Unter "
+                           "Linux in dieser Ausgabe noch nicht verfügbar.") },
         { QStringLiteral("parakeet"), localized("Parakeet TDT v3 · Blockmodus"), QStringLiteral("de/en + 23"),
-            Kind::batch, {}, QStringLiteral("Bisheriger Pfad: dekodiert alle 0,5 s die letzten 8 s neu.") },
+            Kind::batch, {},
+            QStringLiteral("Bisheriger Pfad: dekodiert alle 0,5 s die letzten 8 s neu. Unter Linux in "
+                           "dieser Ausgabe noch nicht verfügbar.") },
         { QStringLiteral("cohere"), localized("Cohere Transcribe 03-2026 · nicht echtzeitfähig"),
             QStringLiteral("de/en + 12"), Kind::batch, {},
             localized("Beta, 2,1 GB Download. Gemessen 12.09.: eine Dekodierung dauert über 4 s, die Erkennung "
-                      "kommt live nicht nach. Nur zum Ausprobieren.") },
+                      "kommt live nicht nach. Nur zum Ausprobieren. Unter Linux nicht verfügbar.") },
     };
 }
 

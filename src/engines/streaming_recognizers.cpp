@@ -39,6 +39,11 @@ void ToolkitStreamingAdapter::resetSegment()
     static_cast<void>(m_manager->reset());
 }
 
+void ToolkitStreamingAdapter::setFetchControl(platform::FetchControl control)
+{
+    m_manager->setFetchControl(std::move(control));
+}
+
 Status ToolkitStreamingAdapter::loadSingleModel()
 {
     if (Status failed = m_manager->load({}, 0))
@@ -67,6 +72,21 @@ Status NemotronMultilingualRecognizer::prepare(const QString& locale, int chunkM
 void NemotronMultilingualRecognizer::setVocabulary(const QStringList& terms)
 {
     m_manager->setVocabulary(terms);
+}
+
+// Device
+
+DeviceRecognizer::DeviceRecognizer(platform::SpeechToolkit& toolkit, Partial partial)
+    : ToolkitStreamingAdapter(toolkit.makeStreaming(StreamingFamily::device, Options {}), std::move(partial))
+{
+}
+
+Status DeviceRecognizer::prepare(const QString& locale, int)
+{
+    if (Status failed = m_manager->load(locale, 0))
+        return failed;
+    m_manager->setPartialCallback(notFinal(m_partial));
+    return {};
 }
 
 // English

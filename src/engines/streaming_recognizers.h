@@ -19,6 +19,7 @@ public:
     platform::Status feed(const std::vector<float>& samples) override;
     platform::Outcome<QString> finishSegment() override;
     void resetSegment() override;
+    void setFetchControl(platform::FetchControl control) override;
 
 protected:
     ToolkitStreamingAdapter(std::unique_ptr<platform::ToolkitStreamingRecognizer> manager, Partial partial);
@@ -50,6 +51,15 @@ public:
     ParakeetEouRecognizer(platform::SpeechToolkit& toolkit, int chunkMs, Partial partial);
     // 160 and 1280 stay, anything else is 320.
     static int modelChunkMs(int chunkMs);
+    platform::Status prepare(const QString& locale, int chunkMs) override;
+};
+
+// The device's own recognizer ("apple", "appleClassic") where the platform recognizer has no
+// model for the locale or the engine runs without one (the self-test): the toolkit picks it by
+// the locale.
+class DeviceRecognizer final : public ToolkitStreamingAdapter {
+public:
+    DeviceRecognizer(platform::SpeechToolkit& toolkit, Partial partial);
     platform::Status prepare(const QString& locale, int chunkMs) override;
 };
 

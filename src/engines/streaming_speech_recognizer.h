@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/speech_toolkit/speech_toolkit.h"
 #include "platform/speech_toolkit/toolkit_outcome.h"
 
 #include <QString>
@@ -29,6 +30,8 @@ public:
     virtual platform::Outcome<QString> finishSegment() = 0;
     virtual void resetSegment() = 0;
     virtual void shutdown() { }
+    // How a prepare that fetches a model reports and is stopped; taken by the next prepare.
+    virtual void setFetchControl(platform::FetchControl control) { static_cast<void>(control); }
 };
 
 // A recognizer that decodes a window of recent speech from scratch.

@@ -531,8 +531,14 @@ std::optional<Error> VoiceController::beginRecognition(const QString& locale, qi
     AudioQueue& q = m_queue;
     if (isPlatformBackend(q.settings.backend)) {
         platform::PlatformRecognizer* recognizer = m_services.recognizer.get();
-        if (!recognizer || !recognizer->supportsOnDevice(locale))
-            return speechError(3);
+        if (!recognizer || !recognizer->supportsOnDevice(locale)) {
+            if (q.settings.backend != QLatin1String("apple"))
+                return speechError(3);
+            // "Gerät · automatisch" without a device model for the language: the local engine
+            // stands in, with a model already on disk or a message saying which one to choose.
+            startAlternativeEngine(locale, token);
+            return std::nullopt;
+        }
         const QStringList contextual = q.recognitionVocabulary.mid(0, 100);
         q.recognizing = true;
         const quint64 id = ++q.recognitionCount;
@@ -595,6 +601,12 @@ void VoiceController::startAlternativeEngine(const QString& locale, qint64 token
             relay->toMain([token, message](VoiceController* c) { c->engineFailure(token, message); });
         });
     q.localEngine = engine;
+    engine->setProgressCallback([relay, token](const QString& status) {
+        relay->toMain([token, status](VoiceController* c) {
+            if (c->isCurrent(token))
+                c->publishStatus(status);
+        });
+    });
     postToMain([this, token] {
         if (isCurrent(token))
             publishStatus(QStringLiteral("Sprachmodell wird geladen · beim ersten Start heruntergeladen …"));

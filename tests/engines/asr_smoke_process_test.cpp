@@ -17,14 +17,17 @@ namespace {
 struct SelfTestRun {
     int exitCode = -1;
     QStringList lines;
+    QString errors;
 };
 
-SelfTestRun runSelfTest(const QStringList& arguments)
+SelfTestRun runSelfTest(const QStringList& arguments, const QString& hub = QStringLiteral("http://127.0.0.1:1"))
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORM" })
         environment.remove(QString::fromLatin1(name));
+    // No test reaches the real hub by accident.
+    environment.insert(QStringLiteral("HF_ENDPOINT"), hub);
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(MIROVANE_BINARY), QStringList { QStringLiteral("--asr-smoke") } + arguments);
     SelfTestRun run;
@@ -35,6 +38,7 @@ SelfTestRun runSelfTest(const QStringList& arguments)
     }
     run.exitCode = process.exitCode();
     run.lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.errors = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
 
@@ -59,16 +63,41 @@ TEST(AsrSmokeProcess, TheCloudWithoutAKeyStopsBeforeAnyConnection)
         QStringLiteral("FEHLER: Bitte zuerst einen Deepgram-API-Schlüssel im Schlüsselbund speichern."));
 }
 
-TEST(AsrSmokeProcess, GermanWithoutAModelNamesTheModelFolder)
+TEST(AsrSmokeProcess, GermanOnTheDeviceRecognizerSaysWhichModelToChoose)
 {
-    const SelfTestRun run = runSelfTest({ QStringLiteral("parakeet"), writeWav(std::vector<float>(1600)),
+    const SelfTestRun run = runSelfTest({ QStringLiteral("apple"), writeWav(std::vector<float>(1600)),
         QStringLiteral("0"), QStringLiteral("de-DE"), QStringLiteral("1") });
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_EQ(run.lines.size(), 3);
-    EXPECT_TRUE(run.lines.at(2).startsWith(QStringLiteral("FEHLER: ")));
-    EXPECT_TRUE(
-        run.lines.at(2).contains(QDir::homePath() + QStringLiteral("/.local/share/Mirovane/Models/pocketsphinx/de-DE")))
-        << run.lines.at(2).toStdString();
+    EXPECT_EQ(run.lines.at(2),
+        QStringLiteral("FEHLER: Für diese Sprache bitte „Nemotron mehrsprachig 0.6B“ wählen (einmalig etwa 650 MB)."));
+}
+
+// The model is neither on disk nor to be had: one clear line, nothing loaded under its name.
+TEST(AsrSmokeProcess, NeuralBackendsWithoutTheirModelEndWithAnError)
+{
+    struct Case {
+        const char* backend;
+        const char* locale;
+        QString names;
+    };
+    const Case cases[] = {
+        { "nemotron", "de-DE",
+            QStringLiteral("csukuangfj2/sherpa-onnx-nemotron-3.5-asr-streaming-0.6b-560ms-int8-2026-06-11") },
+        { "nemotronEn", "en-US",
+            QStringLiteral("csukuangfj2/sherpa-onnx-nemotron-speech-streaming-en-0.6b-1120ms-int8-2026-04-25") },
+        { "parakeetEou", "en-US", QStringLiteral("„Parakeet EOU 120M“ ist unter Linux nicht verfügbar") },
+        { "parakeetV3Stream", "de-DE", QStringLiteral("„Parakeet TDT v3“") },
+        { "parakeet", "de-DE", QStringLiteral("„Parakeet TDT v3 · Blockmodus“") },
+    };
+    for (const Case& c : cases) {
+        const SelfTestRun run = runSelfTest({ QString::fromLatin1(c.backend), writeWav(std::vector<float>(1600)),
+            QStringLiteral("0"), QString::fromLatin1(c.locale), QStringLiteral("1") });
+        EXPECT_EQ(run.exitCode, 1) << c.backend;
+        ASSERT_EQ(run.lines.size(), 3) << c.backend;
+        EXPECT_TRUE(run.lines.at(2).startsWith(QStringLiteral("FEHLER: "))) << run.lines.at(2).toStdString();
+        EXPECT_TRUE(run.lines.at(2).contains(c.names)) << run.lines.at(2).toStdString();
+    }
 }
 
 TEST(AsrSmokeProcess, EnglishSpeechMovesTheCursorThroughTheDemoScript)
@@ -90,14 +119,15 @@ TEST(AsrSmokeProcess, EnglishSpeechMovesTheCursorThroughTheDemoScript)
     // Without the voice-activity detector beside the binary, the level gate that stands in for it
     // may keep the synthetic voice's short pauses as one segment: then a single final moves it.
     const bool detector
-        = QFileInfo(QFileInfo(QStringLiteral(MIROVANE_BINARY)).absolutePath() + QStringLiteral("/speech-toolkit")).isDir();
+        = QFileInfo(QFileInfo(QStringLiteral(MIROVANE_BINARY)).absolutePath() + QStringLiteral("/speech-toolkit"))
+              .isDir();
     const int moves = detector ? 2 : 1;
 #endif
     const auto speech = test::synthesizeSpeech(text);
     if (!speech)
         GTEST_SKIP() << "espeak-ng or sox missing";
     const SelfTestRun run = runSelfTest(
-        { QStringLiteral("nemotronEn"), writeWav(*speech), QStringLiteral("0"), QStringLiteral("en-US"), speed });
+        { QStringLiteral("apple"), writeWav(*speech), QStringLiteral("0"), QStringLiteral("en-US"), speed });
     ASSERT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
     ASSERT_GE(run.lines.size(), 5);
     EXPECT_TRUE(run.lines.at(2).contains(QStringLiteral("Modell bereit")));

@@ -93,13 +93,15 @@ TEST(AsrSmokeTest, SpeedsAndScriptsFollowTheirRules)
 
 // Runs the self-test with fake engines and returns its output lines.
 QStringList runSmoke(const Options& options, test::FakeSpeechEngines& engines, int* status,
-    std::optional<QString> prepareError = std::nullopt)
+    std::optional<QString> prepareError = std::nullopt, const QString& progress = {})
 {
     std::FILE* out = std::tmpfile();
     const auto factory = engines.factory();
     std::thread completer([&] {
         for (int i = 0; i < 500; ++i) {
             if (engines.count() > 0 && engines.engine(0)->prepareCalled) {
+                if (!progress.isEmpty() && engines.engine(0)->progress)
+                    engines.engine(0)->progress(progress);
                 engines.engine(0)->stopTask->finish();
                 engines.completePreparation(0, prepareError);
                 return;
@@ -216,6 +218,28 @@ TEST(AsrSmokeTest, APrepareFailureEndsWithLineG)
     EXPECT_EQ(status, 1);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines.at(2), QStringLiteral("FEHLER: kein Modell"));
+}
+
+TEST(AsrSmokeTest, AFetchReportsOnStandardErrorOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.wav"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(test::wav16({ 1, 2, 3 }));
+    file.close();
+    Options options;
+    options.wav = path;
+    test::FakeSpeechEngines engines;
+    int status = -1;
+    testing::internal::CaptureStderr();
+    const QStringList lines = runSmoke(options, engines, &status, QStringLiteral("kein Modell"),
+        QString::fromUtf8("Modell wird geladen \u2026 312 von 650 MB"));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines.at(2), QStringLiteral("FEHLER: kein Modell"));
+    EXPECT_NE(errors.find("Modell wird geladen \u2026 312 von 650 MB\n"), std::string::npos) << errors;
 }
 
 } // namespace

@@ -168,7 +168,7 @@ TEST_F(LocalSpeechEngineTest, BatchDecodesAtOnsetThenEverySecondChunk)
 
 TEST_F(LocalSpeechEngineTest, BatchHistoryKeepsTheNewestLimitSamples)
 {
-    ASSERT_FALSE(start(QStringLiteral("apple")));
+    ASSERT_FALSE(start(QStringLiteral("parakeet")));
     std::string pattern = "s" + std::string(40, 'v');
     play(pattern.c_str());
     ASSERT_TRUE(toolkit->waitFor([](const Log& log) { return log.transcribed.size() == 20; }));
@@ -257,6 +257,45 @@ TEST_F(LocalSpeechEngineTest, LatePartialsAfterTheEngineIsGoneReachNobody)
     EXPECT_EQ(snapshot(), (std::vector<Result> { { QStringLiteral("noch da"), false } }));
 }
 
+TEST_F(LocalSpeechEngineTest, AFetchReportsItsProgressAsAStatusLine)
+{
+    toolkit->fetchBytes = std::pair<qint64, qint64>(312'000'000, 650'000'000);
+    std::vector<QString> statuses;
+    engine = LocalSpeechEngine::make({ toolkit, {} }, {}, {});
+    engine->setProgressCallback([&](const QString& status) {
+        const std::lock_guard lock(mutex);
+        statuses.push_back(status);
+    });
+    std::optional<std::optional<QString>> outcome;
+    engine->prepare(QStringLiteral("nemotron"), QStringLiteral("de-DE"), 0, [&](std::optional<QString> error) {
+        const std::lock_guard lock(mutex);
+        outcome = std::move(error);
+        changed.notify_all();
+    });
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(5), [&] { return outcome.has_value(); }));
+    EXPECT_FALSE(*outcome);
+    EXPECT_EQ(statuses, std::vector<QString> { QStringLiteral("Modell wird geladen … 312 von 650 MB") });
+}
+
+TEST_F(LocalSpeechEngineTest, StoppingCancelsAFetchInProgress)
+{
+    toolkit->fetchUntilCancelled = true;
+    engine = LocalSpeechEngine::make({ toolkit, {} }, {}, {});
+    std::optional<std::optional<QString>> outcome;
+    engine->prepare(QStringLiteral("nemotronEn"), QStringLiteral("en-US"), 0, [&](std::optional<QString> error) {
+        const std::lock_guard lock(mutex);
+        outcome = std::move(error);
+        changed.notify_all();
+    });
+    ASSERT_TRUE(toolkit->waitFor([](const Log& log) { return !log.loads.empty(); }));
+    awaitStop();
+    EXPECT_TRUE(toolkit->log().fetchCancelled);
+    const std::lock_guard lock(mutex);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_TRUE(outcome->has_value());
+}
+
 TEST_F(LocalSpeechEngineTest, StopBeforePrepareFinishesAtOnce)
 {
     engine = LocalSpeechEngine::make({ toolkit, {} }, {}, {});
@@ -306,6 +345,7 @@ TEST_P(EngineDispatch, ChoosesTheAdapterByExactId)
         const auto family = adapter == QLatin1String("multilingual") ? StreamingFamily::nemotronMultilingual
             : adapter == QLatin1String("english")                    ? StreamingFamily::nemotronEnglish
             : adapter == QLatin1String("eou")                        ? StreamingFamily::parakeetEou
+            : adapter == QLatin1String("device")                     ? StreamingFamily::device
                                                                      : StreamingFamily::parakeetUnified;
         EXPECT_EQ(log.families.front(), family);
         EXPECT_EQ(log.options.front().chunkMs, d.modelChunkMs);
@@ -320,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(Ids, EngineDispatch,
         Dispatch { "parakeetEou", 1280, "eou", 1280 }, Dispatch { "parakeetUnified", 2240, "unified", 0 },
         Dispatch { "parakeetV3Stream", 0, "window3", 0 }, Dispatch { "parakeetV2Stream", 0, "window2", 0 },
         Dispatch { "parakeetCtc110Stream", 0, "window110", 0 }, Dispatch { "cohere", 0, "cohere", 0 },
-        Dispatch { "parakeet", 0, "batch", 0 }, Dispatch { "apple", 0, "batch", 0 },
-        Dispatch { "Nemotron", 0, "batch", 0 }));
+        Dispatch { "parakeet", 0, "batch", 0 }, Dispatch { "apple", 0, "device", 0 },
+        Dispatch { "appleClassic", 1120, "device", 0 }, Dispatch { "Nemotron", 0, "batch", 0 }));
 
 } // namespace

@@ -30,24 +30,36 @@ TEST(SpeechBackendCatalog, EntriesCarryTheirTexts)
     ASSERT_TRUE(apple);
     EXPECT_EQ(apple->title, QString::fromUtf8("Gerät \u00B7 automatisch"));
     EXPECT_EQ(apple->languages, QStringLiteral("de/en"));
-    EXPECT_EQ(apple->note, QString::fromUtf8("PocketSphinx auf diesem Gerät, vom Skript gelenkt. Nichts zu laden."));
+    EXPECT_EQ(apple->note,
+        QString::fromUtf8("PocketSphinx auf diesem Gerät, vom Skript gelenkt, für Englisch; andere Sprachen über "
+                          "Nemotron mehrsprachig, wenn es schon geladen ist. Nichts zu laden."));
     EXPECT_EQ(SpeechBackendCatalog::entry(QStringLiteral("appleClassic"))->title,
         QString::fromUtf8("Gerät \u00B7 klassisch"));
     EXPECT_EQ(SpeechBackendCatalog::entry(QStringLiteral("appleClassic"))->note,
-        QString::fromUtf8("PocketSphinx auf dem Gerät."));
+        QString::fromUtf8("PocketSphinx auf dem Gerät, für Englisch."));
 
     const auto* v3 = SpeechBackendCatalog::entry(QStringLiteral("parakeetV3Stream"));
     ASSERT_TRUE(v3);
     EXPECT_EQ(v3->languages, QStringLiteral("de/en + 23"));
     EXPECT_EQ(v3->note,
         QString::fromUtf8("Genauestes mehrsprachiges Modell (FLEURS Deutsch 5,0 % laut NVIDIA), als "
-                          "Fenster-Streaming über PocketSphinx."));
+                          "Fenster-Streaming über sherpa-onnx. Unter Linux in dieser Ausgabe noch nicht verfügbar "
+                          "(etwa 640 MB, CC-BY-4.0)."));
 
     const auto* nemotron = SpeechBackendCatalog::entry(QStringLiteral("nemotron"));
     ASSERT_TRUE(nemotron);
     EXPECT_EQ(nemotron->kind, Kind::streaming);
     EXPECT_EQ(nemotron->tiers, (std::vector<int> { 560, 1120, 2240 }));
     EXPECT_TRUE(nemotron->note.contains(QString::fromUtf8("10,6 % (560) \u00B7 10,0 % (1120)")));
+    EXPECT_TRUE(nemotron->note.contains(QString::fromUtf8("650 MB von Hugging Face")));
+    // No note promises a recognizer this build does not run.
+    for (const auto& e : SpeechBackendCatalog::entries()) {
+        if (e.kind != Kind::apple)
+            EXPECT_FALSE(e.note.contains(QStringLiteral("PocketSphinx"))) << e.id.toStdString();
+    }
+    for (const char* id : { "parakeetEou", "parakeetUnified" })
+        EXPECT_TRUE(SpeechBackendCatalog::entry(QString::fromLatin1(id))
+                        ->note.contains(QStringLiteral("Unter Linux nicht verfügbar")));
 
     const auto* cohere = SpeechBackendCatalog::entry(QStringLiteral("cohere"));
     ASSERT_TRUE(cohere);

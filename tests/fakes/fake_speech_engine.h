@@ -21,12 +21,17 @@ public:
         int stops = 0;
         qsizetype samples = 0;
         std::vector<QStringList> vocabularies;
+        std::function<void(const QString&)> progress;
 
         void prepare(const QString& backend, const QString& locale, int chunkMs, Prepared done) override;
         void append(std::vector<float> samples) override;
         std::shared_ptr<AsyncTask> stop() override;
         VocabularyBiasing* streamingRecognizer() override { return this; }
         void setVocabulary(const QStringList& terms) override;
+        void setProgressCallback(std::function<void(const QString&)> callback) override
+        {
+            progress = std::move(callback);
+        }
     };
 
     AlternativeSpeechEngineFactory factory();

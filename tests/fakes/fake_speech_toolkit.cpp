@@ -1,5 +1,7 @@
 #include "fakes/fake_speech_toolkit.h"
 
+#include <thread>
+
 namespace mirovane::test {
 
 using platform::Outcome;
@@ -32,8 +34,19 @@ public:
     Status load(const QString& language, int chunkMs) override
     {
         m_owner.record([&](FakeSpeechToolkit::Log& log) { log.loads.emplace_back(language, chunkMs); });
+        if (m_owner.fetchBytes && m_fetch.progress)
+            m_fetch.progress(m_owner.fetchBytes->first, m_owner.fetchBytes->second);
+        if (m_owner.fetchUntilCancelled) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!(m_fetch.cancelled && m_fetch.cancelled()) && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const bool cancelled = m_fetch.cancelled && m_fetch.cancelled();
+            m_owner.record([&](FakeSpeechToolkit::Log& log) { log.fetchCancelled = cancelled; });
+            return Error { QStringLiteral("Mirovane"), 0, QStringLiteral("fetch cancelled") };
+        }
         return m_owner.loadFailure;
     }
+    void setFetchControl(platform::FetchControl control) override { m_fetch = std::move(control); }
     void setLanguage(const QString& language) override
     {
         m_owner.record([&](FakeSpeechToolkit::Log& log) { log.languages.push_back(language); });
@@ -62,6 +75,7 @@ public:
 
 private:
     FakeSpeechToolkit& m_owner;
+    platform::FetchControl m_fetch;
 };
 
 class Window final : public platform::ToolkitSlidingWindow {

@@ -38,6 +38,8 @@ public:
         // Cohere
         std::vector<QString> downloads;
         std::vector<QString> cohereLoads;
+        // Set once a fetch that waited for it saw the run cancelled.
+        bool fetchCancelled = false;
         // Detector
         int detectors = 0;
         int steps = 0;
@@ -50,6 +52,10 @@ public:
     std::vector<QString> finishTexts; // in turn; "" once used up
     QSet<QString> languagesKnown { QStringLiteral("de"), QStringLiteral("en") };
     QString cohereModels; // empty: none
+    // Reported by every streaming load as its fetch's progress (done, total).
+    std::optional<std::pair<qint64, qint64>> fetchBytes;
+    // Streaming loads wait until their fetch is cancelled (5 s at most), then fail.
+    bool fetchUntilCancelled = false;
     // While set, process() waits until released (to make the worker fall behind).
     bool holdFeeds = false;
 

@@ -1,8 +1,11 @@
+#include "platform/loopback_hub.h"
 #include "platform/speech_toolkit/linux_speech_toolkit.h"
 #include "platform/speech_toolkit/model_checksums.h"
+#include "platform/speech_toolkit/sherpa_streaming_recognizer.h"
 #include "support/speech_audio.h"
 #include "support/test_environment.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -180,8 +183,8 @@ TEST(LinuxSpeechToolkit, StreamingDecodesSpeechIncrementally)
     const auto speech = std::optional(std::vector<float>(recording->samples.begin(),
         recording->samples.begin() + std::ptrdiff_t(std::min<std::size_t>(recording->samples.size(), 8 * 16000))));
     LinuxSpeechToolkit toolkit(test::makeTempDir(), SphinxModel::defaultRoots());
-    auto recognizer = toolkit.makeStreaming(StreamingFamily::nemotronEnglish, {});
-    ASSERT_FALSE(recognizer->load({}, 0));
+    auto recognizer = toolkit.makeStreaming(StreamingFamily::device, {});
+    ASSERT_FALSE(recognizer->load(QStringLiteral("en-US"), 0));
     QStringList partials;
     recognizer->setPartialCallback([&](const QString& text) { partials.append(text); });
     recognizer->setVocabulary({ QStringLiteral("Scrolling") });
@@ -198,31 +201,166 @@ TEST(LinuxSpeechToolkit, StreamingDecodesSpeechIncrementally)
     EXPECT_EQ(recognizer->finish().value(), QString());
 }
 
-TEST(LinuxSpeechToolkit, BatchGoesOnWithOnlyTheNewSamples)
+// No model of these runs here: each says so by its own name instead of running PocketSphinx.
+TEST(LinuxSpeechToolkit, MembersWithoutAModelHereNameThemselves)
 {
-    if (!QFileInfo::exists(systemModel))
-        GTEST_SKIP() << "pocketsphinx-en-us is not installed";
-    const auto recording = test::humanRecording();
-    if (!recording)
-        GTEST_SKIP() << "pocketsphinx-testdata missing";
-    const auto speech = std::optional(std::vector<float>(recording->samples.begin(),
-        recording->samples.begin() + std::ptrdiff_t(std::min<std::size_t>(recording->samples.size(), 8 * 16000))));
-    LinuxSpeechToolkit toolkit(test::makeTempDir(), SphinxModel::defaultRoots());
-    auto batch = toolkit.makeBatch();
-    ASSERT_FALSE(batch->load(ParakeetModel::tdtV3, QStringLiteral("en-US")));
-    // A growing window, its front trimmed as the engine's history does.
-    std::vector<float> history;
-    QString text;
-    for (std::size_t at = 0; at < speech->size(); at += 8192) {
-        const std::size_t end = std::min(speech->size(), at + 8192);
-        history.insert(history.end(), speech->begin() + std::ptrdiff_t(at), speech->begin() + std::ptrdiff_t(end));
-        if (history.size() > 16384)
-            history.erase(history.begin(), history.begin() + std::ptrdiff_t(history.size() - 16384));
-        auto decoded = batch->transcribe(history, DecodeLanguage::english);
-        ASSERT_TRUE(decoded.ok());
-        text = decoded.value();
+    LinuxSpeechToolkit toolkit(
+        test::makeTempDir(), {}, ModelStore(test::makeTempDir(), { QStringLiteral("http://127.0.0.1:1"), {} }));
+    struct Case {
+        Status status;
+        QString title;
+        QString instead;
+    };
+    const Case cases[] = {
+        { toolkit.makeStreaming(StreamingFamily::parakeetEou, {})->load({}, 0),
+            QStringLiteral("„Parakeet EOU 120M“ ist unter Linux nicht verfügbar"),
+            QStringLiteral("„Nemotron Englisch 0.6B“") },
+        { toolkit.makeStreaming(StreamingFamily::parakeetUnified, {})->load({}, 0),
+            QStringLiteral("„Parakeet Unified 0.6B“ ist unter Linux nicht verfügbar"),
+            QStringLiteral("„Nemotron Englisch 0.6B“") },
+        { toolkit.makeSlidingWindow()->start(ParakeetModel::tdtV3, {}, QStringLiteral("de-DE"), {}),
+            QStringLiteral("„Parakeet TDT v3“"), QStringLiteral("„Nemotron mehrsprachig 0.6B“") },
+        { toolkit.makeSlidingWindow()->start(ParakeetModel::tdtV2, {}, QStringLiteral("en-US"), {}),
+            QStringLiteral("„Parakeet TDT v2“"), QStringLiteral("„Nemotron Englisch 0.6B“") },
+        { toolkit.makeSlidingWindow()->start(ParakeetModel::tdtCtc110m, {}, QStringLiteral("en-US"), {}),
+            QStringLiteral("„Parakeet TDT-CTC 110M“"), QStringLiteral("„Nemotron Englisch 0.6B“") },
+        { toolkit.makeBatch()->load(ParakeetModel::tdtV3, QStringLiteral("de-DE")),
+            QStringLiteral("„Parakeet TDT v3 · Blockmodus“"), QStringLiteral("„Nemotron mehrsprachig 0.6B“") },
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.status) << c.title.toStdString();
+        EXPECT_TRUE(c.status->message.contains(c.title)) << c.status->message.toStdString();
+        EXPECT_TRUE(c.status->message.contains(c.instead)) << c.status->message.toStdString();
     }
-    EXPECT_GE(wordsHeard(text, recording->text), 5) << text.toStdString();
+}
+
+// The model lies nowhere and the hub cannot be reached: the load ends with the repository named,
+// before sherpa-onnx is given anything.
+TEST(LinuxSpeechToolkit, NemotronWithoutItsModelFailsByName)
+{
+    const QString root = test::makeTempDir();
+    LinuxSpeechToolkit toolkit(toolkitFolder(), {}, ModelStore(root, { QStringLiteral("http://127.0.0.1:1"), {} }));
+    const auto multilingual = toolkit.makeStreaming(StreamingFamily::nemotronMultilingual, {});
+    const Status german = multilingual->load(QStringLiteral("de-DE"), 1120);
+    ASSERT_TRUE(german);
+    EXPECT_TRUE(german->message.startsWith(QStringLiteral("„Nemotron mehrsprachig 0.6B“ kann nicht starten. ")))
+        << german->message.toStdString();
+    EXPECT_TRUE(german->message.contains(
+        QStringLiteral("csukuangfj2/sherpa-onnx-nemotron-3.5-asr-streaming-0.6b-1120ms-int8-2026-06-11")))
+        << german->message.toStdString();
+    const auto english = toolkit.makeStreaming(StreamingFamily::nemotronEnglish, { 2240, 0 });
+    const Status refused = english->load({}, 0);
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->message.startsWith(QStringLiteral("„Nemotron Englisch 0.6B“")))
+        << refused->message.toStdString();
+    // 2240 ms is not published for English: the nearest tier is asked for.
+    EXPECT_TRUE(refused->message.contains(
+        QStringLiteral("csukuangfj2/sherpa-onnx-nemotron-speech-streaming-en-0.6b-1120ms-int8-2026-04-25")))
+        << refused->message.toStdString();
+    // Unfed and unfinished, they stay harmless.
+    EXPECT_FALSE(multilingual->process(std::vector<float>(4096)));
+    EXPECT_EQ(multilingual->finish().value(), QString());
+    EXPECT_FALSE(QDir(root).exists(QStringLiteral("csukuangfj2")));
+}
+
+TEST(LinuxSpeechToolkit, TheDeviceRecognizerAsksForNemotronWhereSphinxHasNoModel)
+{
+    LinuxSpeechToolkit toolkit(test::makeTempDir(), { test::makeTempDir() },
+        ModelStore(test::makeTempDir(), { QStringLiteral("http://127.0.0.1:1"), {} }));
+    const Status german = toolkit.makeStreaming(StreamingFamily::device, {})->load(QStringLiteral("de-DE"), 0);
+    ASSERT_TRUE(german);
+    EXPECT_EQ(german->message,
+        QStringLiteral("Für diese Sprache bitte „Nemotron mehrsprachig 0.6B“ wählen (einmalig etwa 650 MB)."));
+}
+
+// Small stand-ins for a model's files, pinned as a real manifest would be. No folder below has
+// the sherpa-onnx library: a recognizer is never created from them.
+ModelManifest pinnedFakeModel(const QString& repository, QHash<QString, QByteArray>* bytes)
+{
+    ModelManifest manifest { repository, {}, 0 };
+    for (const char* name : { "encoder.int8.onnx", "decoder.int8.onnx", "joiner.int8.onnx", "tokens.txt" }) {
+        const QByteArray content = QByteArray(name).repeated(1000);
+        bytes->insert(QString::fromLatin1(name), content);
+        manifest.files.push_back({ QString::fromLatin1(name), content.size(),
+            QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex() });
+    }
+    return manifest;
+}
+
+TEST(LinuxSpeechToolkit, NemotronFetchesAndChecksItsFilesBeforeTheLibraryIsAsked)
+{
+    test::LoopbackHub hub;
+    QHash<QString, QByteArray> bytes;
+    const ModelManifest manifest = pinnedFakeModel(QStringLiteral("someone/nemotron-de"), &bytes);
+    for (auto it = bytes.cbegin(); it != bytes.cend(); ++it)
+        hub.put(manifest.repository, it.key(), it.value());
+    const ModelStore store(test::makeTempDir(), { hub.endpoint(), {} });
+    ModelCatalog catalog;
+    int asked = 0;
+    catalog.multilingual = [&](int chunkMs) {
+        asked = chunkMs;
+        return manifest;
+    };
+    const QString withoutLibrary = test::makeTempDir();
+    LinuxSpeechToolkit toolkit(withoutLibrary, {}, store, catalog);
+    auto recognizer = toolkit.makeStreaming(StreamingFamily::nemotronMultilingual, {});
+    qint64 lastDone = 0;
+    recognizer->setFetchControl({ [&](qint64 done, qint64) { lastDone = done; }, {} });
+    const Status failed = recognizer->load(QStringLiteral("de-DE"), 2240);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(asked, 2240);
+    EXPECT_TRUE(failed->message.contains(withoutLibrary)) << failed->message.toStdString();
+    EXPECT_FALSE(store.verify(manifest));
+    EXPECT_EQ(lastDone, manifest.totalBytes());
+    EXPECT_EQ(hub.requests().size(), 4u);
+}
+
+TEST(LinuxSpeechToolkit, TheDeviceRecognizerTakesANemotronOnDiskWithoutAskingTheHub)
+{
+    test::LoopbackHub hub;
+    QHash<QString, QByteArray> bytes;
+    const ModelManifest manifest = pinnedFakeModel(QStringLiteral("someone/nemotron-on-disk"), &bytes);
+    const ModelStore store(test::makeTempDir(), { hub.endpoint(), {} });
+    QDir().mkpath(store.folder(manifest));
+    for (auto it = bytes.cbegin(); it != bytes.cend(); ++it) {
+        QFile file(QDir(store.folder(manifest)).filePath(it.key()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(it.value());
+    }
+    ModelCatalog catalog;
+    catalog.multilingual = [&](int chunkMs) {
+        // Only the 1120 ms tier lies on disk.
+        return chunkMs == 1120 ? manifest : ModelManifest { QStringLiteral("someone/absent"), {}, 0 };
+    };
+    const QString withoutLibrary = test::makeTempDir();
+    LinuxSpeechToolkit toolkit(withoutLibrary, { test::makeTempDir() }, store, catalog);
+    const Status failed = toolkit.makeStreaming(StreamingFamily::device, {})->load(QStringLiteral("de-DE"), 0);
+    ASSERT_TRUE(failed);
+    // It went for Nemotron (and stopped only for the missing library), asking nobody.
+    EXPECT_TRUE(failed->message.contains(QStringLiteral("someone/nemotron-on-disk"))) << failed->message.toStdString();
+    EXPECT_TRUE(hub.requests().empty());
+}
+
+TEST(SherpaStreamingRecognizer, TakesTheLanguageFromTheLocale)
+{
+    EXPECT_EQ(SherpaStreamingRecognizer::languageOption(QStringLiteral("de-DE")), QStringLiteral("de"));
+    EXPECT_EQ(SherpaStreamingRecognizer::languageOption(QStringLiteral("EN-us")), QStringLiteral("en"));
+    EXPECT_EQ(SherpaStreamingRecognizer::languageOption(QString()), QString());
+    const QList<std::pair<int, int>> multilingual { { 0, 560 }, { 560, 560 }, { 1120, 1120 }, { 2240, 2240 },
+        { 1000, 1120 } };
+    for (const auto& [chosen, tier] : multilingual)
+        EXPECT_EQ(ModelManifests::multilingualTier(chosen), tier) << chosen;
+    const QList<std::pair<int, int>> english { { 0, 1120 }, { 560, 560 }, { 1120, 1120 }, { 2240, 1120 } };
+    for (const auto& [chosen, tier] : english)
+        EXPECT_EQ(ModelManifests::englishTier(chosen), tier) << chosen;
+    const ModelManifest manifest = ModelManifests::nemotronMultilingual(560);
+    QStringList names;
+    for (const ModelFile& file : manifest.files)
+        names.append(file.name);
+    EXPECT_EQ(names, (QStringList { "encoder.int8.onnx", "decoder.int8.onnx", "joiner.int8.onnx", "tokens.txt" }));
+    // Not yet read from the hub: such a manifest never loads.
+    EXPECT_FALSE(manifest.pinned());
+    EXPECT_EQ(manifest.totalBytes(), 650'000'000);
 }
 
 } // namespace

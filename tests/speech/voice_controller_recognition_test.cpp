@@ -52,7 +52,7 @@ TEST_F(VoiceRecognitionTest, PartialAndFinalResultsReachTheModel)
 
 TEST_F(VoiceRecognitionTest, RestartAfterAFinalResultThatFailsEndsInTheFailurePath)
 {
-    configure();
+    configure(QStringLiteral("appleClassic"));
     switchOn(true);
     deliver(tone(-20));
     // The language's recognizer goes away while the first utterance is still being heard.
@@ -128,6 +128,40 @@ TEST_F(VoiceRecognitionTest, TheNextTaskTakesTheFirstHundredTermsOfTheNewestVoca
     settle();
     ASSERT_EQ(recognizer->taskCount(), 2);
     EXPECT_EQ(recognizer->task(1).contextualStrings, terms(100));
+}
+
+// "Gerät · automatisch" in a language the device has no model for: the local engine takes over
+// under the same id and says what to choose when it has nothing either.
+TEST_F(VoiceRecognitionTest, TheAutomaticDeviceRecognizerHandsALanguageWithoutAModelToTheEngine)
+{
+    configure(QStringLiteral("apple"), QStringLiteral("de-DE"));
+    switchOn(true);
+    ASSERT_EQ(engines.count(), 1);
+    EXPECT_EQ(engines.engine(0)->backend, QStringLiteral("apple"));
+    EXPECT_EQ(recognizer->taskCount(), 0);
+    const QString choose
+        = QStringLiteral("Für diese Sprache bitte „Nemotron mehrsprachig 0.6B“ wählen (einmalig etwa 650 MB).");
+    engines.completePreparation(0, choose);
+    settle();
+    EXPECT_EQ(voice->status(), choose);
+    EXPECT_EQ(failures, 1);
+    EXPECT_FALSE(voice->tracking());
+}
+
+TEST_F(VoiceRecognitionTest, AModelFetchShowsInTheStatusWhilePreparing)
+{
+    trackWithEngine(QStringLiteral("nemotron"));
+    ASSERT_EQ(engines.count(), 1);
+    ASSERT_TRUE(engines.engine(0)->progress);
+    engines.engine(0)->progress(QStringLiteral("Modell wird geladen … 312 von 650 MB"));
+    settle();
+    EXPECT_EQ(voice->status(), QStringLiteral("Modell wird geladen … 312 von 650 MB"));
+    // Switched off meanwhile: a late report changes nothing.
+    voice->stop();
+    settle();
+    engines.engine(0)->progress(QStringLiteral("Modell wird geladen … 400 von 650 MB"));
+    settle();
+    EXPECT_EQ(voice->status(), QStringLiteral("Mikrofon aus"));
 }
 
 TEST_F(VoiceRecognitionTest, ScriptContextGoesToThePlatformRecognizer)

@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, VoiceControllerFailureTest,
             [](VoiceControllerTest& t) { t.capture->setStartResult(platform::AudioCapture::StartResult::cannotStart); },
             QStringLiteral("Mikrofon konnte nicht gestartet werden.") },
         FailureCase { "NoRecognizerForTheLanguage",
-            [](VoiceControllerTest& t) { t.configure(QStringLiteral("apple"), QStringLiteral("de-DE")); },
+            [](VoiceControllerTest& t) { t.configure(QStringLiteral("appleClassic"), QStringLiteral("de-DE")); },
             QStringLiteral(
                 "Lokale Spracherkennung für diese Sprache ist auf diesem Gerät nicht verfügbar. Bitte eine "
                 "andere Sprache wählen oder ein PocketSphinx-Sprachmodell für diese Sprache installieren.") },

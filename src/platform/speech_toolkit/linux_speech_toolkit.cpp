@@ -1,14 +1,14 @@
 #include "platform/speech_toolkit/linux_speech_toolkit.h"
 
 #include "platform/speech_toolkit/model_checksums.h"
-#include "platform/speech_toolkit/sherpa_onnx_api.h"
+#include "platform/speech_toolkit/sherpa_library.h"
+#include "platform/speech_toolkit/sherpa_streaming_recognizer.h"
 #include "platform/speech_toolkit/sphinx_stream.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
-#include <dlfcn.h>
 #include <sphinxbase/err.h>
 #include <utility>
 
@@ -19,89 +19,26 @@ namespace {
 // The most frequent words of the general model that the decoder knows.
 constexpr int backgroundWords = 10000;
 
-// The sherpa-onnx library, opened once per process and kept.
-struct SherpaLibrary {
-    SherpaOnnxCreateVoiceActivityDetectorFn create = nullptr;
-    SherpaOnnxDestroyVoiceActivityDetectorFn destroy = nullptr;
-    SherpaOnnxVoiceActivityDetectorAcceptWaveformFn accept = nullptr;
-    SherpaOnnxVoiceActivityDetectorDetectedFn detected = nullptr;
-    SherpaOnnxVoiceActivityDetectorEmptyFn empty = nullptr;
-    SherpaOnnxVoiceActivityDetectorPopFn pop = nullptr;
-};
-
-struct SherpaOpening {
-    std::shared_ptr<SherpaLibrary> library; // none: not there, or refused
-    Status refused;
-};
-
-// Opens the library once per folder, and only when it and its runtime are the files this build
-// was made with.
-SherpaOpening sherpaLibrary(const QString& folder)
-{
-    static std::mutex mutex;
-    static QHash<QString, SherpaOpening> opened;
-    const std::lock_guard lock(mutex);
-    if (opened.contains(folder))
-        return opened.value(folder);
-    std::shared_ptr<SherpaLibrary> library;
-    const QString path = QDir(folder).filePath(QStringLiteral("libsherpa-onnx-c-api.so"));
-    if (QFileInfo::exists(path)) {
-        for (const auto& [name, sum] : { std::pair { "libsherpa-onnx-c-api.so", LinuxSpeechToolkit::sherpaSha256 },
-                 std::pair { "libonnxruntime.so", LinuxSpeechToolkit::onnxRuntimeSha256 } }) {
-            if (Status failed = ModelChecksums::verifyFile(QDir(folder).filePath(QString::fromLatin1(name)), sum)) {
-                opened.insert(folder, SherpaOpening { nullptr, failed });
-                return opened.value(folder);
-            }
-        }
-        if (void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL)) {
-            const auto version = reinterpret_cast<SherpaOnnxGetVersionStrFn>(dlsym(handle, "SherpaOnnxGetVersionStr"));
-            auto candidate = std::make_shared<SherpaLibrary>();
-            candidate->create = reinterpret_cast<SherpaOnnxCreateVoiceActivityDetectorFn>(
-                dlsym(handle, "SherpaOnnxCreateVoiceActivityDetector"));
-            candidate->destroy = reinterpret_cast<SherpaOnnxDestroyVoiceActivityDetectorFn>(
-                dlsym(handle, "SherpaOnnxDestroyVoiceActivityDetector"));
-            candidate->accept = reinterpret_cast<SherpaOnnxVoiceActivityDetectorAcceptWaveformFn>(
-                dlsym(handle, "SherpaOnnxVoiceActivityDetectorAcceptWaveform"));
-            candidate->detected = reinterpret_cast<SherpaOnnxVoiceActivityDetectorDetectedFn>(
-                dlsym(handle, "SherpaOnnxVoiceActivityDetectorDetected"));
-            candidate->empty = reinterpret_cast<SherpaOnnxVoiceActivityDetectorEmptyFn>(
-                dlsym(handle, "SherpaOnnxVoiceActivityDetectorEmpty"));
-            candidate->pop = reinterpret_cast<SherpaOnnxVoiceActivityDetectorPopFn>(
-                dlsym(handle, "SherpaOnnxVoiceActivityDetectorPop"));
-            // The declared structs match one release only; any other stays unused.
-            const bool usable = version && QByteArray(version()) == LinuxSpeechToolkit::sherpaVersion
-                && candidate->create && candidate->destroy && candidate->accept && candidate->detected
-                && candidate->empty && candidate->pop;
-            if (usable)
-                library = candidate;
-            else
-                dlclose(handle);
-        }
-    }
-    opened.insert(folder, SherpaOpening { library, std::nullopt });
-    return opened.value(folder);
-}
-
 class SileroDetector final : public ToolkitVoiceDetector {
 public:
-    SileroDetector(std::shared_ptr<SherpaLibrary> library, const SherpaOnnxVoiceActivityDetector* detector)
+    SileroDetector(std::shared_ptr<const SherpaLibrary> library, const SherpaOnnxVoiceActivityDetector* detector)
         : m_library(std::move(library))
         , m_detector(detector)
     {
     }
-    ~SileroDetector() override { m_library->destroy(m_detector); }
+    ~SileroDetector() override { m_library->destroyDetector(m_detector); }
 
     Outcome<bool> step(const std::vector<float>& chunk) override
     {
-        m_library->accept(m_detector, chunk.data(), int32_t(chunk.size()));
+        m_library->detectorAccept(m_detector, chunk.data(), int32_t(chunk.size()));
         // Only the open flag is used; finished segments would otherwise pile up inside.
-        while (!m_library->empty(m_detector))
-            m_library->pop(m_detector);
-        return m_library->detected(m_detector) != 0;
+        while (!m_library->detectorEmpty(m_detector))
+            m_library->detectorPop(m_detector);
+        return m_library->detectorDetected(m_detector) != 0;
     }
 
 private:
-    std::shared_ptr<SherpaLibrary> m_library;
+    std::shared_ptr<const SherpaLibrary> m_library;
     const SherpaOnnxVoiceActivityDetector* m_detector;
 };
 
@@ -141,21 +78,18 @@ Outcome<std::unique_ptr<SphinxStream>> openStream(LinuxSpeechToolkit& toolkit, c
     return SphinxStream::open(model.value());
 }
 
-// The streaming families: the segment's text so far goes to the partial callback at each change.
+// PocketSphinx over the script's locale: the segment's text so far goes to the partial callback
+// at each change.
 class SphinxStreamingRecognizer final : public ToolkitStreamingRecognizer {
 public:
-    SphinxStreamingRecognizer(LinuxSpeechToolkit& toolkit, StreamingFamily family)
+    explicit SphinxStreamingRecognizer(LinuxSpeechToolkit& toolkit)
         : m_toolkit(toolkit)
-        , m_family(family)
     {
     }
 
     Status load(const QString& language, int) override
     {
-        const QString locale = m_family == StreamingFamily::nemotronMultilingual && !language.isEmpty()
-            ? language
-            : QStringLiteral("en-US");
-        auto stream = openStream(m_toolkit, locale);
+        auto stream = openStream(m_toolkit, language.isEmpty() ? QStringLiteral("en-US") : language);
         if (!stream.ok())
             return stream.error();
         const std::lock_guard lock(m_mutex);
@@ -202,111 +136,159 @@ public:
 
 private:
     LinuxSpeechToolkit& m_toolkit;
-    const StreamingFamily m_family;
     std::mutex m_mutex;
     std::unique_ptr<SphinxStream> m_stream;
     Partial m_partial;
 };
 
-// The sliding window: fed all audio; what Sphinx closes at a pause or at 20 s is confirmed.
-class SphinxSlidingWindow final : public ToolkitSlidingWindow {
+// The device's recognizer: PocketSphinx where the locale has a model (English), else the
+// multilingual Nemotron, but only when it lies checked on disk already; it is never fetched
+// for this recognizer.
+class DeviceStreamingRecognizer final : public ToolkitStreamingRecognizer {
 public:
-    explicit SphinxSlidingWindow(LinuxSpeechToolkit& toolkit)
+    explicit DeviceStreamingRecognizer(LinuxSpeechToolkit& toolkit)
         : m_toolkit(toolkit)
     {
     }
 
-    Status start(ParakeetModel, const Config& config, const QString& locale, Updates updates) override
+    Status load(const QString& language, int) override
     {
-        const QString modelLocale = !config.language.isEmpty() ? locale : QStringLiteral("en-US");
-        auto stream = openStream(m_toolkit, modelLocale);
-        if (!stream.ok())
-            return stream.error();
+        const QString locale = language.isEmpty() ? QStringLiteral("en-US") : language;
+        std::unique_ptr<ToolkitStreamingRecognizer> inner;
+        int tier = 0;
+        if (m_toolkit.hasSphinxModel(locale)) {
+            inner = std::make_unique<SphinxStreamingRecognizer>(m_toolkit);
+        } else {
+            for (const int candidate : { 560, 1120, 2240 }) {
+                if (!m_toolkit.store().verify(m_toolkit.catalog().multilingual(candidate))) {
+                    tier = candidate;
+                    break;
+                }
+            }
+            if (tier == 0)
+                return toolkitError(QStringLiteral(
+                    "Für diese Sprache bitte „Nemotron mehrsprachig 0.6B“ wählen (einmalig etwa 650 MB)."));
+            inner = std::make_unique<SherpaStreamingRecognizer>(
+                SherpaStreamingRecognizer::Setup { SherpaStreamingRecognizer::Model::multilingual, m_toolkit.folder(),
+                    m_toolkit.store(), 0, false, m_toolkit.catalog(), QStringLiteral("Nemotron mehrsprachig 0.6B") });
+        }
+        if (Status failed = inner->load(locale, tier))
+            return failed;
         const std::lock_guard lock(m_mutex);
-        m_stream = std::move(stream.value());
-        m_stream->setAccumulating(false);
-        m_updates = std::move(updates);
+        if (m_partial)
+            inner->setPartialCallback(m_partial);
+        m_inner = std::move(inner);
         return {};
     }
-    Status stream(const std::vector<float>& samples) override
+    void setLanguage(const QString& language) override
     {
-        const std::lock_guard lock(m_mutex);
-        if (!m_stream)
-            return {};
-        return m_stream->feed(samples, [this](const QString& text, bool ended) {
-            if (m_updates && !text.isEmpty())
-                m_updates(Update { text, ended });
-        });
+        if (auto* inner = current())
+            inner->setLanguage(language);
     }
-    void cancel() override
+    void setPartialCallback(Partial partial) override
     {
         const std::lock_guard lock(m_mutex);
-        m_stream.reset();
-        m_updates = nullptr;
+        m_partial = partial;
+        if (m_inner)
+            m_inner->setPartialCallback(std::move(partial));
+    }
+    Status process(const std::vector<float>& samples) override
+    {
+        auto* inner = current();
+        return inner ? inner->process(samples) : Status {};
+    }
+    Outcome<QString> finish() override
+    {
+        auto* inner = current();
+        return inner ? inner->finish() : Outcome<QString>(QString());
+    }
+    Status reset() override
+    {
+        auto* inner = current();
+        return inner ? inner->reset() : Status {};
+    }
+    void setVocabulary(const QStringList& terms) override
+    {
+        if (auto* inner = current())
+            inner->setVocabulary(terms);
     }
 
 private:
+    // Set once by load, before any other call but setPartialCallback and setVocabulary.
+    ToolkitStreamingRecognizer* current()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_inner.get();
+    }
+
     LinuxSpeechToolkit& m_toolkit;
     std::mutex m_mutex;
-    std::unique_ptr<SphinxStream> m_stream;
-    Updates m_updates;
+    std::unique_ptr<ToolkitStreamingRecognizer> m_inner;
+    Partial m_partial;
 };
 
-// Batch decoding of a window that grows at its end: the segment's utterance goes on with only
-// the samples it has not seen, found by where the previous call's last samples now lie.
-class SphinxBatchRecognizer final : public ToolkitBatchRecognizer {
+// A member of the menu that has no model in this build: every load fails with its reason.
+class UnavailableStreaming final : public ToolkitStreamingRecognizer {
 public:
-    static constexpr std::size_t tailSamples = 256;
-
-    explicit SphinxBatchRecognizer(LinuxSpeechToolkit& toolkit)
-        : m_toolkit(toolkit)
+    explicit UnavailableStreaming(QString reason)
+        : m_reason(std::move(reason))
     {
     }
-
-    Status load(ParakeetModel, const QString& locale) override
-    {
-        auto stream = openStream(m_toolkit, locale);
-        if (!stream.ok())
-            return stream.error();
-        m_stream = std::move(stream.value());
-        return {};
-    }
-
-    Outcome<QString> transcribe(const std::vector<float>& samples, DecodeLanguage) override
-    {
-        if (!m_stream)
-            return QString();
-        const std::size_t from = newSamplesFrom(samples);
-        if (from == 0)
-            m_stream->reset();
-        if (from < samples.size()) {
-            if (Status failed = m_stream->feed(samples.data() + from, samples.size() - from, {}))
-                return *failed;
-        }
-        const std::size_t keep = std::min(tailSamples, samples.size());
-        m_tail.assign(samples.end() - std::ptrdiff_t(keep), samples.end());
-        return m_stream->text();
-    }
+    Status load(const QString&, int) override { return toolkitError(m_reason); }
+    void setLanguage(const QString&) override { }
+    void setPartialCallback(Partial) override { }
+    Status process(const std::vector<float>&) override { return {}; }
+    Outcome<QString> finish() override { return QString(); }
+    Status reset() override { return {}; }
+    void setVocabulary(const QStringList&) override { }
 
 private:
-    // Where the samples not seen before begin: just after the previous tail, or 0 for a new window.
-    std::size_t newSamplesFrom(const std::vector<float>& samples) const
-    {
-        const std::size_t n = m_tail.size();
-        if (n == 0 || samples.size() < n)
-            return 0;
-        for (std::size_t end = samples.size(); end >= n; --end) {
-            const std::size_t start = end - n;
-            if (samples[start] == m_tail.front()
-                && std::equal(m_tail.begin(), m_tail.end(), samples.begin() + std::ptrdiff_t(start)))
-                return end;
-        }
-        return 0;
-    }
+    QString m_reason;
+};
 
-    LinuxSpeechToolkit& m_toolkit;
-    std::unique_ptr<SphinxStream> m_stream;
-    std::vector<float> m_tail;
+QString parakeetTitle(ParakeetModel model)
+{
+    switch (model) {
+    case ParakeetModel::tdtV3:
+        return QStringLiteral("Parakeet TDT v3");
+    case ParakeetModel::tdtV2:
+        return QStringLiteral("Parakeet TDT v2");
+    case ParakeetModel::tdtCtc110m:
+        return QStringLiteral("Parakeet TDT-CTC 110M");
+    }
+    return {};
+}
+
+// The Parakeet TDT models have sherpa-onnx exports, but this build does not run sherpa-onnx's
+// offline recognizer yet; rather than another recognizer under their name, they say so.
+Error parakeetNotYet(const QString& title, bool multilingual)
+{
+    return toolkitError(QStringLiteral("„%1“ ist unter Linux in dieser Ausgabe noch nicht verfügbar. Bitte „%2“ "
+                                       "wählen.")
+                            .arg(title,
+                                multilingual ? QStringLiteral("Nemotron mehrsprachig 0.6B")
+                                             : QStringLiteral("Nemotron Englisch 0.6B")));
+}
+
+class UnavailableSlidingWindow final : public ToolkitSlidingWindow {
+public:
+    Status start(ParakeetModel model, const Config&, const QString&, Updates) override
+    {
+        return parakeetNotYet(parakeetTitle(model), model == ParakeetModel::tdtV3);
+    }
+    Status stream(const std::vector<float>&) override { return {}; }
+    void cancel() override { }
+};
+
+class UnavailableBatch final : public ToolkitBatchRecognizer {
+public:
+    Status load(ParakeetModel model, const QString&) override
+    {
+        return parakeetNotYet(
+            model == ParakeetModel::tdtV3 ? QStringLiteral("Parakeet TDT v3 · Blockmodus") : parakeetTitle(model),
+            model == ParakeetModel::tdtV3);
+    }
+    Outcome<QString> transcribe(const std::vector<float>&, DecodeLanguage) override { return QString(); }
 };
 
 Error cohereUnavailable()
@@ -324,9 +306,11 @@ public:
 
 } // namespace
 
-LinuxSpeechToolkit::LinuxSpeechToolkit(QString folder, QStringList modelRoots)
+LinuxSpeechToolkit::LinuxSpeechToolkit(QString folder, QStringList modelRoots, ModelStore store, ModelCatalog catalog)
     : m_folder(std::move(folder))
     , m_roots(std::move(modelRoots))
+    , m_store(std::move(store))
+    , m_catalog(std::move(catalog))
 {
     // Sphinx would fill standard error with its configuration and search statistics.
     err_set_logfp(nullptr);
@@ -340,8 +324,10 @@ QString LinuxSpeechToolkit::defaultFolder()
 
 Outcome<std::unique_ptr<ToolkitVoiceDetector>> LinuxSpeechToolkit::makeDetector()
 {
-    const SherpaOpening opening = sherpaLibrary(m_folder);
-    if (opening.refused)
+    const SherpaOpening opening = openSherpaLibrary(m_folder, sherpaSha256, onnxRuntimeSha256);
+    // A changed file is refused outright; another release only costs the detector, and the
+    // level gate stands in as it does without the library.
+    if (opening.refused && !opening.otherVersion)
         return *opening.refused;
     const SherpaLibrary* library = opening.library.get();
     if (!library)
@@ -360,7 +346,7 @@ Outcome<std::unique_ptr<ToolkitVoiceDetector>> LinuxSpeechToolkit::makeDetector(
     config.sample_rate = 16000;
     config.num_threads = 1;
     config.provider = "cpu";
-    const SherpaOnnxVoiceActivityDetector* detector = library->create(&config, 30.0f);
+    const SherpaOnnxVoiceActivityDetector* detector = library->createDetector(&config, 30.0f);
     if (!detector)
         return toolkitError(
             QStringLiteral("Das Modell der Spracherkennung von Sprechpausen (%1) ließ sich nicht laden.")
@@ -369,19 +355,41 @@ Outcome<std::unique_ptr<ToolkitVoiceDetector>> LinuxSpeechToolkit::makeDetector(
 }
 
 std::unique_ptr<ToolkitStreamingRecognizer> LinuxSpeechToolkit::makeStreaming(
-    StreamingFamily family, const ToolkitStreamingRecognizer::Options&)
+    StreamingFamily family, const ToolkitStreamingRecognizer::Options& options)
 {
-    return std::make_unique<SphinxStreamingRecognizer>(*this, family);
+    using Sherpa = SherpaStreamingRecognizer;
+    switch (family) {
+    case StreamingFamily::nemotronMultilingual:
+        return std::make_unique<Sherpa>(Sherpa::Setup { Sherpa::Model::multilingual, m_folder, m_store, 0, true,
+            m_catalog, QStringLiteral("Nemotron mehrsprachig 0.6B") });
+    case StreamingFamily::nemotronEnglish:
+        return std::make_unique<Sherpa>(Sherpa::Setup { Sherpa::Model::english, m_folder, m_store, options.chunkMs,
+            true, m_catalog, QStringLiteral("Nemotron Englisch 0.6B") });
+    case StreamingFamily::parakeetEou:
+        return std::make_unique<UnavailableStreaming>(noSherpaExport(QStringLiteral("Parakeet EOU 120M")));
+    case StreamingFamily::parakeetUnified:
+        return std::make_unique<UnavailableStreaming>(noSherpaExport(QStringLiteral("Parakeet Unified 0.6B")));
+    case StreamingFamily::device:
+        break;
+    }
+    return std::make_unique<DeviceStreamingRecognizer>(*this);
+}
+
+QString LinuxSpeechToolkit::noSherpaExport(const QString& title)
+{
+    return QStringLiteral("„%1“ ist unter Linux nicht verfügbar: von diesem Modell gibt es keine Fassung für "
+                          "sherpa-onnx. Bitte „Nemotron Englisch 0.6B“ wählen.")
+        .arg(title);
 }
 
 std::unique_ptr<ToolkitSlidingWindow> LinuxSpeechToolkit::makeSlidingWindow()
 {
-    return std::make_unique<SphinxSlidingWindow>(*this);
+    return std::make_unique<UnavailableSlidingWindow>();
 }
 
 std::unique_ptr<ToolkitBatchRecognizer> LinuxSpeechToolkit::makeBatch()
 {
-    return std::make_unique<SphinxBatchRecognizer>(*this);
+    return std::make_unique<UnavailableBatch>();
 }
 
 std::unique_ptr<ToolkitCohere> LinuxSpeechToolkit::makeCohere()
@@ -391,7 +399,12 @@ std::unique_ptr<ToolkitCohere> LinuxSpeechToolkit::makeCohere()
 
 bool LinuxSpeechToolkit::knowsLanguage(const QString& code) const
 {
-    return SphinxModel::find(m_roots, code).has_value();
+    return hasSphinxModel(code);
+}
+
+bool LinuxSpeechToolkit::hasSphinxModel(const QString& locale) const
+{
+    return SphinxModel::find(m_roots, locale).has_value();
 }
 
 Outcome<std::shared_ptr<const SphinxModel>> LinuxSpeechToolkit::model(const QString& locale)

@@ -23,8 +23,17 @@ public:
     virtual Outcome<bool> step(const std::vector<float>& chunk) = 0;
 };
 
-// The streaming recognizers of the toolkit, told apart by their model family.
-enum class StreamingFamily { nemotronMultilingual, nemotronEnglish, parakeetEou, parakeetUnified };
+// The streaming recognizers of the toolkit, told apart by their model family; device: the
+// recognizer that stands for the device's own ("Gerät · automatisch", "Gerät · klassisch").
+enum class StreamingFamily { nemotronMultilingual, nemotronEnglish, parakeetEou, parakeetUnified, device };
+
+// How a load that fetches model files reports and is stopped; both may be empty.
+struct FetchControl {
+    // Bytes in place so far and in all, on the loading thread.
+    std::function<void(qint64 done, qint64 total)> progress;
+    // Asked while fetching: true ends the fetch and the load fails.
+    std::function<bool()> cancelled;
+};
 
 class ToolkitStreamingRecognizer {
 public:
@@ -47,6 +56,8 @@ public:
     virtual Outcome<QString> finish() = 0;
     virtual Status reset() = 0;
     virtual void setVocabulary(const QStringList& terms) = 0;
+    // Taken by the next load; a toolkit that fetches nothing ignores it.
+    virtual void setFetchControl(FetchControl control) { static_cast<void>(control); }
 };
 
 // Which Parakeet model a sliding-window transcriber or a batch recognizer uses.
