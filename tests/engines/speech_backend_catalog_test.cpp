@@ -54,8 +54,9 @@ TEST(SpeechBackendCatalog, EntriesCarryTheirTexts)
     EXPECT_TRUE(nemotron->note.contains(QString::fromUtf8("650 MB von Hugging Face")));
     // No note promises a recognizer this build does not run.
     for (const auto& e : SpeechBackendCatalog::entries()) {
-        if (e.kind != Kind::apple)
+        if (e.kind != Kind::apple) {
             EXPECT_FALSE(e.note.contains(QStringLiteral("PocketSphinx"))) << e.id.toStdString();
+        }
     }
     for (const char* id : { "parakeetEou", "parakeetUnified" })
         EXPECT_TRUE(SpeechBackendCatalog::entry(QString::fromLatin1(id))

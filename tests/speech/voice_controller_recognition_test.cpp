@@ -331,6 +331,8 @@ void PrintTo(const RecognitionFailure& failure, std::ostream* out)
     *out << failure.name;
 }
 
+const QString kChooseNemotron = QStringLiteral(
+    "Für diese Sprache bitte „Nemotron mehrsprachig 0.6B“ wählen (einmalig etwa 650 MB).");
 const QString kNoGerman = QStringLiteral(
     "Lokale Spracherkennung für diese Sprache ist auf diesem Gerät nicht verfügbar. Bitte eine "
     "andere Sprache wählen oder ein PocketSphinx-Sprachmodell für diese Sprache installieren.");
@@ -373,8 +375,11 @@ TEST_P(RecognitionFailureTest, KeepsTheMicrophoneTheUserSwitchedOn)
 INSTANTIATE_TEST_SUITE_P(Causes, RecognitionFailureTest,
     ::testing::Values(
         RecognitionFailure { "NoRecognizerForTheLanguage",
-            [](VoiceRecognitionTest& t) { t.configure(QStringLiteral("apple"), QStringLiteral("de-DE")); },
+            [](VoiceRecognitionTest& t) { t.configure(QStringLiteral("appleClassic"), QStringLiteral("de-DE")); },
             [](VoiceRecognitionTest&) {}, kNoGerman },
+        RecognitionFailure { "DeviceRecognizerWithoutAModelForTheLanguage",
+            [](VoiceRecognitionTest& t) { t.configure(QStringLiteral("apple"), QStringLiteral("de-DE")); },
+            [](VoiceRecognitionTest& t) { t.engines.completePreparation(0, kChooseNemotron); }, kChooseNemotron },
         RecognitionFailure { "CloudWithoutOptIn",
             [](VoiceRecognitionTest& t) { t.configure(QStringLiteral("deepgram")); }, [](VoiceRecognitionTest&) {},
             QStringLiteral("Bitte die Audioübertragung zu Deepgram ausdrücklich einschalten.") },
@@ -400,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(Causes, RecognitionFailureTest,
 // Following switched on with the microphone off takes both back: the microphone is as before.
 TEST_F(VoiceRecognitionTest, FollowingThatCannotStartLeavesAMicrophoneThatWasOffOff)
 {
-    configure(QStringLiteral("apple"), QStringLiteral("de-DE"));
+    configure(QStringLiteral("appleClassic"), QStringLiteral("de-DE"));
     voice->setTracking(true);
     settle();
     EXPECT_EQ(failureMessages, QStringList { kNoGerman });
