@@ -1,5 +1,6 @@
 #include "remote/control_fixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QTcpServer>
@@ -263,4 +264,76 @@ TEST_F(ControlServerTest, AtTheLimitTheLongestIdleConnectionMakesRoom)
     EXPECT_TRUE(trickling.front()->receiveAll(1000));
     EXPECT_TRUE(trickling.front()->received.isEmpty());
     EXPECT_LE(server->pendingConnections(), 64);
+}
+
+// Peers that send one byte of a header block a second, and connect again when closed, never keep
+// a client that sends its request at once waiting: a header block has 3 s from accepting, and at
+// the pending limit the peer accepted first makes room.
+TEST_F(ControlServerTest, TricklingPeersCannotLockOthersOut)
+{
+    handOver();
+    server->listen(0);
+    const QByteArray header = "GET /v1/state HTTP/1.1\r\nX-Filler: " + QByteArray(64, 'a');
+    const QByteArray request = "GET /v1/state HTTP/1.1\r\nAuthorization: Bearer " + server->token().toLatin1() + "\r\n\r\n";
+    struct Peer {
+        std::unique_ptr<RawClient> client;
+        int sent = 0;
+    };
+    std::vector<Peer> peers(100);
+    int closedLate = 0;
+    for (int second = 0; second < 8; ++second) {
+        for (Peer& peer : peers) {
+            if (peer.client && peer.client->receiveAll(0)) {
+                EXPECT_TRUE(peer.client->received.isEmpty());
+                ++closedLate;
+                peer.client.reset();
+            }
+            if (!peer.client) {
+                peer.client = std::make_unique<RawClient>(server->port());
+                ASSERT_TRUE(peer.client->connected);
+                peer.sent = 0;
+            }
+            peer.client->send(header.mid(peer.sent++ % header.size(), 1));
+        }
+        spin(20);
+        // A newcomer may displace only a peer held for 50 ms; by the clock a byte is a second.
+        clock->advance(500);
+        QElapsedTimer answered;
+        answered.start();
+        RawClient client(server->port());
+        client.send(request);
+        ASSERT_TRUE(client.receiveAll(100)) << "second " << second;
+        EXPECT_LT(answered.elapsed(), 100);
+        EXPECT_EQ(client.status(), 200);
+        EXPECT_LE(server->pendingConnections(), 64);
+        clock->advance(500);
+    }
+    // Every peer was closed at least once, by its deadline or to make room.
+    EXPECT_GE(closedLate, 100);
+}
+
+TEST_F(ControlServerTest, AHeaderBlockHasThreeSecondsFromAccepting)
+{
+    handOver();
+    server->listen(0);
+    RawClient slow(server->port());
+    RawClient authorised(server->port());
+    slow.send("G");
+    authorised.send("POST /v1/commands HTTP/1.1\r\nAuthorization: Bearer " + server->token().toLatin1()
+        + "\r\nContent-Length: 15\r\n\r\n{\"commands\":[");
+    ASSERT_TRUE(spinUntil([&] { return server->pendingConnections() == 2; }));
+    for (int step = 0; step < 5; ++step) {
+        clock->advance(599);
+        slow.send("E");
+        spin(5);
+    }
+    EXPECT_FALSE(slow.receiveAll(0));
+    clock->advance(5);
+    ASSERT_TRUE(slow.receiveAll());
+    EXPECT_TRUE(slow.received.isEmpty());
+    // A complete header block with the right token waits for its body as long as it takes.
+    EXPECT_EQ(server->pendingConnections(), 1);
+    authorised.send("]}");
+    ASSERT_TRUE(authorised.receiveAll());
+    EXPECT_EQ(authorised.status(), 200);
 }

@@ -36,9 +36,11 @@ class Defaults;
 // The local control server: GET /v1/state and POST /v1/commands on 127.0.0.1, one request per
 // connection, every request with the bearer token that the discovery file announces. It holds
 // the application objects weakly and answers "not ready" while one is missing. Unauthenticated
-// peers cannot pin its resources: a wrong token is refused as soon as the header block is in, and
-// at most `pendingLimit` connections wait for a complete request; at that count accepting pauses
-// and the connection silent longest is closed once idle for `idleLimitMs`. Main thread.
+// peers cannot pin its resources: a wrong token is refused as soon as the header block is in, a
+// peer whose header block is not complete `headDeadlineMs` after it was accepted is closed
+// however often it sends a byte, and at most `pendingLimit` connections wait for a complete
+// request; at that count a newcomer takes the place of the one accepted first, once that has had
+// `shortestHoldMs`. Main thread.
 class ControlServer : public QObject {
     Q_OBJECT
 
@@ -50,7 +52,8 @@ public:
         quint16 port = defaultPort;
         std::shared_ptr<ControlClock> clock; // a SteadyControlClock when empty
         int pendingLimit = 64;
-        qint64 idleLimitMs = 2000;
+        qint64 headDeadlineMs = 3000;
+        qint64 shortestHoldMs = 50;
         int backlog = 256;
     };
 
@@ -119,7 +122,9 @@ private:
     void respond(Connection& connection, QByteArray reply);
     void closeConnection(Connection& connection);
     void leavePending(Connection& connection);
-    void checkIdle();
+    // At the pending limit: the connection that gives its place to a newcomer, or none yet.
+    Connection* placeToGive();
+    void closeLateHeads();
     void sweepDrained();
     void retry(int attempt);
     void writeDiscovery();
@@ -146,7 +151,8 @@ private:
     QString m_lastScreenshot;
     std::map<Connection*, std::unique_ptr<Connection>> m_connections;
     int m_pendingCount = 0;
-    bool m_idleCheckScheduled = false;
+    bool m_roomScheduled = false;
+    bool m_headCheckScheduled = false;
     bool m_sweepScheduled = false;
 };
 
