@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTcpServer>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 using namespace mirovane;
 using namespace mirovane::test;
@@ -274,7 +276,8 @@ TEST_F(ControlServerTest, TricklingPeersCannotLockOthersOut)
     handOver();
     server->listen(0);
     const QByteArray header = "GET /v1/state HTTP/1.1\r\nX-Filler: " + QByteArray(64, 'a');
-    const QByteArray request = "GET /v1/state HTTP/1.1\r\nAuthorization: Bearer " + server->token().toLatin1() + "\r\n\r\n";
+    const QByteArray request
+        = "GET /v1/state HTTP/1.1\r\nAuthorization: Bearer " + server->token().toLatin1() + "\r\n\r\n";
     struct Peer {
         std::unique_ptr<RawClient> client;
         int sent = 0;
@@ -336,4 +339,79 @@ TEST_F(ControlServerTest, AHeaderBlockHasThreeSecondsFromAccepting)
     authorised.send("]}");
     ASSERT_TRUE(authorised.receiveAll());
     EXPECT_EQ(authorised.status(), 200);
+}
+
+// A discovery file of an earlier run goes before the first attempt, so that a server that never
+// starts leaves no dead token behind; one of another running instance stays.
+TEST_F(ControlServerTest, AStaleDiscoveryFileGoesAtStartAndAFailureIsTold)
+{
+    const pid_t sibling = ::fork(); // the same program, alive
+    if (sibling == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(sibling, 0);
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const auto discovery = [](qint64 pid) {
+        return "{\"apiVersion\":1,\"app\":\"Mirovane\",\"pid\":" + QByteArray::number(pid)
+            + ",\"port\":43219,\"token\":\"" + QByteArray(48, 'a') + "\"}";
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool stays;
+    } cases[] = {
+        { "process gone", discovery(gone), false },
+        { "another program", discovery(1), false },
+        { "no process number", "{\"token\":\"abc\"}", false },
+        { "cut short", discovery(gone).left(30), false },
+        { "another instance", discovery(sibling), true },
+    };
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = makeTempDir() + QStringLiteral("/control.json");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        ControlServer::Options options;
+        options.port = holder.serverPort();
+        options.clock = clock;
+        ControlServer busy(options);
+        int told = 0;
+        QObject::connect(&busy, &ControlServer::startFailureChanged, [&told] { ++told; });
+        busy.setDiscoveryPath(path);
+        busy.listen(0);
+        EXPECT_EQ(QFile::exists(path), c.stays);
+        EXPECT_EQ(busy.startFailure(), ControlServer::Failure::none);
+        while (clock->scheduled() > 0)
+            clock->advance(1500);
+        EXPECT_EQ(busy.startFailure(), ControlServer::Failure::portTaken);
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(QFile::exists(path), c.stays);
+    }
+    ::kill(sibling, SIGKILL);
+    ::waitpid(sibling, nullptr, 0);
+}
+
+TEST_F(ControlServerTest, ASuccessfulStartRewritesTheDiscoveryFileAndTellsNoFailure)
+{
+    const QString path = makeTempDir() + QStringLiteral("/control.json");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"pid\":1,\"token\":\"old\"}");
+    file.close();
+    server->setDiscoveryPath(path);
+    server->listen(0);
+    ASSERT_TRUE(server->isListening());
+    EXPECT_EQ(server->startFailure(), ControlServer::Failure::none);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("token")).toString(),
+        server->token());
 }

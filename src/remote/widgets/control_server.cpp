@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 #include <QHostAddress>
@@ -31,7 +32,9 @@
 #include <QWidget>
 #include <QWindow>
 #include <cerrno>
+#include <csignal>
 #include <exception>
+#include <limits>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -151,14 +154,21 @@ quint16 ControlServer::port() const
 
 void ControlServer::listen(int attempt)
 {
+    if (attempt == 0)
+        removeStaleDiscovery();
     // Without a token from the kernel's generator nothing is announced or accepted.
-    if (m_token.isEmpty())
+    if (m_token.isEmpty()) {
+        fail(Failure::noToken);
         return;
+    }
     auto listener = std::make_unique<Listener>();
     listener->server.setListenBacklogSize(m_options.backlog);
     if (!listener->server.listen(QHostAddress::LocalHost, m_options.port)) {
         if (attempt < maximumAttempt)
             retry(attempt);
+        else
+            fail(listener->server.serverError() == QAbstractSocket::AddressInUseError ? Failure::portTaken
+                                                                                      : Failure::portUnavailable);
         return;
     }
     listener->server.pauseAccepting();
@@ -187,8 +197,45 @@ void ControlServer::listen(int attempt)
         }
     });
     m_listener = std::move(listener);
+    fail(Failure::none);
     writeDiscovery();
     Q_EMIT listening();
+}
+
+void ControlServer::fail(Failure failure)
+{
+    if (failure == m_failure)
+        return;
+    m_failure = failure;
+    Q_EMIT startFailureChanged();
+}
+
+// A file left by an earlier run announces a token nobody accepts; one whose process still runs
+// belongs to another instance and stays.
+void ControlServer::removeStaleDiscovery()
+{
+    if (m_discoveryPath.isEmpty())
+        return;
+    QFile file(m_discoveryPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.read(4096);
+    file.close();
+    qint64 pid = 0;
+    try {
+        pid = qint64(JsonParser::parse(bytes).toObject().value(QStringLiteral("pid")).toDouble());
+    } catch (const Error&) {
+        pid = 0;
+    }
+    const auto command = [](const QString& process) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(process));
+        return comm.open(QIODevice::ReadOnly) ? comm.readAll() : QByteArray();
+    };
+    // A process number given to another program since counts as gone.
+    const bool alive = pid > 0 && pid != qint64(::getpid()) && pid <= std::numeric_limits<pid_t>::max()
+        && ::kill(pid_t(pid), 0) == 0 && command(QString::number(pid)) == command(QStringLiteral("self"));
+    if (!alive)
+        QFile::remove(m_discoveryPath);
 }
 
 void ControlServer::retry(int attempt)

@@ -48,6 +48,14 @@ public:
     static constexpr quint16 defaultPort = 43219;
     static constexpr int maximumAttempt = 10;
 
+    // Why the server does not serve, once it has stopped trying.
+    enum class Failure {
+        none,
+        noToken, // the kernel's random generator failed
+        portTaken, // another program listens on the port
+        portUnavailable, // any other reason the port could not be opened
+    };
+
     struct Options {
         quint16 port = defaultPort;
         std::shared_ptr<ControlClock> clock; // a SteadyControlClock when empty
@@ -81,11 +89,14 @@ public:
     void setDiscoveryPath(const QString& path) { m_discoveryPath = path; }
     QString discoveryPath() const { return m_discoveryPath; }
 
-    // Starts listening; a failed attempt is tried again 1.5 s later, up to attempt 10. Does nothing
-    // without a token.
+    // Starts listening; a failed attempt is tried again 1.5 s later, up to attempt 10, and then
+    // startFailure() tells why. The first attempt removes a discovery file whose process is gone, so
+    // that no client takes a dead token for a live one. Fails at once without a token.
     void listen(int attempt = 0);
     bool isListening() const;
     quint16 port() const;
+    Failure startFailure() const { return m_failure; }
+    quint16 requestedPort() const { return m_options.port; }
     // Empty when the random generator failed.
     QString token() const { return m_token; }
     qint64 revision() const { return m_revision; }
@@ -109,6 +120,7 @@ public:
 Q_SIGNALS:
     // After the discovery file was written (or would have been, without a path).
     void listening();
+    void startFailureChanged();
 
 private:
     class Connection;
@@ -127,6 +139,8 @@ private:
     void closeLateHeads();
     void sweepDrained();
     void retry(int attempt);
+    void fail(Failure failure);
+    void removeStaleDiscovery();
     void writeDiscovery();
     QByteArray commandBatch(const QByteArray& body);
     void writeState(CompactJson& json);
@@ -149,6 +163,7 @@ private:
     qint64 m_revision = 0;
     QString m_discoveryPath;
     QString m_lastScreenshot;
+    Failure m_failure = Failure::none;
     std::map<Connection*, std::unique_ptr<Connection>> m_connections;
     int m_pendingCount = 0;
     bool m_roomScheduled = false;
