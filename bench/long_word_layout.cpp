@@ -1,11 +1,16 @@
 // Hostile scripts: one paragraph without a single break opportunity, laid out at the stage's
 // width (vertical) and as the ticker, from nothing to lines and chapters.
 
+#include "app/app_model.h"
+#include "editor/script_editor.h"
+#include "editor/script_text_view.h"
 #include "model/chapter_document.h"
 #include "prompter/prepared_prompter_text.h"
 #include "prompter/prompter_text_layout.h"
 
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 using namespace mirovane;
 
@@ -40,6 +45,10 @@ void layOutUnbroken(benchmark::State& state)
 {
     StyledText text;
     text.string = QString(qsizetype(state.range(0)), u'x');
+    if (state.range(1) != 0) {
+        for (qsizetype i = 5; i < text.string.size(); i += 6)
+            text.string[i] = u' ';
+    }
     QTextCharFormat format;
     format.setFont(QFont(QStringLiteral("DejaVu Sans"), 18));
     text.formats.append({ 0, int(text.string.size()), format });
@@ -48,6 +57,27 @@ void layOutUnbroken(benchmark::State& state)
         benchmark::DoNotOptimize(layout.usedRect());
     }
 }
-BENCHMARK(layOutUnbroken)->Arg(4 * 1024 * 1024)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(layOutUnbroken)->Args({ 4 * 1024 * 1024, 0 })->Args({ 4 * 1024 * 1024, 1 })->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The editor opening such a script and painting its first view.
+void editUnbroken(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    AppModel model(folder.path());
+    QString text(qsizetype(state.range(0)), u'x');
+    if (state.range(1) != 0) {
+        for (qsizetype i = 5; i < text.size(); i += 6)
+            text[i] = u' ';
+    }
+    model.add(QStringLiteral("Lang"), text);
+    for (auto _ : state) {
+        ScriptEditor editor(model);
+        editor.resize(1200, 800);
+        editor.show();
+        editor.view().viewport()->repaint();
+        benchmark::DoNotOptimize(editor.view().document()->size());
+    }
+}
+BENCHMARK(editUnbroken)->ArgsProduct({ { 40 * 1024, 4 * 1024 * 1024 }, { 0, 1 } })->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
