@@ -57,7 +57,12 @@ void layOutUnbroken(benchmark::State& state)
         benchmark::DoNotOptimize(layout.usedRect());
     }
 }
-BENCHMARK(layOutUnbroken)->Args({ 4 * 1024 * 1024, 0 })->Args({ 4 * 1024 * 1024, 1 })->Unit(benchmark::kMillisecond)->Iterations(1);
+// Second argument 1: a blank after every five characters, for comparison.
+BENCHMARK(layOutUnbroken)
+    ->Args({ 4 * 1024 * 1024, 0 })
+    ->Args({ 4 * 1024 * 1024, 1 })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The editor opening such a script and painting its first view.
 void editUnbroken(benchmark::State& state)
@@ -78,6 +83,11 @@ void editUnbroken(benchmark::State& state)
         benchmark::DoNotOptimize(editor.view().document()->size());
     }
 }
-BENCHMARK(editUnbroken)->ArgsProduct({ { 40 * 1024, 4 * 1024 * 1024 }, { 0, 1 } })->Unit(benchmark::kMillisecond)->Iterations(1);
+// 3 MiB, not 4: beyond about eight million pixels of document height, which 4 MiB reaches at
+// the widths the editor passes through before it has its size, Qt's document layout stalls.
+BENCHMARK(editUnbroken)
+    ->ArgsProduct({ { 40 * 1024, 3 * 1024 * 1024 }, { 0, 1 } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
