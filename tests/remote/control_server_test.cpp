@@ -1,3 +1,4 @@
+#include "prompter/widgets/prompter_canvas.h"
 #include "remote/control_fixture.h"
 
 #include <QElapsedTimer>
@@ -414,4 +415,33 @@ TEST_F(ControlServerTest, ASuccessfulStartRewritesTheDiscoveryFileAndTellsNoFail
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("token")).toString(),
         server->token());
+}
+
+// A script of one 4 MiB word is laid out in bounded time; while it runs on the stage every
+// request is answered.
+TEST_F(ControlServerTest, AnEndlessWordOnStageLeavesTheServerAnswering)
+{
+    handOver();
+    server->listen(0);
+    model->updateSettings([](PrompterSettings& s) {
+        s.fontFamily = QStringLiteral("DejaVu Sans");
+        s.countdownSeconds = 0;
+    });
+    model->updateText(QString(4 * 1024 * 1024, u'x'));
+    PrompterCanvas canvas(*model);
+    canvas.resize(1280, 720);
+    canvas.show();
+    model->togglePlayback();
+    const QByteArray request
+        = "GET /v1/state HTTP/1.1\r\nAuthorization: Bearer " + server->token().toLatin1() + "\r\n\r\n";
+    for (int i = 0; i < 5; ++i) {
+        RawClient client(server->port());
+        client.send(request);
+        ASSERT_TRUE(client.receiveAll());
+        EXPECT_EQ(client.status(), 200);
+        EXPECT_TRUE(client.json().value(QStringLiteral("playing")).toBool());
+        spin(50);
+    }
+    EXPECT_GT(canvas.controller().text().textHeight(), 720);
+    EXPECT_GT(model->scrollEngine().offset, 0);
 }
