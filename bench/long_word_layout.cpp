@@ -83,8 +83,8 @@ void editUnbroken(benchmark::State& state)
         benchmark::DoNotOptimize(editor.view().document()->size());
     }
 }
-// 3 MiB, not 4: beyond about eight million pixels of document height, which 4 MiB reaches at
-// the widths the editor passes through before it has its size, Qt's document layout stalls.
+// 3 MiB, not 4: Qt's document layout stalls once a document grows past about eight million
+// pixels, which 4 MiB reaches at the editor's default 48 pt, with blanks or without.
 BENCHMARK(editUnbroken)
     ->ArgsProduct({ { 40 * 1024, 3 * 1024 * 1024 }, { 0, 1 } })
     ->Unit(benchmark::kMillisecond)
