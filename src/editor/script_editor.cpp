@@ -15,6 +15,25 @@
 
 namespace mirovane {
 
+namespace {
+
+// Qt looks ahead to the next break opportunity for every line it makes, so a run of many
+// characters without a blank costs time in the square of its length; a script holding one
+// wraps anywhere instead.
+bool hasLongUnbrokenRun(const QString& text)
+{
+    constexpr qsizetype kLongestRun = 500;
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > kLongestRun)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 // Marks the coordinator busy while it loads, restyles or applies undo.
 class ScriptEditor::Guard {
 public:
@@ -160,6 +179,9 @@ void ScriptEditor::reload(bool sameScript)
         QTextDocument& document = *m_view->document();
         QTextCharFormat base;
         base.setFont(m_styler.baseFont(), QTextCharFormat::FontPropertiesSpecifiedOnly);
+        // Before the text goes in, so that the document is laid out once.
+        m_view->setWordWrapMode(
+            hasLongUnbrokenRun(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
         (rich ? *rich : AttributedText(text, base)).writeTo(document);
         m_styler.restyleAll(document);
         QTextCursor cursor(&document);

@@ -1,6 +1,7 @@
 #include "prompter/prompter_text_layout.h"
 
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
@@ -14,6 +15,7 @@ struct PrompterTextLayout::Piece {
     qsizetype start = 0;
     qsizetype length = 0;
     double x = 0; // offset of a ticker piece along its line
+    bool unbroken = false; // no break opportunity inside
     QList<QTextLayout::FormatRange> formats;
     QTextCharFormat endFormat; // what follows the piece (its separator) is set in
     QTextLayout layout;
@@ -25,6 +27,9 @@ namespace {
 constexpr qsizetype kPieceLength = 200;
 // Wider than any piece, narrower than the largest width Qt's fixed-point lines can hold.
 constexpr double kPieceLineWidth = 4'000'000.0;
+// Qt looks ahead to the next break opportunity for every line it makes, so a run without one
+// costs time in the square of its length; longer runs end a piece (and so a line) here.
+constexpr qsizetype kLongestUnbrokenRun = 500;
 
 struct ParagraphSpan {
     qsizetype start = 0;
@@ -76,6 +81,54 @@ qsizetype pieceEnd(const QString& text, qsizetype from, qsizetype end)
     if (text.at(cut - 1).isHighSurrogate())
         --cut;
     return cut;
+}
+
+// A cut never splits a surrogate pair or parts a mark from its base.
+qsizetype keptTogether(const QString& text, qsizetype cut, qsizetype floor)
+{
+    while (cut > floor + 1
+        && (text.at(cut - 1).isHighSurrogate() || text.at(cut).isLowSurrogate() || text.at(cut).isMark()))
+        --cut;
+    return cut;
+}
+
+// Where a piece of a paragraph begins, and whether all of it lies inside a run without a break
+// opportunity, which Qt can then break anywhere without looking ahead.
+struct Cut {
+    qsizetype at = 0;
+    bool unbroken = false;
+};
+
+// The cuts after the paragraph's first piece: inside every run of more than kLongestUnbrokenRun
+// characters that offers no line break opportunity, and at the start of such a run, which could
+// not have shared a line with the text before it anyway. Ordinary text is only scanned for blanks.
+std::vector<Cut> forcedBreaks(const QString& text, qsizetype start, qsizetype end)
+{
+    std::vector<Cut> cuts;
+    qsizetype run = 0;
+    bool longRun = false;
+    for (qsizetype i = start; i < end && !longRun; ++i) {
+        run = text.at(i).isSpace() ? 0 : run + 1;
+        longRun = run > kLongestUnbrokenRun;
+    }
+    if (!longRun)
+        return cuts;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text.constData() + start, end - start);
+    qsizetype previous = 0;
+    for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary()) {
+        if (next - previous > kLongestUnbrokenRun) {
+            if (previous > 0)
+                cuts.push_back({ start + previous, true });
+            else
+                cuts.push_back({ start, true }); // marks the first piece; dropped below
+            while (next - previous > kLongestUnbrokenRun) {
+                previous = keptTogether(text, start + previous + kLongestUnbrokenRun, start + previous) - start;
+                cuts.push_back({ start + previous, next - previous > kLongestUnbrokenRun });
+            }
+        }
+        previous = next;
+    }
+    return cuts;
 }
 
 struct LineMetrics {
@@ -138,11 +191,24 @@ void PrompterTextLayout::layOut()
     for (const ParagraphSpan& paragraph : paragraphs) {
         const qsizetype first = qsizetype(pieces_.size());
         const qsizetype end = paragraph.start + paragraph.length;
+        const std::vector<Cut> cuts = unbounded ? std::vector<Cut>() : forcedBreaks(string, paragraph.start, end);
+        auto cut = cuts.begin();
+        bool unbroken = false;
+        if (cut != cuts.end() && cut->at == paragraph.start)
+            unbroken = (cut++)->unbroken;
         qsizetype from = paragraph.start;
         do {
             auto piece = std::make_unique<Piece>();
             piece->start = from;
-            piece->length = (unbounded ? pieceEnd(string, from, end) : end) - from;
+            piece->unbroken = unbroken;
+            if (unbounded) {
+                piece->length = pieceEnd(string, from, end) - from;
+            } else if (cut != cuts.end()) {
+                piece->length = cut->at - from;
+                unbroken = (cut++)->unbroken;
+            } else {
+                piece->length = end - from;
+            }
             from += piece->length;
             pieces_.push_back(std::move(piece));
         } while (from < end);
@@ -187,7 +253,10 @@ void PrompterTextLayout::layOut()
             line.replace(QChar::LineSeparator, QChar::Space);
             piece.layout.setText(line);
             piece.layout.setFont(piece.endFormat.font());
-            piece.layout.setTextOption(option);
+            QTextOption pieceOption = option;
+            if (piece.unbroken)
+                pieceOption.setWrapMode(QTextOption::WrapAnywhere);
+            piece.layout.setTextOption(pieceOption);
             piece.layout.setFormats(piece.formats);
             piece.layout.setCacheEnabled(true);
             piece.layout.beginLayout();
@@ -219,8 +288,10 @@ void PrompterTextLayout::layOutParagraph(
     };
     QList<Row> rows;
     if (width_ < unboundedWidth) {
-        for (int i = 0; i < pieces_[firstPiece]->layout.lineCount(); ++i)
-            rows.append({ int(firstPiece), 1, i });
+        for (qsizetype k = firstPiece; k < firstPiece + pieceCount; ++k) {
+            for (int i = 0; i < pieces_[k]->layout.lineCount(); ++i)
+                rows.append({ int(k), 1, i });
+        }
     } else {
         double x = 0;
         for (qsizetype k = firstPiece; k < firstPiece + pieceCount; ++k) {

@@ -17,7 +17,9 @@ namespace mirovane {
 // Attributed text laid out once, at a fixed width, in text coordinates: origin at the top-left of
 // the text, y growing downwards. Shared by the stage canvas and the notch bar. Paragraphs end at
 // "\n", "\r\n", "\r" and U+2029; the separator belongs to the last line of its paragraph, so
-// every character offset of the string is an offset here too.
+// every character offset of the string is an offset here too. A run of more than a few hundred
+// characters without a break opportunity is broken where it reaches that length, so that the
+// work per line stays bounded; the string itself is never changed.
 //
 // A width of at least `unboundedWidth` is the ticker's single endless line: each paragraph is
 // set as a row of short pieces side by side (wrapping only past the width), so that neither

@@ -114,7 +114,7 @@ KeysTab::KeysTab(const SettingsOwners& owners, QWidget* parent)
     keys->addWidget(restore, 0, Qt::AlignLeft);
 
     QVBoxLayout* remote = addSection(tr("Fernbedienung (Bluetooth)"));
-    m_remote = new RemoteSection(m_owners.remote, m_owners.defaults);
+    m_remote = new RemoteSection(m_owners.remote, m_owners.defaults, &ControlServer::shared());
     remote->addWidget(m_remote);
 
     QVBoxLayout* scope = addSection(tr("Geltungsbereich"));

@@ -13,9 +13,11 @@
 
 namespace mirovane {
 
-RemoteSection::RemoteSection(RemoteReconnector* remote, platform::Defaults* defaults, QWidget* parent)
+RemoteSection::RemoteSection(
+    RemoteReconnector* remote, platform::Defaults* defaults, ControlServer* server, QWidget* parent)
     : QWidget(parent)
     , m_reconnector(remote)
+    , m_server(server)
 {
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -63,6 +65,10 @@ RemoteSection::RemoteSection(RemoteReconnector* remote, platform::Defaults* defa
     m_status->setObjectName(QStringLiteral("remoteStatus"));
     rows->addWidget(m_status);
 
+    m_serverProblem = SettingsForm::caption(QString(), this);
+    m_serverProblem->setObjectName(QStringLiteral("controlServerProblem"));
+    rows->addWidget(m_serverProblem);
+
     rows->addWidget(new HelpHint(tr("Angekreuzte Geräte holt Mirovane alle paar Sekunden zurück, sobald sie "
                                     "eingeschaltet und in Reichweite sind. Das klappt nur mit Geräten, die das System "
                                     "als gekoppelt kennt."),
@@ -78,9 +84,31 @@ RemoteSection::RemoteSection(RemoteReconnector* remote, platform::Defaults* defa
         m_enabled->setEnabled(false);
         m_refresh->setEnabled(false);
     }
+    if (m_server)
+        connect(m_server, &ControlServer::startFailureChanged, this, &RemoteSection::showControlServer);
     showEnabled();
     showDevices();
     showStatus();
+    showControlServer();
+}
+
+QString RemoteSection::controlServerProblem(ControlServer::Failure failure, quint16 port)
+{
+    switch (failure) {
+    case ControlServer::Failure::portTaken:
+        return tr("Die lokale Steuerschnittstelle ist aus: Port %1 ist von einem anderen Programm belegt. Programme "
+                  "und Skripte erreichen Mirovane erst nach einem Neustart, wenn der Port wieder frei ist.")
+            .arg(port);
+    case ControlServer::Failure::portUnavailable:
+        return tr("Die lokale Steuerschnittstelle ist aus: Port %1 ließ sich nicht öffnen. Programme und Skripte "
+                  "erreichen Mirovane erst nach einem Neustart.")
+            .arg(port);
+    case ControlServer::Failure::noToken:
+        return tr("Die lokale Steuerschnittstelle ist aus: Das System lieferte keinen sicheren Zugangsschlüssel.");
+    case ControlServer::Failure::none:
+        break;
+    }
+    return QString();
 }
 
 QList<QCheckBox*> RemoteSection::deviceSwitches() const
@@ -161,6 +189,14 @@ void RemoteSection::showStatus()
     const QString status = m_reconnector ? m_reconnector->status() : QString();
     m_status->setText(status);
     m_status->setVisible(!status.isEmpty());
+}
+
+void RemoteSection::showControlServer()
+{
+    const QString problem
+        = m_server ? controlServerProblem(m_server->startFailure(), m_server->requestedPort()) : QString();
+    m_serverProblem->setText(problem);
+    m_serverProblem->setVisible(!problem.isEmpty());
 }
 
 } // namespace mirovane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "remote/remote_reconnector.h"
+#include "remote/widgets/control_server.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -19,12 +20,16 @@ class Defaults;
 // The rows of the keys tab's Bluetooth section: the reconnect switch, one switch per paired
 // device, refreshing and connecting now, the status line and the hint. It asks for a fresh
 // device list each time it is shown. Without a reconnector it shows the empty list, disabled.
-// Main thread.
+// When the local control server gave up starting, a line says why: programs and scripts that
+// drive the app through it reach nothing in this session. Main thread.
 class RemoteSection : public QWidget {
     Q_OBJECT
 public:
-    explicit RemoteSection(
-        RemoteReconnector* remote, platform::Defaults* defaults = nullptr, QWidget* parent = nullptr);
+    explicit RemoteSection(RemoteReconnector* remote, platform::Defaults* defaults = nullptr,
+        ControlServer* server = nullptr, QWidget* parent = nullptr);
+
+    // The line for a control server that does not serve; empty while it serves or still tries.
+    static QString controlServerProblem(ControlServer::Failure failure, quint16 port);
 
     // The device switches in list order; each is named after the device's id.
     QList<QCheckBox*> deviceSwitches() const;
@@ -37,6 +42,7 @@ private:
     void showDevices();
     void showWatched();
     void showStatus();
+    void showControlServer();
 
     QPointer<RemoteReconnector> m_reconnector;
     QCheckBox* m_enabled;
@@ -48,6 +54,8 @@ private:
     QPushButton* m_refresh;
     QPushButton* m_connect;
     QLabel* m_status;
+    QPointer<ControlServer> m_server;
+    QLabel* m_serverProblem;
 };
 
 } // namespace mirovane

@@ -331,3 +331,16 @@ TEST_F(EditorFixture, DisplayColoursFollowEverySettingsChange)
     // Stored text carries no display colour.
     EXPECT_FALSE(editor->viewRichText().formatAt(0).hasProperty(QTextFormat::ForegroundBrush));
 }
+
+// A run of hundreds of characters without a blank would take Qt's layout time in the square of
+// its length; such a script wraps anywhere, every other at word boundaries, text unchanged.
+TEST_F(EditorFixture, AScriptWithAnEndlessWordWrapsAnywhere)
+{
+    const QString endless = QStringLiteral("Anfang ") + QString(20'000, u'x') + QStringLiteral(" Ende");
+    open(endless);
+    EXPECT_EQ(view().wordWrapMode(), QTextOption::WrapAnywhere);
+    EXPECT_EQ(view().document()->toPlainText(), endless);
+    model.add(QStringLiteral("Kurz"), QStringLiteral("Ein ganz normaler Text."));
+    editor->update();
+    EXPECT_EQ(view().wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+}

@@ -71,6 +71,56 @@ TEST(PrompterTextLayoutTest, LongParagraphsWrapAtTheWidth)
     EXPECT_EQ(next, words(60).size());
 }
 
+// Hostile scripts hold runs of thousands of characters without a break opportunity; they are
+// broken after at most 500 characters, whatever the width, and every offset stays the string's.
+TEST(PrompterTextLayoutTest, UnbrokenRunsAreBrokenWithoutMovingOffsets)
+{
+    const QString bold = QString::fromUtf8("\xF0\x9D\x90\x80"); // a letter outside the BMP
+    const QString accented = QStringLiteral("e\u0301");
+    const struct {
+        const char* name;
+        QString text;
+        double width;
+    } cases[] = {
+        { "one run, wide page", QString(3000, u'x'), 900'000 },
+        { "one run, narrow page", QString(3000, u'x'), 300 },
+        { "run after words", words(20) + u' ' + QString(2600, u'y') + u' ' + words(20), 900'000 },
+        { "surrogate pairs", bold.repeated(900), 900'000 },
+        { "combining marks", accented.repeated(900), 900'000 },
+        { "two paragraphs", QString(1200, u'z') + u'\n' + QString(1200, u'z'), 900'000 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PrompterTextLayout layout(attributed(c.text), c.width);
+        qsizetype next = 0;
+        for (const PrompterTextLayout::Line& line : layout.lines()) {
+            EXPECT_EQ(line.range.location, next);
+            EXPECT_LE(line.range.length, 501);
+            if (line.range.location > 0 && line.range.location < c.text.size()) {
+                EXPECT_FALSE(c.text.at(line.range.location).isLowSurrogate());
+                EXPECT_FALSE(c.text.at(line.range.location).isMark());
+            }
+            next = line.range.end();
+        }
+        EXPECT_EQ(next, c.text.size());
+        for (qsizetype at = 0; at < c.text.size(); at += 250) {
+            const QRectF r = layout.bounds({ at, 1 });
+            ASSERT_FALSE(r.isNull()) << at;
+            const auto hit = layout.characterNear(r.center(), 1);
+            ASSERT_TRUE(hit.has_value()) << at;
+            EXPECT_EQ(*hit, at);
+        }
+    }
+}
+
+// Text that may break between any two characters (no blanks in Chinese) is not cut short.
+TEST(PrompterTextLayoutTest, TextWithBreakOpportunitiesKeepsItsNaturalLines)
+{
+    const QString text = QString(QStringLiteral("\u4e2d\u6587")).repeated(600);
+    const PrompterTextLayout layout(attributed(text), 900'000);
+    EXPECT_EQ(layout.lines().size(), 1);
+}
+
 TEST(PrompterTextLayoutTest, AlignmentPlacesTheUsedArea)
 {
     struct Case {

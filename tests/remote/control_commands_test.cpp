@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QKeySequence>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <sys/stat.h>
 
@@ -311,9 +313,37 @@ TEST_F(ControlCommandsTest, WindowSizeNeedsBothSides)
     EXPECT_EQ(window.frameGeometry().size(), before);
     EXPECT_TRUE(setUI(R"({"windowWidth":700,"windowHeight":600,"screen":"primary"})").code.isEmpty());
     EXPECT_EQ(window.frameGeometry().size(), QSize(700, 600));
-    EXPECT_TRUE(setUI(R"({"windowWidth":10,"windowHeight":1e9})").code.isEmpty());
-    const QSize decoration = window.frameGeometry().size() - window.size();
-    EXPECT_EQ(window.frameGeometry().size(),
-        QSize(300, 16384 - decoration.height()) + QSize(decoration.width(), decoration.height()));
+    model->setMainWindow({});
+}
+
+// No window grows past the largest screen's free area, nor shrinks below its minimum size.
+TEST_F(ControlCommandsTest, WindowSizeStaysWithinTheLargestScreen)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Mirovane"));
+    window.setMinimumSize(300, 200);
+    window.resize(500, 400);
+    window.show();
+    auto wrapped = std::make_shared<platform::WidgetWindow>(&window);
+    model->setMainWindow(wrapped);
+    QSize largest;
+    for (const QScreen* screen : QGuiApplication::screens())
+        largest = largest.expandedTo(screen->availableGeometry().size());
+    ASSERT_FALSE(largest.isEmpty());
+    const struct {
+        const char* json;
+        int width;
+        int height;
+    } cases[] = {
+        { R"({"windowWidth":16384,"windowHeight":16384})", largest.width(), largest.height() },
+        { R"({"windowWidth":10,"windowHeight":1e9})", 300, largest.height() },
+        { R"({"windowWidth":1e300,"windowHeight":-5})", largest.width(), 200 },
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(setUI(c.json).code.isEmpty()) << c.json;
+        const QSize decoration = window.frameGeometry().size() - window.size();
+        EXPECT_EQ(window.frameGeometry().size(), QSize(c.width, c.height).expandedTo(QSize(300, 200) + decoration))
+            << c.json;
+    }
     model->setMainWindow({});
 }

@@ -1,9 +1,13 @@
+#include "prompter/widgets/prompter_canvas.h"
 #include "remote/control_fixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QTcpServer>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 using namespace mirovane;
 using namespace mirovane::test;
@@ -263,4 +267,181 @@ TEST_F(ControlServerTest, AtTheLimitTheLongestIdleConnectionMakesRoom)
     EXPECT_TRUE(trickling.front()->receiveAll(1000));
     EXPECT_TRUE(trickling.front()->received.isEmpty());
     EXPECT_LE(server->pendingConnections(), 64);
+}
+
+// Peers that send one byte of a header block a second, and connect again when closed, never keep
+// a client that sends its request at once waiting: a header block has 3 s from accepting, and at
+// the pending limit the peer accepted first makes room.
+TEST_F(ControlServerTest, TricklingPeersCannotLockOthersOut)
+{
+    handOver();
+    server->listen(0);
+    const QByteArray header = "GET /v1/state HTTP/1.1\r\nX-Filler: " + QByteArray(64, 'a');
+    const QByteArray request
+        = "GET /v1/state HTTP/1.1\r\nAuthorization: Bearer " + server->token().toLatin1() + "\r\n\r\n";
+    struct Peer {
+        std::unique_ptr<RawClient> client;
+        int sent = 0;
+    };
+    std::vector<Peer> peers(100);
+    int closedLate = 0;
+    for (int second = 0; second < 8; ++second) {
+        for (Peer& peer : peers) {
+            if (peer.client && peer.client->receiveAll(0)) {
+                EXPECT_TRUE(peer.client->received.isEmpty());
+                ++closedLate;
+                peer.client.reset();
+            }
+            if (!peer.client) {
+                peer.client = std::make_unique<RawClient>(server->port());
+                ASSERT_TRUE(peer.client->connected);
+                peer.sent = 0;
+            }
+            peer.client->send(header.mid(peer.sent++ % header.size(), 1));
+        }
+        spin(20);
+        // A newcomer may displace only a peer held for 50 ms; by the clock a byte is a second.
+        clock->advance(500);
+        QElapsedTimer answered;
+        answered.start();
+        RawClient client(server->port());
+        client.send(request);
+        ASSERT_TRUE(client.receiveAll(100)) << "second " << second;
+        EXPECT_LT(answered.elapsed(), 100);
+        EXPECT_EQ(client.status(), 200);
+        EXPECT_LE(server->pendingConnections(), 64);
+        clock->advance(500);
+    }
+    // Every peer was closed at least once, by its deadline or to make room.
+    EXPECT_GE(closedLate, 100);
+}
+
+TEST_F(ControlServerTest, AHeaderBlockHasThreeSecondsFromAccepting)
+{
+    handOver();
+    server->listen(0);
+    RawClient slow(server->port());
+    RawClient authorised(server->port());
+    slow.send("G");
+    authorised.send("POST /v1/commands HTTP/1.1\r\nAuthorization: Bearer " + server->token().toLatin1()
+        + "\r\nContent-Length: 15\r\n\r\n{\"commands\":[");
+    ASSERT_TRUE(spinUntil([&] { return server->pendingConnections() == 2; }));
+    for (int step = 0; step < 5; ++step) {
+        clock->advance(599);
+        slow.send("E");
+        spin(5);
+    }
+    EXPECT_FALSE(slow.receiveAll(0));
+    clock->advance(5);
+    ASSERT_TRUE(slow.receiveAll());
+    EXPECT_TRUE(slow.received.isEmpty());
+    // A complete header block with the right token waits for its body as long as it takes.
+    EXPECT_EQ(server->pendingConnections(), 1);
+    authorised.send("]}");
+    ASSERT_TRUE(authorised.receiveAll());
+    EXPECT_EQ(authorised.status(), 200);
+}
+
+// A discovery file of an earlier run goes before the first attempt, so that a server that never
+// starts leaves no dead token behind; one of another running instance stays.
+TEST_F(ControlServerTest, AStaleDiscoveryFileGoesAtStartAndAFailureIsTold)
+{
+    const pid_t sibling = ::fork(); // the same program, alive
+    if (sibling == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(sibling, 0);
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const auto discovery = [](qint64 pid) {
+        return "{\"apiVersion\":1,\"app\":\"Mirovane\",\"pid\":" + QByteArray::number(pid)
+            + ",\"port\":43219,\"token\":\"" + QByteArray(48, 'a') + "\"}";
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool stays;
+    } cases[] = {
+        { "process gone", discovery(gone), false },
+        { "another program", discovery(1), false },
+        { "no process number", "{\"token\":\"abc\"}", false },
+        { "cut short", discovery(gone).left(30), false },
+        { "another instance", discovery(sibling), true },
+    };
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = makeTempDir() + QStringLiteral("/control.json");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        ControlServer::Options options;
+        options.port = holder.serverPort();
+        options.clock = clock;
+        ControlServer busy(options);
+        int told = 0;
+        QObject::connect(&busy, &ControlServer::startFailureChanged, [&told] { ++told; });
+        busy.setDiscoveryPath(path);
+        busy.listen(0);
+        EXPECT_EQ(QFile::exists(path), c.stays);
+        EXPECT_EQ(busy.startFailure(), ControlServer::Failure::none);
+        while (clock->scheduled() > 0)
+            clock->advance(1500);
+        EXPECT_EQ(busy.startFailure(), ControlServer::Failure::portTaken);
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(QFile::exists(path), c.stays);
+    }
+    ::kill(sibling, SIGKILL);
+    ::waitpid(sibling, nullptr, 0);
+}
+
+TEST_F(ControlServerTest, ASuccessfulStartRewritesTheDiscoveryFileAndTellsNoFailure)
+{
+    const QString path = makeTempDir() + QStringLiteral("/control.json");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"pid\":1,\"token\":\"old\"}");
+    file.close();
+    server->setDiscoveryPath(path);
+    server->listen(0);
+    ASSERT_TRUE(server->isListening());
+    EXPECT_EQ(server->startFailure(), ControlServer::Failure::none);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("token")).toString(),
+        server->token());
+}
+
+// A script of one 4 MiB word is laid out in bounded time; while it runs on the stage every
+// request is answered.
+TEST_F(ControlServerTest, AnEndlessWordOnStageLeavesTheServerAnswering)
+{
+    handOver();
+    server->listen(0);
+    model->updateSettings([](PrompterSettings& s) {
+        s.fontFamily = QStringLiteral("DejaVu Sans");
+        s.countdownSeconds = 0;
+    });
+    model->updateText(QString(4 * 1024 * 1024, u'x'));
+    PrompterCanvas canvas(*model);
+    canvas.resize(1280, 720);
+    canvas.show();
+    model->togglePlayback();
+    const QByteArray request
+        = "GET /v1/state HTTP/1.1\r\nAuthorization: Bearer " + server->token().toLatin1() + "\r\n\r\n";
+    for (int i = 0; i < 5; ++i) {
+        RawClient client(server->port());
+        client.send(request);
+        ASSERT_TRUE(client.receiveAll());
+        EXPECT_EQ(client.status(), 200);
+        EXPECT_TRUE(client.json().value(QStringLiteral("playing")).toBool());
+        spin(50);
+    }
+    EXPECT_GT(canvas.controller().text().textHeight(), 720);
+    EXPECT_GT(model->scrollEngine().offset, 0);
 }

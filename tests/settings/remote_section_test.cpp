@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTcpServer>
 #include <gtest/gtest.h>
 
 namespace mirovane {
@@ -146,6 +147,60 @@ TEST(RemoteSectionWithoutReconnector, ShowsTheEmptyListDisabled)
     EXPECT_FALSE(section.findChild<QCheckBox*>(QStringLiteral("remoteEnabled"))->isEnabled());
     EXPECT_FALSE(section.findChild<QPushButton*>(QStringLiteral("remoteConnect"))->isEnabled());
     EXPECT_TRUE(section.findChild<QLabel*>(QStringLiteral("remoteEmpty"))->isVisible());
+}
+
+// Retries run when the test says so, at once.
+class ImpatientClock final : public ControlClock {
+public:
+    qint64 nowMs() const override { return 0; }
+    void after(qint64, QObject*, std::function<void()> callback) override { m_due.push_back(std::move(callback)); }
+    void runAll()
+    {
+        while (!m_due.empty()) {
+            auto next = std::move(m_due.front());
+            m_due.erase(m_due.begin());
+            next();
+        }
+    }
+
+private:
+    std::vector<std::function<void()>> m_due;
+};
+
+TEST(RemoteSectionControlServer, TellsInGermanWhyTheServerDoesNotServe)
+{
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    auto clock = std::make_shared<ImpatientClock>();
+    ControlServer::Options options;
+    options.port = holder.serverPort();
+    options.clock = clock;
+    ControlServer server(options);
+    RemoteSection section(nullptr, nullptr, &server);
+    section.show();
+    QLabel* problem = section.findChild<QLabel*>(QStringLiteral("controlServerProblem"));
+    ASSERT_NE(problem, nullptr);
+    EXPECT_FALSE(problem->isVisible());
+    server.listen(0);
+    EXPECT_FALSE(problem->isVisible()); // still trying
+    clock->runAll();
+    EXPECT_TRUE(problem->isVisible());
+    EXPECT_EQ(problem->text(),
+        QStringLiteral("Die lokale Steuerschnittstelle ist aus: Port %1 ist von einem anderen Programm belegt. "
+                       "Programme und Skripte erreichen Mirovane erst nach einem Neustart, wenn der Port wieder "
+                       "frei ist.")
+            .arg(holder.serverPort()));
+}
+
+TEST(RemoteSectionControlServer, EveryFailureHasItsLine)
+{
+    EXPECT_TRUE(RemoteSection::controlServerProblem(ControlServer::Failure::none, 43219).isEmpty());
+    EXPECT_EQ(RemoteSection::controlServerProblem(ControlServer::Failure::portUnavailable, 43219),
+        QStringLiteral("Die lokale Steuerschnittstelle ist aus: Port 43219 ließ sich nicht öffnen. Programme und "
+                       "Skripte erreichen Mirovane erst nach einem Neustart."));
+    EXPECT_EQ(RemoteSection::controlServerProblem(ControlServer::Failure::noToken, 43219),
+        QStringLiteral("Die lokale Steuerschnittstelle ist aus: Das System lieferte keinen sicheren "
+                       "Zugangsschlüssel."));
 }
 
 } // namespace

@@ -39,6 +39,18 @@ constexpr qint64 kMaximumImageBytes = 64ll * 1024 * 1024;
 constexpr int kImageAllocationLimitMB = 256;
 constexpr int kMaximumWindowSide = 16384;
 
+// A window larger than every screen only costs memory (its backing store grows with it) and time.
+QSize largestAvailableScreen()
+{
+    QSize largest;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QSize size = screen->availableGeometry().size();
+        if (qint64(size.width()) * size.height() > qint64(largest.width()) * largest.height() || largest.isEmpty())
+            largest = size;
+    }
+    return largest.isEmpty() ? QSize(kMaximumWindowSide, kMaximumWindowSide) : largest;
+}
+
 CommandError invalid(const QString& message)
 {
     return { QStringLiteral("invalid_value"), message };
@@ -442,8 +454,9 @@ void ControlServer::resizeMainWindow(const QJsonObject& o)
     // The frame is what the client asks for; the window's own area is that less the decoration.
     const QSize decoration = window->frameGeometry().size() - window->geometry().size();
     const QSize minimum = window->minimumSize() + decoration;
-    const int w = int(std::clamp(*width, double(minimum.width()), double(kMaximumWindowSide)));
-    const int h = int(std::clamp(*height, double(minimum.height()), double(kMaximumWindowSide)));
+    const QSize largest = largestAvailableScreen();
+    const int w = int(std::max(std::min(*width, double(largest.width())), double(minimum.width())));
+    const int h = int(std::max(std::min(*height, double(largest.height())), double(minimum.height())));
     window->resize(w - decoration.width(), h - decoration.height());
     window->move(reference.center().x() - w / 2, reference.center().y() - h / 2);
     window->raise();

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 #include <QHostAddress>
@@ -31,7 +32,9 @@
 #include <QWidget>
 #include <QWindow>
 #include <cerrno>
+#include <csignal>
 #include <exception>
+#include <limits>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -99,7 +102,7 @@ public:
     Phase phase = Phase::reading;
     bool pending = true;
     bool authChecked = false;
-    qint64 lastByteMs = 0;
+    qint64 acceptedMs = 0;
     qint64 drainUntilMs = 0;
     QByteArray out;
     qsizetype sent = 0;
@@ -151,14 +154,21 @@ quint16 ControlServer::port() const
 
 void ControlServer::listen(int attempt)
 {
+    if (attempt == 0)
+        removeStaleDiscovery();
     // Without a token from the kernel's generator nothing is announced or accepted.
-    if (m_token.isEmpty())
+    if (m_token.isEmpty()) {
+        fail(Failure::noToken);
         return;
+    }
     auto listener = std::make_unique<Listener>();
     listener->server.setListenBacklogSize(m_options.backlog);
     if (!listener->server.listen(QHostAddress::LocalHost, m_options.port)) {
         if (attempt < maximumAttempt)
             retry(attempt);
+        else
+            fail(listener->server.serverError() == QAbstractSocket::AddressInUseError ? Failure::portTaken
+                                                                                      : Failure::portUnavailable);
         return;
     }
     listener->server.pauseAccepting();
@@ -170,7 +180,10 @@ void ControlServer::listen(int attempt)
     listener->notifier = std::make_unique<QSocketNotifier>(listener->server.socketDescriptor(), QSocketNotifier::Read);
     connect(listener->notifier.get(), &QSocketNotifier::activated, this, [this] {
         // A bounded batch per turn, so that the connections already open are served in between.
-        for (int batch = 0; batch < 16 && m_pendingCount < m_options.pendingLimit; ++batch) {
+        for (int batch = 0; batch < 16; ++batch) {
+            Connection* giving = nullptr;
+            if (m_pendingCount >= m_options.pendingLimit && !(giving = placeToGive()))
+                break;
             const int fd
                 = ::accept4(int(m_listener->server.socketDescriptor()), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
@@ -178,16 +191,51 @@ void ControlServer::listen(int attempt)
                     continue;
                 break;
             }
+            if (giving)
+                closeConnection(*giving);
             accept(fd);
-        }
-        if (m_pendingCount >= m_options.pendingLimit) {
-            m_listener->notifier->setEnabled(false);
-            checkIdle();
         }
     });
     m_listener = std::move(listener);
+    fail(Failure::none);
     writeDiscovery();
     Q_EMIT listening();
+}
+
+void ControlServer::fail(Failure failure)
+{
+    if (failure == m_failure)
+        return;
+    m_failure = failure;
+    Q_EMIT startFailureChanged();
+}
+
+// A file left by an earlier run announces a token nobody accepts; one whose process still runs
+// belongs to another instance and stays.
+void ControlServer::removeStaleDiscovery()
+{
+    if (m_discoveryPath.isEmpty())
+        return;
+    QFile file(m_discoveryPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.read(4096);
+    file.close();
+    qint64 pid = 0;
+    try {
+        pid = qint64(JsonParser::parse(bytes).toObject().value(QStringLiteral("pid")).toDouble());
+    } catch (const Error&) {
+        pid = 0;
+    }
+    const auto command = [](const QString& process) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(process));
+        return comm.open(QIODevice::ReadOnly) ? comm.readAll() : QByteArray();
+    };
+    // A process number given to another program since counts as gone.
+    const bool alive = pid > 0 && pid != qint64(::getpid()) && pid <= std::numeric_limits<pid_t>::max()
+        && ::kill(pid_t(pid), 0) == 0 && command(QString::number(pid)) == command(QStringLiteral("self"));
+    if (!alive)
+        QFile::remove(m_discoveryPath);
 }
 
 void ControlServer::retry(int attempt)
@@ -221,14 +269,16 @@ void ControlServer::accept(qintptr descriptor)
     static quint64 nextId = 0;
     auto connection = std::make_unique<Connection>(++nextId, int(descriptor));
     Connection* c = connection.get();
-    c->lastByteMs = m_options.clock->nowMs();
+    c->acceptedMs = m_options.clock->nowMs();
     m_connections.emplace(c, std::move(connection));
     ++m_pendingCount;
     // The kernel hands the connection over with its first bytes: most requests are answered
     // right here, without a notifier.
     read(*c);
-    if (m_connections.count(c) && c->phase == Connection::Phase::reading)
+    if (m_connections.count(c) && c->phase == Connection::Phase::reading) {
         watchReadable(*c);
+        closeLateHeads();
+    }
 }
 
 void ControlServer::watchReadable(Connection& c)
@@ -269,7 +319,6 @@ void ControlServer::read(Connection& c)
             respond(c, invalidRequest());
             return;
         }
-        c.lastByteMs = m_options.clock->nowMs();
         const auto kind = c.reader.append(QByteArrayView(buffer, got));
         if (kind == ControlRequestReader::Kind::invalid) {
             respond(c, invalidRequest());
@@ -394,30 +443,57 @@ void ControlServer::closeConnection(Connection& c)
         this, [doomed] {}, Qt::QueuedConnection);
 }
 
-void ControlServer::checkIdle()
+ControlServer::Connection* ControlServer::placeToGive()
 {
-    if (m_idleCheckScheduled || m_pendingCount < m_options.pendingLimit)
-        return;
-    Connection* oldest = nullptr;
+    Connection* first = nullptr;
     for (auto& [key, connection] : m_connections) {
-        if (!connection->pending)
+        if (connection->pending && (!first || connection->id < first->id))
+            first = connection.get();
+    }
+    if (!first)
+        return nullptr;
+    // A peer that sends its request at once is answered on accepting; the ones still waiting are
+    // slow or hostile, and the oldest of them has had the most time.
+    const qint64 held = m_options.clock->nowMs() - first->acceptedMs;
+    if (held >= m_options.shortestHoldMs)
+        return first;
+    m_listener->notifier->setEnabled(false);
+    if (!m_roomScheduled) {
+        m_roomScheduled = true;
+        m_options.clock->after(m_options.shortestHoldMs - held, this, [this] {
+            m_roomScheduled = false;
+            if (m_listener && m_listener->notifier)
+                m_listener->notifier->setEnabled(true);
+        });
+    }
+    return nullptr;
+}
+
+void ControlServer::closeLateHeads()
+{
+    if (m_headCheckScheduled)
+        return;
+    const qint64 now = m_options.clock->nowMs();
+    qint64 next = 0;
+    std::vector<Connection*> late;
+    for (auto& [key, connection] : m_connections) {
+        if (connection->phase != Connection::Phase::reading || connection->reader.headComplete())
             continue;
-        // Equal times go by age, so the first accepted goes first.
-        if (!oldest || connection->lastByteMs < oldest->lastByteMs
-            || (connection->lastByteMs == oldest->lastByteMs && connection->id < oldest->id))
-            oldest = connection.get();
+        const qint64 due = connection->acceptedMs + m_options.headDeadlineMs;
+        if (due <= now)
+            late.push_back(connection.get());
+        else if (next == 0 || due < next)
+            next = due;
     }
-    if (!oldest)
+    for (Connection* connection : late)
+        closeConnection(*connection);
+    if (next == 0)
         return;
-    const qint64 idle = m_options.clock->nowMs() - oldest->lastByteMs;
-    if (idle >= m_options.idleLimitMs) {
-        closeConnection(*oldest);
-        return;
-    }
-    m_idleCheckScheduled = true;
-    m_options.clock->after(m_options.idleLimitMs - idle, this, [this] {
-        m_idleCheckScheduled = false;
-        checkIdle();
+    // One timer for all, as for the draining connections.
+    m_headCheckScheduled = true;
+    m_options.clock->after(next - now, this, [this] {
+        m_headCheckScheduled = false;
+        closeLateHeads();
     });
 }
 

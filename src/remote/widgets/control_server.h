@@ -36,9 +36,11 @@ class Defaults;
 // The local control server: GET /v1/state and POST /v1/commands on 127.0.0.1, one request per
 // connection, every request with the bearer token that the discovery file announces. It holds
 // the application objects weakly and answers "not ready" while one is missing. Unauthenticated
-// peers cannot pin its resources: a wrong token is refused as soon as the header block is in, and
-// at most `pendingLimit` connections wait for a complete request; at that count accepting pauses
-// and the connection silent longest is closed once idle for `idleLimitMs`. Main thread.
+// peers cannot pin its resources: a wrong token is refused as soon as the header block is in, a
+// peer whose header block is not complete `headDeadlineMs` after it was accepted is closed
+// however often it sends a byte, and at most `pendingLimit` connections wait for a complete
+// request; at that count a newcomer takes the place of the one accepted first, once that has had
+// `shortestHoldMs`. Main thread.
 class ControlServer : public QObject {
     Q_OBJECT
 
@@ -46,11 +48,20 @@ public:
     static constexpr quint16 defaultPort = 43219;
     static constexpr int maximumAttempt = 10;
 
+    // Why the server does not serve, once it has stopped trying.
+    enum class Failure {
+        none,
+        noToken, // the kernel's random generator failed
+        portTaken, // another program listens on the port
+        portUnavailable, // any other reason the port could not be opened
+    };
+
     struct Options {
         quint16 port = defaultPort;
         std::shared_ptr<ControlClock> clock; // a SteadyControlClock when empty
         int pendingLimit = 64;
-        qint64 idleLimitMs = 2000;
+        qint64 headDeadlineMs = 3000;
+        qint64 shortestHoldMs = 50;
         int backlog = 256;
     };
 
@@ -78,11 +89,14 @@ public:
     void setDiscoveryPath(const QString& path) { m_discoveryPath = path; }
     QString discoveryPath() const { return m_discoveryPath; }
 
-    // Starts listening; a failed attempt is tried again 1.5 s later, up to attempt 10. Does nothing
-    // without a token.
+    // Starts listening; a failed attempt is tried again 1.5 s later, up to attempt 10, and then
+    // startFailure() tells why. The first attempt removes a discovery file whose process is gone, so
+    // that no client takes a dead token for a live one. Fails at once without a token.
     void listen(int attempt = 0);
     bool isListening() const;
     quint16 port() const;
+    Failure startFailure() const { return m_failure; }
+    quint16 requestedPort() const { return m_options.port; }
     // Empty when the random generator failed.
     QString token() const { return m_token; }
     qint64 revision() const { return m_revision; }
@@ -106,6 +120,7 @@ public:
 Q_SIGNALS:
     // After the discovery file was written (or would have been, without a path).
     void listening();
+    void startFailureChanged();
 
 private:
     class Connection;
@@ -119,9 +134,13 @@ private:
     void respond(Connection& connection, QByteArray reply);
     void closeConnection(Connection& connection);
     void leavePending(Connection& connection);
-    void checkIdle();
+    // At the pending limit: the connection that gives its place to a newcomer, or none yet.
+    Connection* placeToGive();
+    void closeLateHeads();
     void sweepDrained();
     void retry(int attempt);
+    void fail(Failure failure);
+    void removeStaleDiscovery();
     void writeDiscovery();
     QByteArray commandBatch(const QByteArray& body);
     void writeState(CompactJson& json);
@@ -144,9 +163,11 @@ private:
     qint64 m_revision = 0;
     QString m_discoveryPath;
     QString m_lastScreenshot;
+    Failure m_failure = Failure::none;
     std::map<Connection*, std::unique_ptr<Connection>> m_connections;
     int m_pendingCount = 0;
-    bool m_idleCheckScheduled = false;
+    bool m_roomScheduled = false;
+    bool m_headCheckScheduled = false;
     bool m_sweepScheduled = false;
 };
 
