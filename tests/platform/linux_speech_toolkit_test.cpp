@@ -138,7 +138,9 @@ TEST(LinuxSpeechToolkit, ALocaleWithoutAModelNamesTheFolder)
     ASSERT_FALSE(german.ok());
     EXPECT_TRUE(german.error().message.contains(user + QStringLiteral("/de-DE")))
         << german.error().message.toStdString();
-    EXPECT_FALSE(toolkit.knowsLanguage(QStringLiteral("de")));
+    // No PocketSphinx model, but the Parakeet and Nemotron models know German.
+    EXPECT_TRUE(toolkit.knowsLanguage(QStringLiteral("de")));
+    EXPECT_FALSE(toolkit.knowsLanguage(QStringLiteral("xx")));
     EXPECT_FALSE(toolkit.makeCohere()->load({}) == std::nullopt);
 }
 
@@ -218,20 +220,81 @@ TEST(LinuxSpeechToolkit, MembersWithoutAModelHereNameThemselves)
         { toolkit.makeStreaming(StreamingFamily::parakeetUnified, {})->load({}, 0),
             QStringLiteral("„Parakeet Unified 0.6B“ ist unter Linux nicht verfügbar"),
             QStringLiteral("„Nemotron Englisch 0.6B“") },
-        { toolkit.makeSlidingWindow()->start(ParakeetModel::tdtV3, {}, QStringLiteral("de-DE"), {}),
-            QStringLiteral("„Parakeet TDT v3“"), QStringLiteral("„Nemotron mehrsprachig 0.6B“") },
-        { toolkit.makeSlidingWindow()->start(ParakeetModel::tdtV2, {}, QStringLiteral("en-US"), {}),
-            QStringLiteral("„Parakeet TDT v2“"), QStringLiteral("„Nemotron Englisch 0.6B“") },
         { toolkit.makeSlidingWindow()->start(ParakeetModel::tdtCtc110m, {}, QStringLiteral("en-US"), {}),
-            QStringLiteral("„Parakeet TDT-CTC 110M“"), QStringLiteral("„Nemotron Englisch 0.6B“") },
-        { toolkit.makeBatch()->load(ParakeetModel::tdtV3, QStringLiteral("de-DE")),
-            QStringLiteral("„Parakeet TDT v3 · Blockmodus“"), QStringLiteral("„Nemotron mehrsprachig 0.6B“") },
+            QStringLiteral("„Parakeet TDT-CTC 110M“ ist unter Linux nicht verfügbar"),
+            QStringLiteral("„Nemotron Englisch 0.6B“") },
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(c.status) << c.title.toStdString();
         EXPECT_TRUE(c.status->message.contains(c.title)) << c.status->message.toStdString();
         EXPECT_TRUE(c.status->message.contains(c.instead)) << c.status->message.toStdString();
     }
+}
+
+// The Parakeet models lie nowhere and the hub refuses them, as it does on the machine this was
+// built on: the window and the batch recognizer each fail by their menu name with the hub's
+// answer and the repository, before sherpa-onnx is given anything.
+TEST(LinuxSpeechToolkit, ParakeetWithoutItsModelFailsByNameWithTheHubsAnswer)
+{
+    test::LoopbackHub hub;
+    hub.answerWith(403);
+    LinuxSpeechToolkit toolkit(toolkitFolder(), {}, ModelStore(test::makeTempDir(), { hub.endpoint(), {} }));
+    struct Case {
+        Status status;
+        QString title;
+        QString repository;
+    };
+    const Case cases[] = {
+        { toolkit.makeSlidingWindow()->start(ParakeetModel::tdtV3, {}, QStringLiteral("de-DE"), {}),
+            QStringLiteral("„Parakeet TDT v3“ kann nicht starten. "),
+            QStringLiteral("csukuangfj/sherpa-onnx-nemo-parakeet-tdt-0.6b-v3-int8") },
+        { toolkit.makeSlidingWindow()->start(ParakeetModel::tdtV2, {}, QStringLiteral("en-US"), {}),
+            QStringLiteral("„Parakeet TDT v2“ kann nicht starten. "),
+            QStringLiteral("csukuangfj/sherpa-onnx-nemo-parakeet-tdt-0.6b-v2-int8") },
+        { toolkit.makeBatch()->load(ParakeetModel::tdtV3, QStringLiteral("de-DE")),
+            QStringLiteral("„Parakeet TDT v3 · Blockmodus“ kann nicht starten. "),
+            QStringLiteral("csukuangfj/sherpa-onnx-nemo-parakeet-tdt-0.6b-v3-int8") },
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.status) << c.title.toStdString();
+        EXPECT_TRUE(c.status->message.startsWith(c.title)) << c.status->message.toStdString();
+        EXPECT_TRUE(c.status->message.contains(c.repository)) << c.status->message.toStdString();
+        EXPECT_TRUE(c.status->message.contains(QStringLiteral("HTTP 403"))) << c.status->message.toStdString();
+    }
+    // An unloaded batch recognizer decodes nothing and fails at nothing.
+    EXPECT_EQ(toolkit.makeBatch()->transcribe(std::vector<float>(8000), DecodeLanguage::german).value(), QString());
+}
+
+// A hand-filled folder whose file differs from its pinned sum never reaches sherpa-onnx, which
+// would end the process on a model it cannot read.
+TEST(LinuxSpeechToolkit, AParakeetFolderWithAWrongFileIsRefusedBeforeLoading)
+{
+    const QString root = test::makeTempDir();
+    const QString repository = QStringLiteral("csukuangfj/sherpa-onnx-nemo-parakeet-tdt-0.6b-v3-int8");
+    ModelCatalog catalog;
+    catalog.parakeet = [&](ParakeetModel) {
+        ModelManifest manifest { repository, {}, 0 };
+        for (const char* name : { "encoder.int8.onnx", "decoder.int8.onnx", "joiner.int8.onnx", "tokens.txt" }) {
+            const QByteArray content = QByteArray("pinned ") + name;
+            manifest.files.push_back({ QString::fromLatin1(name), content.size(),
+                QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex() });
+        }
+        return std::optional(manifest);
+    };
+    QDir().mkpath(root + QLatin1Char('/') + repository);
+    for (const char* name : { "encoder.int8.onnx", "decoder.int8.onnx", "joiner.int8.onnx", "tokens.txt" }) {
+        QFile file(root + QLatin1Char('/') + repository + QLatin1Char('/') + QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // Same size as the pinned file, other bytes.
+        file.write(QByteArray("pinned ").replace('p', 'q') + name);
+    }
+    LinuxSpeechToolkit toolkit(
+        toolkitFolder(), {}, ModelStore(root, { QStringLiteral("http://127.0.0.1:1"), {} }), catalog);
+    const Status refused = toolkit.makeSlidingWindow()->start(ParakeetModel::tdtV3, {}, QStringLiteral("de-DE"), {});
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->message.startsWith(QStringLiteral("„Parakeet TDT v3“ kann nicht starten. ")))
+        << refused->message.toStdString();
+    EXPECT_TRUE(refused->message.contains(repository)) << refused->message.toStdString();
 }
 
 // The model lies nowhere and the hub cannot be reached: the load ends with the repository named,

@@ -2,7 +2,9 @@
 
 #include "platform/speech_toolkit/model_checksums.h"
 #include "platform/speech_toolkit/sherpa_library.h"
+#include "platform/speech_toolkit/sherpa_offline_decoder.h"
 #include "platform/speech_toolkit/sherpa_streaming_recognizer.h"
+#include "platform/speech_toolkit/sliding_window_transcriber.h"
 #include "platform/speech_toolkit/sphinx_stream.h"
 
 #include <QDir>
@@ -246,49 +248,44 @@ private:
     QString m_reason;
 };
 
-QString parakeetTitle(ParakeetModel model)
+SherpaOfflineDecoder::Setup offlineSetup(const LinuxSpeechToolkit& toolkit)
 {
-    switch (model) {
-    case ParakeetModel::tdtV3:
-        return QStringLiteral("Parakeet TDT v3");
-    case ParakeetModel::tdtV2:
-        return QStringLiteral("Parakeet TDT v2");
-    case ParakeetModel::tdtCtc110m:
-        return QStringLiteral("Parakeet TDT-CTC 110M");
-    }
-    return {};
+    return { toolkit.folder(), toolkit.store(), toolkit.catalog(), true, {} };
 }
 
-// The Parakeet TDT models have sherpa-onnx exports, but this build does not run sherpa-onnx's
-// offline recognizer yet; rather than another recognizer under their name, they say so.
-Error parakeetNotYet(const QString& title, bool multilingual)
-{
-    return toolkitError(QStringLiteral("„%1“ ist unter Linux in dieser Ausgabe noch nicht verfügbar. Bitte „%2“ "
-                                       "wählen.")
-                            .arg(title,
-                                multilingual ? QStringLiteral("Nemotron mehrsprachig 0.6B")
-                                             : QStringLiteral("Nemotron Englisch 0.6B")));
-}
-
-class UnavailableSlidingWindow final : public ToolkitSlidingWindow {
+// Parakeet TDT v3 re-decoding the recent audio whole, on the same recognizer as the window.
+class OfflineBatch final : public ToolkitBatchRecognizer {
 public:
-    Status start(ParakeetModel model, const Config&, const QString&, Updates) override
+    explicit OfflineBatch(SherpaOfflineDecoder::Setup setup)
+        : m_setup(std::move(setup))
     {
-        return parakeetNotYet(parakeetTitle(model), model == ParakeetModel::tdtV3);
     }
-    Status stream(const std::vector<float>&) override { return {}; }
-    void cancel() override { }
-};
-
-class UnavailableBatch final : public ToolkitBatchRecognizer {
-public:
     Status load(ParakeetModel model, const QString&) override
     {
-        return parakeetNotYet(
-            model == ParakeetModel::tdtV3 ? QStringLiteral("Parakeet TDT v3 · Blockmodus") : parakeetTitle(model),
-            model == ParakeetModel::tdtV3);
+        const QString title = model == ParakeetModel::tdtV3 ? QStringLiteral("Parakeet TDT v3 · Blockmodus")
+                                                            : SherpaOfflineDecoder::title(model);
+        auto decoder = SherpaOfflineDecoder::load(m_setup, model, title);
+        if (!decoder.ok())
+            return decoder.error();
+        m_decoder = std::move(decoder.value());
+        return {};
     }
-    Outcome<QString> transcribe(const std::vector<float>&, DecodeLanguage) override { return QString(); }
+    Outcome<QString> transcribe(const std::vector<float>& samples, DecodeLanguage) override
+    {
+        if (!m_decoder)
+            return QString();
+        auto words = m_decoder->decode(samples, {});
+        if (!words.ok())
+            return words.error();
+        QStringList texts;
+        for (const DecodedWord& word : words.value())
+            texts.append(word.text);
+        return texts.join(QLatin1Char(' '));
+    }
+
+private:
+    SherpaOfflineDecoder::Setup m_setup;
+    std::unique_ptr<SherpaOfflineDecoder> m_decoder;
 };
 
 Error cohereUnavailable()
@@ -384,12 +381,18 @@ QString LinuxSpeechToolkit::noSherpaExport(const QString& title)
 
 std::unique_ptr<ToolkitSlidingWindow> LinuxSpeechToolkit::makeSlidingWindow()
 {
-    return std::make_unique<UnavailableSlidingWindow>();
+    return std::make_unique<SlidingWindowTranscriber>(
+        [setup = offlineSetup(*this)](ParakeetModel model) -> Outcome<std::unique_ptr<WindowDecoder>> {
+            auto decoder = SherpaOfflineDecoder::load(setup, model, SherpaOfflineDecoder::title(model));
+            if (!decoder.ok())
+                return decoder.error();
+            return std::unique_ptr<WindowDecoder>(std::move(decoder.value()));
+        });
 }
 
 std::unique_ptr<ToolkitBatchRecognizer> LinuxSpeechToolkit::makeBatch()
 {
-    return std::make_unique<UnavailableBatch>();
+    return std::make_unique<OfflineBatch>(offlineSetup(*this));
 }
 
 std::unique_ptr<ToolkitCohere> LinuxSpeechToolkit::makeCohere()
@@ -399,7 +402,12 @@ std::unique_ptr<ToolkitCohere> LinuxSpeechToolkit::makeCohere()
 
 bool LinuxSpeechToolkit::knowsLanguage(const QString& code) const
 {
-    return hasSphinxModel(code);
+    // The 25 European languages of Parakeet TDT v3, which cover those of the multilingual
+    // Nemotron, and whatever PocketSphinx has a model of.
+    static const QStringList parakeet = QStringLiteral("bg cs da de el en es et fi fr hr hu it lt lv mt nl pl pt ro "
+                                                       "ru sk sl sv uk")
+                                            .split(QLatin1Char(' '));
+    return parakeet.contains(code) || hasSphinxModel(code);
 }
 
 bool LinuxSpeechToolkit::hasSphinxModel(const QString& locale) const

@@ -13,8 +13,9 @@ namespace mirovane::platform {
 // The speech toolkit of this build. Voice activity: the Silero model run by the sherpa-onnx
 // library found in `folder` (both fetched by scripts/bootstrap; the libraries and the model are
 // checked by SHA-256 before loading), else, when the folder has no library, a level gate of our
-// own. Recognition: the Nemotron streaming models on the same library, fetched into the model
-// store on their first load; the device's recognizer is PocketSphinx where the locale has a
+// own. Recognition: the Nemotron streaming models and the Parakeet TDT models (in windows and
+// whole) on the same library, fetched into the model store on their first load; the device's
+// recognizer is PocketSphinx where the locale has a
 // model, else the multilingual Nemotron when it lies on disk. Members without a model here fail
 // to load with their reason. Nothing is fetched but a model on its load.
 class LinuxSpeechToolkit final : public SpeechToolkit {

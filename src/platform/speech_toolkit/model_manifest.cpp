@@ -38,6 +38,7 @@ std::vector<ModelFile> transducerFiles()
 }
 
 constexpr qint64 nemotronBytes = 650'000'000;
+constexpr qint64 parakeetBytes = 640'000'000;
 
 } // namespace
 
@@ -65,6 +66,23 @@ ModelManifest nemotronEnglish(int chunkMs)
     return { QStringLiteral("csukuangfj2/sherpa-onnx-nemotron-speech-streaming-en-0.6b-%1ms-int8-2026-04-25")
                  .arg(englishTier(chunkMs)),
         transducerFiles(), nemotronBytes };
+}
+
+std::optional<ModelManifest> parakeet(ParakeetModel model)
+{
+    switch (model) {
+    case ParakeetModel::tdtV3:
+        return ModelManifest {
+            QStringLiteral("csukuangfj/sherpa-onnx-nemo-parakeet-tdt-0.6b-v3-int8"), transducerFiles(), parakeetBytes
+        };
+    case ParakeetModel::tdtV2:
+        return ModelManifest {
+            QStringLiteral("csukuangfj/sherpa-onnx-nemo-parakeet-tdt-0.6b-v2-int8"), transducerFiles(), parakeetBytes
+        };
+    case ParakeetModel::tdtCtc110m:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace ModelManifests

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/speech_toolkit/speech_toolkit.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace mirovane::platform {
@@ -37,13 +40,16 @@ int englishTier(int chunkMs);
 
 ModelManifest nemotronMultilingual(int chunkMs);
 ModelManifest nemotronEnglish(int chunkMs);
+// The sherpa-onnx export of a Parakeet TDT model; none where this build knows of no export.
+std::optional<ModelManifest> parakeet(ParakeetModel model);
 
 } // namespace ModelManifests
 
-// The manifest each Nemotron model loads for a chunk size.
+// The manifest each model loads: Nemotron by chunk size, Parakeet by model.
 struct ModelCatalog {
     std::function<ModelManifest(int chunkMs)> multilingual = ModelManifests::nemotronMultilingual;
     std::function<ModelManifest(int chunkMs)> english = ModelManifests::nemotronEnglish;
+    std::function<std::optional<ModelManifest>(ParakeetModel model)> parakeet = ModelManifests::parakeet;
 };
 
 } // namespace mirovane::platform

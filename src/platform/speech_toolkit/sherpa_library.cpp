@@ -79,7 +79,15 @@ SherpaOpening openSherpaLibrary(const QString& folder, const char* librarySha256
         && bind(handle, library->result, "SherpaOnnxGetOnlineStreamResult")
         && bind(handle, library->destroyResult, "SherpaOnnxDestroyOnlineRecognizerResult")
         && bind(handle, library->inputFinished, "SherpaOnnxOnlineStreamInputFinished")
-        && bind(handle, library->setOption, "SherpaOnnxOnlineStreamSetOption");
+        && bind(handle, library->setOption, "SherpaOnnxOnlineStreamSetOption")
+        && bind(handle, library->createOffline, "SherpaOnnxCreateOfflineRecognizer")
+        && bind(handle, library->destroyOffline, "SherpaOnnxDestroyOfflineRecognizer")
+        && bind(handle, library->createOfflineStream, "SherpaOnnxCreateOfflineStream")
+        && bind(handle, library->destroyOfflineStream, "SherpaOnnxDestroyOfflineStream")
+        && bind(handle, library->acceptOffline, "SherpaOnnxAcceptWaveformOffline")
+        && bind(handle, library->decodeOffline, "SherpaOnnxDecodeOfflineStream")
+        && bind(handle, library->offlineResult, "SherpaOnnxGetOfflineStreamResult")
+        && bind(handle, library->destroyOfflineResult, "SherpaOnnxDestroyOfflineRecognizerResult");
     if (!complete) {
         dlclose(handle);
         return keep({ nullptr,

@@ -31,6 +31,15 @@ struct SherpaLibrary {
     SherpaOnnxOnlineStreamInputFinishedFn inputFinished = nullptr;
     SherpaOnnxOnlineStreamSetOptionFn setOption = nullptr;
 
+    SherpaOnnxCreateOfflineRecognizerFn createOffline = nullptr;
+    SherpaOnnxDestroyOfflineRecognizerFn destroyOffline = nullptr;
+    SherpaOnnxCreateOfflineStreamFn createOfflineStream = nullptr;
+    SherpaOnnxDestroyOfflineStreamFn destroyOfflineStream = nullptr;
+    SherpaOnnxAcceptWaveformOfflineFn acceptOffline = nullptr;
+    SherpaOnnxDecodeOfflineStreamFn decodeOffline = nullptr;
+    SherpaOnnxGetOfflineStreamResultFn offlineResult = nullptr;
+    SherpaOnnxDestroyOfflineRecognizerResultFn destroyOfflineResult = nullptr;
+
     // The refusal of a library whose version string is not the one the structs were written for;
     // none when it matches.
     static Status checkVersion(const char* reported, const QString& path);
