@@ -1,9 +1,12 @@
 #include "engines/local_speech_engine.h"
 #include "platform/speech_toolkit/linux_speech_toolkit.h"
+#include "platform/speech_toolkit/sherpa_offline_decoder.h"
 #include "support/speech_material.h"
 
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -145,5 +148,47 @@ void BM_SphinxStreamingChunk(benchmark::State& state)
         double(state.iterations()) * 0.256, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SphinxStreamingChunk)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// One decode of the sliding window's chunk window (4 s left context, 3 s chunk, 0.3 s right
+// context = 7.3 s) by a Parakeet model from the model store, never fetched here. The window
+// keeps up while a decode takes less than the hypothesis interval of 0.5 s; x_realtime is the
+// share of the window's duration a decode takes.
+void BM_ParakeetWindowDecode(benchmark::State& state)
+{
+    const auto model = ParakeetModel(state.range(0));
+    state.SetLabel(SherpaOfflineDecoder::title(model).toStdString());
+    constexpr std::size_t window = 16000 * 73 / 10;
+    if (speech().size() < window) {
+        state.SkipWithError("recordings missing");
+        return;
+    }
+    SherpaOfflineDecoder::Setup setup { toolkitFolder(), ModelStore(), {}, false, {} };
+    auto decoder = SherpaOfflineDecoder::load(setup, model, SherpaOfflineDecoder::title(model));
+    if (!decoder.ok()) {
+        state.SkipWithError(("model not loadable here: " + decoder.error().message).toStdString().c_str());
+        return;
+    }
+    std::size_t at = 0;
+    std::vector<double> times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::vector<float> samples = chunkAt(at, window);
+        state.ResumeTiming();
+        const auto begin = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(decoder.value()->decode(samples, QStringLiteral("en")));
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+    state.counters["x_realtime"] = benchmark::Counter(
+        double(state.iterations()) * 7.3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ParakeetWindowDecode)
+    ->Arg(int(ParakeetModel::tdtV3))
+    ->Arg(int(ParakeetModel::tdtV2))
+    ->Arg(int(ParakeetModel::tdtCtc110m))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 } // namespace

@@ -42,19 +42,20 @@ std::vector<Entry> build()
         { QStringLiteral("parakeetV3Stream"), QStringLiteral("Parakeet TDT v3"), QStringLiteral("de/en + 23"),
             Kind::window, {},
             localized("Genauestes mehrsprachiges Modell (FLEURS Deutsch 5,0 % laut NVIDIA), als "
-                      "Fenster-Streaming über sherpa-onnx. Unter Linux in dieser Ausgabe noch nicht verfügbar "
-                      "(etwa 640 MB, CC-BY-4.0).") },
+                      "Fenster-Streaming über sherpa-onnx. Einmalig etwa 640 MB von Hugging Face (CC-BY-4.0). In "
+                      "dieser Ausgabe noch ohne hinterlegte Prüfsummen, daher noch nicht ladbar.") },
         { QStringLiteral("parakeetV2Stream"), QStringLiteral("Parakeet TDT v2"), QStringLiteral("en"), Kind::window, {},
-            localized("Nur Englisch, höchste Trefferquote im Englischen. Unter Linux in dieser Ausgabe noch "
-                      "nicht verfügbar.") },
+            localized("Nur Englisch, höchste Trefferquote im Englischen. Einmalig etwa 640 MB von Hugging Face "
+                      "(CC-BY-4.0). In dieser Ausgabe noch ohne hinterlegte Prüfsummen, daher noch nicht ladbar.") },
         { QStringLiteral("parakeetCtc110Stream"), QStringLiteral("Parakeet TDT-CTC 110M"), QStringLiteral("en"),
             Kind::window, {},
             QStringLiteral("Nur Englisch. Sehr klein (110M), 3,0 % WER LibriSpeech laut Paket. Unter "
                            "Linux in dieser Ausgabe noch nicht verfügbar.") },
         { QStringLiteral("parakeet"), localized("Parakeet TDT v3 · Blockmodus"), QStringLiteral("de/en + 23"),
             Kind::batch, {},
-            QStringLiteral("Bisheriger Pfad: dekodiert alle 0,5 s die letzten 8 s neu. Unter Linux in "
-                           "dieser Ausgabe noch nicht verfügbar.") },
+            QStringLiteral("Bisheriger Pfad: dekodiert alle 0,5 s die letzten 8 s neu. Dasselbe Modell wie "
+                           "„Parakeet TDT v3“; in dieser Ausgabe noch ohne hinterlegte Prüfsummen, daher noch nicht "
+                           "ladbar.") },
         { QStringLiteral("cohere"), localized("Cohere Transcribe 03-2026 · nicht echtzeitfähig"),
             QStringLiteral("de/en + 12"), Kind::batch, {},
             localized("Beta, 2,1 GB Download. Gemessen 12.09.: eine Dekodierung dauert über 4 s, die Erkennung "

@@ -43,8 +43,8 @@ TEST(SpeechBackendCatalog, EntriesCarryTheirTexts)
     EXPECT_EQ(v3->languages, QStringLiteral("de/en + 23"));
     EXPECT_EQ(v3->note,
         QString::fromUtf8("Genauestes mehrsprachiges Modell (FLEURS Deutsch 5,0 % laut NVIDIA), als "
-                          "Fenster-Streaming über sherpa-onnx. Unter Linux in dieser Ausgabe noch nicht verfügbar "
-                          "(etwa 640 MB, CC-BY-4.0)."));
+                          "Fenster-Streaming über sherpa-onnx. Einmalig etwa 640 MB von Hugging Face (CC-BY-4.0). In "
+                          "dieser Ausgabe noch ohne hinterlegte Prüfsummen, daher noch nicht ladbar."));
 
     const auto* nemotron = SpeechBackendCatalog::entry(QStringLiteral("nemotron"));
     ASSERT_TRUE(nemotron);
