@@ -4,6 +4,9 @@
 #include "platform/speech_toolkit/sliding_window_transcriber.h"
 #include "support/test_environment.h"
 
+#include <QFileInfo>
+#include <cstdlib>
+
 #include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -340,4 +343,47 @@ TEST(SherpaOfflineDecoder, TokensBecomeTimedWords)
     EXPECT_NEAR(untimed[1].start, 1.0, 1e-9);
     EXPECT_EQ(untimed[1].confidence, 1.0);
     EXPECT_TRUE(wordsOfTokens({}, {}, {}, 1.0).empty());
+}
+
+// The library itself prints back the configuration it read from our struct: every field, the
+// last ones of release 2.0.3 included, lies where it looks. In a child process, because a
+// configuration it rejects in another way may end the process.
+TEST(SherpaOfflineDecoder, TheLibraryReadsTheConfigurationWhereItIsWritten)
+{
+    const QString folder = QFileInfo(QStringLiteral(MIROVANE_BINARY)).absolutePath() + QStringLiteral("/speech-toolkit");
+    if (!QFileInfo::exists(folder + QStringLiteral("/libsherpa-onnx-c-api.so")))
+        GTEST_SKIP() << "the sherpa-onnx library is not beside the binary";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const SherpaOpening opening = openSherpaLibrary(
+                folder, LinuxSpeechToolkit::sherpaSha256, LinuxSpeechToolkit::onnxRuntimeSha256);
+            if (!opening.library)
+                std::_Exit(3);
+            SherpaOnnxOfflineRecognizerConfig config {};
+            config.feat_config.sample_rate = 16000;
+            config.feat_config.feature_dim = 128;
+            config.model_config.transducer.encoder = "/nowhere/encoder.int8.onnx";
+            config.model_config.transducer.decoder = "/nowhere/decoder.int8.onnx";
+            config.model_config.transducer.joiner = "/nowhere/joiner.int8.onnx";
+            config.model_config.tokens = "/nowhere/tokens.txt";
+            config.model_config.num_threads = 2;
+            config.model_config.debug = 1;
+            config.model_config.provider = "cpu";
+            config.model_config.model_type = "nemo_transducer";
+            config.model_config.cohere_transcribe.language = "xx";
+            config.decoding_method = "greedy_search";
+            config.max_active_paths = 4;
+            config.blank_penalty = 0.25f;
+            config.hr.lexicon = "/nowhere/lexicon";
+            config.ctc_fst_decoder_config.graph = "/nowhere/graph";
+            config.ctc_fst_decoder_config.max_active = 1234;
+            // The missing graph makes it refuse the configuration and return nothing.
+            std::_Exit(opening.library->createOffline(&config) ? 4 : 0);
+        },
+        testing::ExitedWithCode(0),
+        "cohere_transcribe=OfflineCohereTranscribeModelConfig\\(encoder=\"\", decoder=\"\", language=\"xx\".*"
+        "tokens=\"/nowhere/tokens.txt\", num_threads=2, debug=True, provider=\"cpu\", "
+        "model_type=\"nemo_transducer\".*graph=\"/nowhere/graph\", max_active=1234.*max_active_paths=4.*"
+        "blank_penalty=0.25.*lexicon=\"/nowhere/lexicon\"");
 }
