@@ -167,6 +167,7 @@ platform::ToolkitSlidingWindow::Config SlidingWindowRecognizer::config(
 Status SlidingWindowRecognizer::prepare(const QString& locale, int)
 {
     std::unique_ptr<platform::ToolkitSlidingWindow> transcriber = m_toolkit.makeSlidingWindow();
+    transcriber->setFetchControl(m_fetch);
     auto active = std::make_shared<std::atomic<bool>>(true);
     m_updates = active;
     const Partial partial = m_partial;

@@ -84,10 +84,12 @@ public:
     platform::Outcome<QString> finishSegment() override;
     void resetSegment() override;
     void shutdown() override;
+    void setFetchControl(platform::FetchControl control) override { m_fetch = std::move(control); }
 
 private:
     platform::SpeechToolkit& m_toolkit;
     platform::ParakeetModel m_version;
+    platform::FetchControl m_fetch;
     std::unique_ptr<platform::ToolkitSlidingWindow> m_manager;
     // Cleared by shutdown, so updates still on their way reach nobody.
     std::shared_ptr<std::atomic<bool>> m_updates;

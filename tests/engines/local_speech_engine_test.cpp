@@ -260,22 +260,29 @@ TEST_F(LocalSpeechEngineTest, LatePartialsAfterTheEngineIsGoneReachNobody)
 TEST_F(LocalSpeechEngineTest, AFetchReportsItsProgressAsAStatusLine)
 {
     toolkit->fetchBytes = std::pair<qint64, qint64>(312'000'000, 650'000'000);
-    std::vector<QString> statuses;
-    engine = LocalSpeechEngine::make({ toolkit, {} }, {}, {});
-    engine->setProgressCallback([&](const QString& status) {
-        const std::lock_guard lock(mutex);
-        statuses.push_back(status);
-    });
-    std::optional<std::optional<QString>> outcome;
-    engine->prepare(QStringLiteral("nemotron"), QStringLiteral("de-DE"), 0, [&](std::optional<QString> error) {
-        const std::lock_guard lock(mutex);
-        outcome = std::move(error);
-        changed.notify_all();
-    });
-    std::unique_lock lock(mutex);
-    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(5), [&] { return outcome.has_value(); }));
-    EXPECT_FALSE(*outcome);
-    EXPECT_EQ(statuses, std::vector<QString> { QStringLiteral("Modell wird geladen … 312 von 650 MB") });
+    // A streaming model and a sliding window's model alike.
+    for (const char* backend : { "nemotron", "parakeetV3Stream" }) {
+        SCOPED_TRACE(backend);
+        std::vector<QString> statuses;
+        engine = LocalSpeechEngine::make({ toolkit, {} }, {}, {});
+        engine->setProgressCallback([&](const QString& status) {
+            const std::lock_guard lock(mutex);
+            statuses.push_back(status);
+        });
+        std::optional<std::optional<QString>> outcome;
+        engine->prepare(QString::fromLatin1(backend), QStringLiteral("de-DE"), 0, [&](std::optional<QString> error) {
+            const std::lock_guard lock(mutex);
+            outcome = std::move(error);
+            changed.notify_all();
+        });
+        {
+            std::unique_lock lock(mutex);
+            ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(5), [&] { return outcome.has_value(); }));
+            EXPECT_FALSE(*outcome);
+            EXPECT_EQ(statuses, std::vector<QString> { QStringLiteral("Modell wird geladen … 312 von 650 MB") });
+        }
+        awaitStop();
+    }
 }
 
 TEST_F(LocalSpeechEngineTest, StoppingCancelsAFetchInProgress)

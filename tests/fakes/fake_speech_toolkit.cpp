@@ -90,9 +90,12 @@ public:
             log.windowModels.push_back(model);
             log.windowConfigs.push_back(config);
         });
+        if (m_owner.fetchBytes && m_fetch.progress)
+            m_fetch.progress(m_owner.fetchBytes->first, m_owner.fetchBytes->second);
         m_owner.setUpdates(std::move(updates));
         return m_owner.loadFailure;
     }
+    void setFetchControl(platform::FetchControl control) override { m_fetch = std::move(control); }
     Status stream(const std::vector<float>& samples) override
     {
         m_owner.record([&](FakeSpeechToolkit::Log& log) { log.streamed.push_back(samples.size()); });
@@ -105,6 +108,7 @@ public:
 
 private:
     FakeSpeechToolkit& m_owner;
+    platform::FetchControl m_fetch;
 };
 
 class Batch final : public platform::ToolkitBatchRecognizer {

@@ -52,7 +52,7 @@ public:
     std::vector<QString> finishTexts; // in turn; "" once used up
     QSet<QString> languagesKnown { QStringLiteral("de"), QStringLiteral("en") };
     QString cohereModels; // empty: none
-    // Reported by every streaming load as its fetch's progress (done, total).
+    // Reported by every streaming load and window start as its fetch's progress (done, total).
     std::optional<std::pair<qint64, qint64>> fetchBytes;
     // Streaming loads wait until their fetch is cancelled (5 s at most), then fail.
     bool fetchUntilCancelled = false;

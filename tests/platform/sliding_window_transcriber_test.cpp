@@ -102,7 +102,7 @@ struct Transcription {
         script->words = std::move(words);
         script->gated = gated;
         transcriber = std::make_unique<SlidingWindowTranscriber>(
-            [script = script](ParakeetModel) -> Outcome<std::unique_ptr<WindowDecoder>> {
+            [script = script](ParakeetModel, const FetchControl&) -> Outcome<std::unique_ptr<WindowDecoder>> {
                 return std::unique_ptr<WindowDecoder>(std::make_unique<FakeDecoder>(script));
             });
     }
@@ -310,12 +310,18 @@ TEST(SlidingWindowTranscriber, TheLanguageHintComesFromTheLocale)
 
 TEST(SlidingWindowTranscriber, ALoadFailureEndsStartWithItsText)
 {
-    SlidingWindowTranscriber transcriber([](ParakeetModel) -> Outcome<std::unique_ptr<WindowDecoder>> {
-        return toolkitError(QStringLiteral("kein Modell"));
-    });
+    bool fetchControlled = false;
+    SlidingWindowTranscriber transcriber(
+        [&](ParakeetModel, const FetchControl& fetch) -> Outcome<std::unique_ptr<WindowDecoder>> {
+            fetchControlled = fetch.cancelled && fetch.cancelled();
+            return toolkitError(QStringLiteral("kein Modell"));
+        });
+    // The load takes the fetch control the engine handed over, so another choice stops the fetch.
+    transcriber.setFetchControl({ {}, [] { return true; } });
     const Status failed = transcriber.start(ParakeetModel::tdtV2, {}, {}, {});
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->message, QStringLiteral("kein Modell"));
+    EXPECT_TRUE(fetchControlled);
     EXPECT_FALSE(transcriber.stream(std::vector<float>(8000)));
 }
 
@@ -350,7 +356,8 @@ TEST(SherpaOfflineDecoder, TokensBecomeTimedWords)
 // configuration it rejects in another way may end the process.
 TEST(SherpaOfflineDecoder, TheLibraryReadsTheConfigurationWhereItIsWritten)
 {
-    const QString folder = QFileInfo(QStringLiteral(MIROVANE_BINARY)).absolutePath() + QStringLiteral("/speech-toolkit");
+    const QString folder
+        = QFileInfo(QStringLiteral(MIROVANE_BINARY)).absolutePath() + QStringLiteral("/speech-toolkit");
     if (!QFileInfo::exists(folder + QStringLiteral("/libsherpa-onnx-c-api.so")))
         GTEST_SKIP() << "the sherpa-onnx library is not beside the binary";
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -382,7 +382,9 @@ QString LinuxSpeechToolkit::noSherpaExport(const QString& title)
 std::unique_ptr<ToolkitSlidingWindow> LinuxSpeechToolkit::makeSlidingWindow()
 {
     return std::make_unique<SlidingWindowTranscriber>(
-        [setup = offlineSetup(*this)](ParakeetModel model) -> Outcome<std::unique_ptr<WindowDecoder>> {
+        [setup = offlineSetup(*this)](
+            ParakeetModel model, const FetchControl& fetch) mutable -> Outcome<std::unique_ptr<WindowDecoder>> {
+            setup.fetch = fetch;
             auto decoder = SherpaOfflineDecoder::load(setup, model, SherpaOfflineDecoder::title(model));
             if (!decoder.ok())
                 return decoder.error();

@@ -36,7 +36,7 @@ Status SlidingWindowTranscriber::start(ParakeetModel model, const Config& config
 {
     if (m_worker.joinable())
         return toolkitError(QStringLiteral("Die Fenster-Erkennung läuft bereits."));
-    auto decoder = m_loader(model);
+    auto decoder = m_loader(model, m_fetch);
     if (!decoder.ok())
         return decoder.error();
     m_decoder = std::move(decoder.value());

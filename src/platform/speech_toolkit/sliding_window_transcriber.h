@@ -35,7 +35,8 @@ public:
 // audio is decoded next, nothing queues up behind it.
 class SlidingWindowTranscriber final : public ToolkitSlidingWindow {
 public:
-    using Loader = std::function<Outcome<std::unique_ptr<WindowDecoder>>(ParakeetModel model)>;
+    using Loader
+        = std::function<Outcome<std::unique_ptr<WindowDecoder>>(ParakeetModel model, const FetchControl& fetch)>;
 
     static constexpr int sampleRate = 16000;
     // Unconfirmed audio the transcriber holds at most: as much as the engine's own queue of 128
@@ -59,6 +60,7 @@ public:
     Status stream(const std::vector<float>& samples) override;
     // Returns at once; the worker ends after the decode under way.
     void cancel() override;
+    void setFetchControl(FetchControl control) override { m_fetch = std::move(control); }
 
     Counts counts() const;
     // Whether the worker waits for audio with nothing left to decode, or has ended.
@@ -79,6 +81,7 @@ private:
     std::optional<Update> apply(const Job& job, const std::vector<DecodedWord>& words);
 
     Loader m_loader;
+    FetchControl m_fetch;
     Config m_config;
     Updates m_updates;
     std::unique_ptr<WindowDecoder> m_decoder;

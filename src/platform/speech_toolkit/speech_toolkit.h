@@ -87,6 +87,8 @@ public:
     virtual Status start(ParakeetModel model, const Config& config, const QString& locale, Updates updates) = 0;
     virtual Status stream(const std::vector<float>& samples) = 0;
     virtual void cancel() = 0;
+    // Taken by the next start; a toolkit that fetches nothing ignores it.
+    virtual void setFetchControl(FetchControl control) { static_cast<void>(control); }
 };
 
 enum class DecodeLanguage { german, english };
