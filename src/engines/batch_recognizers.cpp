@@ -22,6 +22,7 @@ ParakeetBatchRecognizer::ParakeetBatchRecognizer(platform::SpeechToolkit& toolki
 Status ParakeetBatchRecognizer::prepare(const QString& locale)
 {
     std::unique_ptr<platform::ToolkitBatchRecognizer> recognizer = m_toolkit.makeBatch();
+    recognizer->setFetchControl(m_fetch);
     if (Status failed = recognizer->load(platform::ParakeetModel::tdtV3, locale))
         return failed;
     m_manager = std::move(recognizer);

@@ -18,9 +18,11 @@ public:
     int historyLimit() const override { return limit; }
     platform::Status prepare(const QString& locale) override;
     platform::Outcome<QString> transcribe(const std::vector<float>& samples, const QString& locale) override;
+    void setFetchControl(platform::FetchControl control) override { m_fetch = std::move(control); }
 
 private:
     platform::SpeechToolkit& m_toolkit;
+    platform::FetchControl m_fetch;
     std::unique_ptr<platform::ToolkitBatchRecognizer> m_manager;
 };
 

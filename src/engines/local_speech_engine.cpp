@@ -211,7 +211,7 @@ void LocalSpeechEngine::workLocal(const std::shared_ptr<Run>& run, const std::we
     else
         batch = std::make_unique<ParakeetBatchRecognizer>(*toolkit);
 
-    if (streaming) {
+    {
         platform::FetchControl fetch;
         fetch.cancelled = [run] { return run->cancelled.load(); };
         if (progress) {
@@ -220,7 +220,10 @@ void LocalSpeechEngine::workLocal(const std::shared_ptr<Run>& run, const std::we
                     progress(fetchStatus(done, total));
             };
         }
-        streaming->setFetchControl(std::move(fetch));
+        if (streaming)
+            streaming->setFetchControl(std::move(fetch));
+        else
+            batch->setFetchControl(std::move(fetch));
     }
     const Status prepared = streaming ? streaming->prepare(locale, chunkMs) : batch->prepare(locale);
     if (prepared) {

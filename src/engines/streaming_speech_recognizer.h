@@ -42,6 +42,8 @@ public:
     virtual int historyLimit() const = 0;
     virtual platform::Status prepare(const QString& locale) = 0;
     virtual platform::Outcome<QString> transcribe(const std::vector<float>& samples, const QString& locale) = 0;
+    // How a prepare that fetches a model reports and is stopped; taken by the next prepare.
+    virtual void setFetchControl(platform::FetchControl control) { static_cast<void>(control); }
 };
 
 } // namespace mirovane

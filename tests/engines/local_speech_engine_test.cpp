@@ -260,8 +260,8 @@ TEST_F(LocalSpeechEngineTest, LatePartialsAfterTheEngineIsGoneReachNobody)
 TEST_F(LocalSpeechEngineTest, AFetchReportsItsProgressAsAStatusLine)
 {
     toolkit->fetchBytes = std::pair<qint64, qint64>(312'000'000, 650'000'000);
-    // A streaming model and a sliding window's model alike.
-    for (const char* backend : { "nemotron", "parakeetV3Stream" }) {
+    // A streaming model, a sliding window's and a batch recognizer's alike.
+    for (const char* backend : { "nemotron", "parakeetV3Stream", "parakeet" }) {
         SCOPED_TRACE(backend);
         std::vector<QString> statuses;
         engine = LocalSpeechEngine::make({ toolkit, {} }, {}, {});

@@ -120,8 +120,11 @@ public:
     Status load(platform::ParakeetModel model, const QString&) override
     {
         m_owner.record([&](FakeSpeechToolkit::Log& log) { log.batchModels.push_back(model); });
+        if (m_owner.fetchBytes && m_fetch.progress)
+            m_fetch.progress(m_owner.fetchBytes->first, m_owner.fetchBytes->second);
         return m_owner.loadFailure;
     }
+    void setFetchControl(platform::FetchControl control) override { m_fetch = std::move(control); }
     Outcome<QString> transcribe(const std::vector<float>& samples, platform::DecodeLanguage language) override
     {
         std::size_t calls = 0;
@@ -137,6 +140,7 @@ public:
 
 private:
     FakeSpeechToolkit& m_owner;
+    platform::FetchControl m_fetch;
 };
 
 class Cohere final : public platform::ToolkitCohere {

@@ -282,6 +282,7 @@ public:
             texts.append(word.text);
         return texts.join(QLatin1Char(' '));
     }
+    void setFetchControl(FetchControl control) override { m_setup.fetch = std::move(control); }
 
 private:
     SherpaOfflineDecoder::Setup m_setup;

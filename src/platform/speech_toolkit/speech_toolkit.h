@@ -100,6 +100,8 @@ public:
     // locale: the run's, for toolkits whose models go by it.
     virtual Status load(ParakeetModel model, const QString& locale) = 0;
     virtual Outcome<QString> transcribe(const std::vector<float>& samples, DecodeLanguage language) = 0;
+    // Taken by the next load; a toolkit that fetches nothing ignores it.
+    virtual void setFetchControl(FetchControl control) { static_cast<void>(control); }
 };
 
 // The Cohere Transcribe pipeline and its model files.
