@@ -85,7 +85,8 @@ OnboardingCard::OnboardingCard(const Content& content, QWidget* parent)
     for (int i = 0; i < content.buttons.size(); ++i) {
         const Button& wanted = content.buttons[i];
         auto* button = new QPushButton(wanted.title, this);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches it and the window rings it; a click does not take the focus.
+        button->setFocusPolicy(Qt::TabFocus);
         button->setStyleSheet(buttonStyle(wanted.style, wanted.points, wanted.semibold));
         if (!wanted.symbol.isEmpty()) {
             button->setIcon(platform::symbolIcon(wanted.symbol));

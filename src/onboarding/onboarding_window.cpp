@@ -7,6 +7,7 @@
 #include "onboarding/onboarding_deck.h"
 #include "platform/defaults/defaults.h"
 #include "platform/icons/symbol_icon.h"
+#include "shell/tab_chain.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -110,7 +111,7 @@ OnboardingView::OnboardingView(const OnboardingServices& services, QWidget* pare
     bar->setContentsMargins(22, 12, 22, 12);
     auto* skip = new QPushButton(tr("Überspringen"), this);
     skip->setObjectName(QStringLiteral("skip"));
-    skip->setFocusPolicy(Qt::NoFocus);
+    skip->setFocusPolicy(Qt::TabFocus);
     skip->setStyleSheet(OnboardingCard::buttonStyle(Style::plain, 11.5, false));
     connect(skip, &QPushButton::clicked, this, [this] { Q_EMIT finished(false); });
     bar->addWidget(skip);
@@ -120,7 +121,7 @@ OnboardingView::OnboardingView(const OnboardingServices& services, QWidget* pare
     bar->addStretch(1);
     m_back = new QPushButton(tr("Zurück"), this);
     m_back->setObjectName(QStringLiteral("back"));
-    m_back->setFocusPolicy(Qt::NoFocus);
+    m_back->setFocusPolicy(Qt::TabFocus);
     m_back->setStyleSheet(OnboardingCard::buttonStyle(Style::bordered, 12, false));
     connect(m_back, &QPushButton::clicked, this, &OnboardingView::back);
     bar->addWidget(m_back);
@@ -345,6 +346,9 @@ void OnboardingWindow::present()
         m_view = new OnboardingView(m_services, this);
         layout()->addWidget(m_view);
         connect(m_view, &OnboardingView::finished, this, &OnboardingWindow::finish);
+        // The window holds the focus until Tab rings a button: Qt would otherwise give it to
+        // the first button, unringed, where Space would press it.
+        setFocus(Qt::OtherFocusReason);
     }
     show();
     raise();
@@ -368,6 +372,18 @@ void OnboardingWindow::finish(bool startTour)
                 target->setStepIndex(0);
         });
     }
+}
+
+bool OnboardingWindow::focusNextPrevChild(bool next)
+{
+    // Qt asks for the next control also when the focused one goes (a card leaving with the
+    // deck's move, "Zurück" on the first card): the window then keeps the focus itself, so that
+    // a second Return presses the new card's default button, not "Überspringen" ringed in passing.
+    if (QWidget* focus = focusWidget(); focus && !focus->isVisible()) {
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return TabChain::move(this, next) || QWidget::focusNextPrevChild(next);
 }
 
 void OnboardingWindow::keyPressEvent(QKeyEvent* event)

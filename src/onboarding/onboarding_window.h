@@ -96,6 +96,8 @@ public:
     void finish(bool startTour);
 
 protected:
+    // Tab walks the controls as they stand on screen and rings the one it reaches.
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -7,6 +7,7 @@
 #include "settings/information_tab.h"
 #include "settings/keys_tab.h"
 #include "settings/wheel_tab.h"
+#include "shell/tab_chain.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -61,6 +62,11 @@ QString SettingsWindow::currentTab() const
 {
     const int index = m_tabs->currentIndex();
     return index >= 0 && index < tabIds.size() ? tabIds[index] : QString();
+}
+
+bool SettingsWindow::focusNextPrevChild(bool next)
+{
+    return TabChain::move(this, next) || QWidget::focusNextPrevChild(next);
 }
 
 void SettingsWindow::followSettingsTab()

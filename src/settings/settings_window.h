@@ -12,7 +12,8 @@ namespace mirovane {
 
 // The settings window "Einstellungen": four tabs ("tasten", "mausrad", "allgemein",
 // "informationen") whose selection follows GlassUIState::settingsTab both ways. An identifier
-// naming no tab leaves the visible tab as it is. Main thread.
+// naming no tab leaves the visible tab as it is. Tab walks the visible tab's controls as they
+// stand on screen and rings the one it reaches, as in the main window. Main thread.
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +25,9 @@ public:
     QTabWidget* tabs() const { return m_tabs; }
     // The identifier of the visible tab.
     QString currentTab() const;
+
+protected:
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void followSettingsTab();

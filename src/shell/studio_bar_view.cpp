@@ -20,9 +20,11 @@
 #include <QActionGroup>
 #include <QBoxLayout>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <cmath>
 
@@ -132,7 +134,7 @@ StudioBarView::StudioBarView(AppModel& model, CameraController* camera, VoiceCon
     , m_defaults(defaults)
     , m_vertical(vertical)
     , m_backends(std::move(backends))
-    , m_showFile([](const QString& path) { platform::showInFileManager(path, {}); })
+    , m_showFile(&platform::showInFileManager)
 {
     setObjectName(vertical ? QStringLiteral("studioRail") : QStringLiteral("studioBar"));
     m_lastCameraBusy = m_camera && m_camera->recordingBusy();
@@ -607,8 +609,14 @@ void StudioBarView::makeRecordingButtons(QWidget* parent)
     m_folder->setLabel(tr("Aufnahme im Dateimanager zeigen"));
     connect(m_folder, &QAbstractButton::clicked, this, [this] {
         const QString file = recordingState().recordedFile;
-        if (!file.isEmpty() && m_showFile)
-            m_showFile(file);
+        if (file.isEmpty() || !m_showFile)
+            return;
+        // The file manager answers later; the bar may be gone by then.
+        m_showFile(file, [bar = QPointer<StudioBarView>(this), file] {
+            if (bar)
+                bar->m_model.setError(
+                    tr("Kein Dateimanager gefunden. Die Aufnahme liegt hier: %1").arg(QDir::toNativeSeparators(file)));
+        });
     });
     m_options = new PlainSymbolButton(QStringLiteral("slider.horizontal.3"), 15, parent);
     m_options->setFixedSize(24, 24);

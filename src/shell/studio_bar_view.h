@@ -43,7 +43,8 @@ public:
     enum class Popover { camera, microphone, recording, speech };
     // Makes a popover's content; the default shows a placeholder.
     using PanelFactory = std::function<QWidget*(Popover, QWidget* parent)>;
-    using FileShower = std::function<void(const QString& path)>;
+    // Shows `path` in the file manager; calls `failed`, perhaps later, when none could.
+    using FileShower = std::function<void(const QString& path, std::function<void()> failed)>;
 
     StudioBarView(AppModel& model, CameraController* camera, VoiceController* voice, AudioOnlyRecorder* audio,
         platform::Defaults& defaults, bool vertical,

@@ -39,11 +39,24 @@ bool takesTab(QWidget* widget, QWidget* window)
     return !qobject_cast<QScrollArea*>(widget);
 }
 
+// Where a control stands in `window` with every scroll area around it at its start: scrolled
+// out of view above, it still comes after what stands above the area.
+QPoint unscrolledPlace(QWidget* control, QWidget* window)
+{
+    for (QWidget* up = control->parentWidget(); up && up != window; up = up->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(up);
+        if (area && area->widget() && area->widget()->isAncestorOf(control))
+            return unscrolledPlace(area->viewport(), window) + control->mapTo(area->widget(), QPoint());
+    }
+    return control->mapTo(window, QPoint());
+}
+
 // Rows from top to bottom, each left to right; two controls whose middles lie within a few
 // points of each other share a row.
 void readingOrder(QList<QWidget*>& controls, QWidget* window)
 {
-    const auto centre = [window](QWidget* w) { return QRectF(w->mapTo(window, QPoint()), w->size()).center(); };
+    const auto centre
+        = [window](QWidget* w) { return QRectF(unscrolledPlace(w, window), w->size()).center(); };
     std::stable_sort(controls.begin(), controls.end(),
         [&](QWidget* a, QWidget* b) { return centre(a).y() < centre(b).y(); });
     for (qsizetype start = 0; start < controls.size();) {

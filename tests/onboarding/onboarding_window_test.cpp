@@ -6,6 +6,7 @@
 #include "onboarding/onboarding_card.h"
 #include "onboarding/onboarding_deck.h"
 #include "onboarding/onboarding_window.h"
+#include "shell/tab_chain.h"
 #include "support/event_loop.h"
 #include "support/label_fit.h"
 
@@ -16,6 +17,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // The cards' symbols, as the application has them.
@@ -175,6 +177,51 @@ TEST_F(OnboardingWindowTest, EscapeClosesTheDeckAsSkipDoes)
     EXPECT_FALSE(window().isVisible());
     EXPECT_EQ(defaults.value("onboardingShownV1").toBool().value_or(false), true);
     EXPECT_EQ(mainOpened, 0);
+}
+
+TEST_F(OnboardingWindowTest, TabRingsTheButtonsAsOnScreenAndReturnPressesTheRingedOne)
+{
+    permissions->microphone = Status::notDetermined;
+    window().present();
+    QApplication::setActiveWindow(&window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    EXPECT_EQ(QApplication::focusWidget(), &window()) << "no button has the focus unringed";
+    view().jump(1);
+    const auto tab = [&](bool next) {
+        QTest::keyClick(window().windowHandle(), next ? Qt::Key_Tab : Qt::Key_Backtab,
+            next ? Qt::NoModifier : Qt::ShiftModifier);
+        auto* focus = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        const auto* ring = window().findChild<FocusRing*>();
+        EXPECT_TRUE(ring && ring->isVisible() && ring->target() == focus) << "a ring on what Tab reached";
+        return focus ? focus->text() : QString();
+    };
+    // The card top to bottom, then the bar from left to right, and round.
+    const QStringList order { "Zugriff erlauben", "Später – weiter", "Überspringen", "Zurück" };
+    QStringList reached;
+    for (qsizetype i = 0; i <= order.size(); ++i)
+        reached << tab(true);
+    EXPECT_EQ(reached, order + QStringList { order.first() });
+    EXPECT_EQ(tab(false), order.last());
+
+    // Return presses the ringed button, not the card's default; "Zurück" goes on the first card
+    // and takes the focus along, so that the next Return is that card's, not "Überspringen".
+    QTest::keyClick(window().windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(view().counterText(), "1/5");
+    EXPECT_EQ(QApplication::focusWidget(), &window()) << "the window keeps the focus";
+    EXPECT_TRUE(window().findChild<FocusRing*>()->isHidden());
+    QTest::keyClick(window().windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(view().counterText(), "2/5");
+    ASSERT_TRUE(spinUntil([&] { return !view().deck()->isAnimating(); }, 2000));
+
+    // So does a button leaving with its card.
+    EXPECT_EQ(tab(true), "Zugriff erlauben");
+    EXPECT_EQ(tab(true), "Später – weiter");
+    QTest::keyClick(window().windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(view().counterText(), "3/5");
+    EXPECT_EQ(QApplication::focusWidget(), &window()) << "the window keeps the focus";
+    QTest::keyClick(window().windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(view().counterText(), "4/5");
+    EXPECT_TRUE(window().isVisible());
 }
 
 TEST_F(OnboardingWindowTest, DeniedOpensPrivacySettingsOnly)

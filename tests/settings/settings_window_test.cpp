@@ -2,8 +2,12 @@
 #include "settings/settings_window.h"
 #include "settings_fixture.h"
 #include "shell/glass/help_hint.h"
+#include "shell/tab_chain.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QTest>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -83,6 +87,59 @@ TEST_F(SettingsWindowTest, OneSwitchHidesEveryHelpHintAtOnce)
     defaults.set(HelpHint::key, true);
     for (HelpHint* hint : window.findChildren<HelpHint*>())
         EXPECT_FALSE(hint->isHidden());
+}
+
+TEST_F(SettingsWindowTest, TabWalksEveryTabAsOnScreenAndRingsWhatItReaches)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // Where a control stands on its page: scrolling moves the page, not the order on it.
+    const auto place = [&](QWidget* w) {
+        for (QWidget* up = w->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(up); area && area->widget())
+                return std::pair { static_cast<QWidget*>(area), QRectF(w->mapTo(area->widget(), QPoint()), w->size()) };
+        }
+        return std::pair { static_cast<QWidget*>(&window), QRectF(w->mapTo(&window, QPoint()), w->size()) };
+    };
+    for (int tab = 0; tab < SettingsWindow::tabIds.size(); ++tab) {
+        const std::string id = SettingsWindow::tabIds[tab].toStdString();
+        window.tabs()->setCurrentIndex(tab);
+        window.tabs()->tabBar()->setFocus(Qt::OtherFocusReason);
+        QList<QWidget*> reached;
+        for (int step = 0; step < 80; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr) << id;
+            if (focus == window.tabs()->tabBar())
+                break;
+            reached << focus;
+            const auto* ring = window.findChild<FocusRing*>();
+            ASSERT_NE(ring, nullptr) << id;
+            EXPECT_TRUE(ring->isVisible()) << id << " " << focus->metaObject()->className();
+            EXPECT_EQ(ring->target(), focus) << id;
+            EXPECT_TRUE(ring->geometry().contains(QRect(focus->mapTo(&window, QPoint()), focus->size())))
+                << id << " " << focus->metaObject()->className();
+        }
+        // Without a licence file the information tab holds nothing to press.
+        if (reached.isEmpty() && id == "informationen")
+            continue;
+        ASSERT_FALSE(reached.isEmpty()) << id;
+        EXPECT_LT(reached.size(), 80) << id << ": Tab comes round to the tab bar";
+        for (qsizetype i = 1; i < reached.size(); ++i) {
+            const auto [frameA, a] = place(reached[i - 1]);
+            const auto [frameB, b] = place(reached[i]);
+            if (frameA != frameB)
+                continue;
+            const bool sameRow = std::abs(a.center().y() - b.center().y()) < 12;
+            EXPECT_TRUE(sameRow ? b.center().x() > a.center().x() : b.center().y() > a.center().y())
+                << id << ": " << reached[i - 1]->metaObject()->className() << " before "
+                << reached[i]->metaObject()->className();
+        }
+        // Shift+Tab goes back the same way.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), reached.last()) << id;
+    }
 }
 
 TEST_F(SettingsWindowTest, ReopeningShowsTheSameWindowWithoutRebuilding)

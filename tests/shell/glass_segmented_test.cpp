@@ -2,6 +2,7 @@
 #include "shell/glass/glass_segmented.h"
 
 #include <QFont>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -140,6 +141,44 @@ TEST(GlassSegmented, TheKeptFaceFollowsEveryChange)
         const QImage after = test::renderedAlone(kept);
         EXPECT_EQ(after, test::renderedAlone(fresh));
         EXPECT_NE(after, before);
+    }
+}
+
+TEST(GlassSegmented, TabReachesItAndKeysChooseASegment)
+{
+    const QList<GlassSegmented::Item> three { { 1, QStringLiteral("Eins"), {} }, { 2, QStringLiteral("Zwei"), {} },
+        { 3, QStringLiteral("Drei"), {} } };
+    struct Case {
+        const char* name;
+        QList<GlassSegmented::Item> items;
+        QVariant from;
+        Qt::Key key;
+        QVariant to; // invalid: no activation
+    };
+    const Case cases[] = {
+        { "Return steps on", three, 1, Qt::Key_Return, 2 },
+        { "Return goes round", three, 3, Qt::Key_Return, 1 },
+        { "Enter as Return", three, 2, Qt::Key_Enter, 3 },
+        { "Space as Return", three, 3, Qt::Key_Space, 1 },
+        { "right to the neighbour", three, 1, Qt::Key_Right, 2 },
+        { "left to the neighbour", three, 2, Qt::Key_Left, 1 },
+        { "down as right", three, 2, Qt::Key_Down, 3 },
+        { "the arrows stop at the ends", three, 3, Qt::Key_Right, {} },
+        { "nor go round backwards", three, 1, Qt::Key_Left, {} },
+        { "no selection: the first", three, 9, Qt::Key_Return, 1 },
+        { "equal tags count as one", edges(), 2, Qt::Key_Return, 1 },
+        { "other keys choose nothing", three, 1, Qt::Key_A, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlassSegmented control(c.items, false, 30);
+        EXPECT_TRUE(control.focusPolicy() & Qt::TabFocus);
+        EXPECT_FALSE(control.focusPolicy() & Qt::ClickFocus) << "a click leaves the focus where it is";
+        control.setSelection(c.from);
+        test::SignalCount activated(&control, &GlassSegmented::activated);
+        QTest::keyClick(&control, c.key);
+        EXPECT_EQ(activated.count, c.to.isValid() ? 1 : 0);
+        EXPECT_EQ(control.selection(), c.to.isValid() ? c.to : c.from);
     }
 }
 

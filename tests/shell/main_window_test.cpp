@@ -1,4 +1,5 @@
 #include "app/glass_ui_state.h"
+#include "app/widgets/input_monitor.h"
 #include "app/window_placement.h"
 #include "editor/editor_view.h"
 #include "fakes/fake_accessibility_settings.h"
@@ -10,6 +11,7 @@
 #include "prompter/widgets/stage_view.h"
 #include "shell/glass/glass_environment.h"
 #include "shell/glass/glass_icon_button.h"
+#include "shell/glass/glass_segmented.h"
 #include "shell/main_window.h"
 #include "shell/snapshot_transition.h"
 #include "shell/studio_bar_fixture.h"
@@ -553,6 +555,72 @@ TEST_F(MainWindowTest, TabWalksTheScreenInReadingOrderWithAVisibleRing)
     ASSERT_NE(search, nullptr);
     search->setFocus(Qt::MouseFocusReason);
     EXPECT_TRUE(ring->isHidden());
+}
+
+TEST_F(MainWindowTest, TabReachesTheSegmentedControlsAndReturnChoosesWhileTheStageKeepsItsKeys)
+{
+    model.add(QStringLiteral("Rede"), QStringLiteral("## Eins\nA\n## Zwei\nB\n## Drei\nC\n"));
+    // The stage's bindings watch the whole application, as in the program.
+    InputMonitor bindings(model);
+    bindings.install();
+    bindings.setMainWindow(&window());
+    window().resize(1536, 960);
+    show();
+    QApplication::setActiveWindow(&window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    const QList<QWidget*> order = TabChain::order(&window());
+    const auto reach = [&](const QString& name) -> QWidget* {
+        for (qsizetype i = 0; i <= order.size(); ++i) {
+            QTest::keyClick(window().windowHandle(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && focus->accessibleName() == name)
+                return focus;
+        }
+        return nullptr;
+    };
+
+    struct Case {
+        QString name;
+        std::function<QVariant()> value;
+        QVariant before;
+        QVariant after;
+    };
+    const Case cases[] = {
+        { QStringLiteral("Aufnahmemodus"),
+            [&] { return QVariant(window().findChild<StudioBarView*>()->recordingMode()); }, QStringLiteral("video"),
+            QStringLiteral("audio") },
+        { QStringLiteral("Bereich"), [&] { return QVariant(int(ui.inspectorTab())); },
+            int(InspectorTab::text), int(InspectorTab::notch) },
+    };
+    for (const Case& c : cases) {
+        QWidget* control = reach(c.name);
+        ASSERT_NE(control, nullptr) << c.name.toStdString() << ": Tab never reaches it";
+        EXPECT_NE(qobject_cast<GlassSegmented*>(control), nullptr) << c.name.toStdString();
+        auto* ring = window().findChild<FocusRing*>();
+        ASSERT_NE(ring, nullptr);
+        EXPECT_TRUE(ring->isVisible()) << c.name.toStdString();
+        EXPECT_EQ(ring->target(), control) << c.name.toStdString();
+        EXPECT_EQ(c.value(), c.before) << c.name.toStdString();
+
+        // Space and the arrows stay the stage's while the control has the focus.
+        const int chapter = model.currentChapterIndex();
+        QTest::keyClick(window().windowHandle(), Qt::Key_Right);
+        EXPECT_EQ(model.currentChapterIndex(), chapter + 1) << c.name.toStdString();
+        QTest::keyClick(window().windowHandle(), Qt::Key_Left);
+        EXPECT_EQ(model.currentChapterIndex(), chapter) << c.name.toStdString();
+        ASSERT_FALSE(model.playing() || model.countdownRemaining() > 0);
+        QTest::keyClick(window().windowHandle(), Qt::Key_Space);
+        EXPECT_TRUE(model.playing() || model.countdownRemaining() > 0) << c.name.toStdString() << ": Space plays";
+        model.setPlaying(false);
+        EXPECT_EQ(c.value(), c.before) << c.name.toStdString() << ": the stage's keys chose no segment";
+
+        // Return and Enter step round the segments.
+        QTest::keyClick(window().windowHandle(), Qt::Key_Return);
+        EXPECT_EQ(c.value(), c.after) << c.name.toStdString();
+        QTest::keyClick(window().windowHandle(), Qt::Key_Enter);
+        EXPECT_EQ(c.value(), c.before) << c.name.toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), control) << c.name.toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, ASwitchDuringATransitionEndsInTheLastState)

@@ -9,6 +9,7 @@
 #include "shell/studio_bar_fixture.h"
 #include "support/event_loop.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -112,6 +113,40 @@ TEST_F(StudioBar, StoppingFromTheBarShowsSavingUntilTheCameraIsIdle)
     EXPECT_EQ(state.stateText(), "Gespeichert");
     EXPECT_TRUE(state.folderShown());
     EXPECT_FALSE(bar->control("folder")->isHidden());
+}
+
+TEST_F(StudioBar, ShowingTheRecordingWithoutAFileManagerSaysWhereItLies)
+{
+    auto bar = makeBar();
+    std::function<void()> failed;
+    QStringList shown;
+    bar->setFileShower([&](const QString& path, std::function<void()> whenFailed) {
+        shown << path;
+        failed = std::move(whenFailed);
+    });
+    camera.updateEnabled(true);
+    camera.updateReady(true);
+    camera.beginRecording();
+    bar->performRecordingAction();
+    camera.updateRecordedURL(QStringLiteral("/tmp/My Takes/take.mov"));
+    camera.updateRecordingMessage(QStringLiteral("Gespeichert: take.mov"));
+    camera.finishFile();
+    auto* folder = qobject_cast<QAbstractButton*>(bar->control("folder"));
+    ASSERT_NE(folder, nullptr);
+    folder->click();
+    EXPECT_EQ(shown, QStringList { QStringLiteral("/tmp/My Takes/take.mov") });
+    EXPECT_FALSE(model.error()) << "nothing to tell while the file manager may still answer";
+    ASSERT_TRUE(failed);
+
+    failed();
+    EXPECT_EQ(model.error(), QStringLiteral("Kein Dateimanager gefunden. Die Aufnahme liegt hier: /tmp/My Takes/take.mov"));
+
+    // An answer after the bar is gone tells nothing and does not crash.
+    model.setError(std::nullopt);
+    folder->click();
+    bar.reset();
+    failed();
+    EXPECT_FALSE(model.error());
 }
 
 TEST_F(StudioBar, AStopElsewhereShowsNoSpinner)

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -30,8 +31,8 @@ GlassSegmented::GlassSegmented(const QList<Item>& items, bool iconOnly, double h
     setAttribute(Qt::WA_NoSystemBackground);
     GlassAccessible::install();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    // Pointer and assistive technology press segments; there is no keyboard focus to show.
-    setFocusPolicy(Qt::NoFocus);
+    // Reachable by Tab like the other glass controls; a click does not take the focus.
+    setFocusPolicy(Qt::TabFocus);
     relayout();
 }
 
@@ -141,6 +142,62 @@ void GlassSegmented::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange)
         relayout();
     QWidget::changeEvent(event);
+}
+
+int GlassSegmented::stepFrom(int step, bool wrap) const
+{
+    const int count = int(m_items.size());
+    if (count == 0)
+        return -1;
+    int at = -1;
+    for (int index = 0; index < count && at < 0; ++index) {
+        if (isSelected(index))
+            at = index;
+    }
+    if (at < 0)
+        return step > 0 ? 0 : count - 1;
+    // Segments sharing the selected tag count as one: a step lands on another value.
+    for (int next = at + step, left = count; left > 0; next += step, --left) {
+        if (wrap)
+            next = (next + count) % count;
+        else if (next < 0 || next >= count)
+            return -1;
+        if (!isSelected(next))
+            return next;
+    }
+    return -1;
+}
+
+void GlassSegmented::keyPressEvent(QKeyEvent* event)
+{
+    // In the main window the stage's bindings take their keys (Space, the arrows) before any
+    // control; what reaches here is free to choose a segment. Return steps round, so that it
+    // alone toggles a two-segment control.
+    int to = -2;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        to = stepFrom(1, true);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        to = stepFrom(1, false);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        to = stepFrom(-1, false);
+        break;
+    default:
+        break;
+    }
+    if (to == -2 || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (to >= 0)
+        activate(to);
+    event->accept();
 }
 
 void GlassSegmented::mousePressEvent(QMouseEvent* event)

@@ -13,7 +13,9 @@ namespace mirovane {
 // A capsule segmented control. Each segment stands for a tag; the segments whose tag equals the
 // selection are shown selected (none, one, or several with equal tags). A click selects the
 // segment's tag at once and emits activated(), also when it was already selected, so a caller
-// bound to a model field writes on every click. Drawn alike under every look.
+// bound to a model field writes on every click. Drawn alike under every look. Tab reaches it;
+// with the focus, Return, Enter and Space step to the next segment (round), the arrow keys to a
+// neighbour.
 class GlassSegmented : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QVariant selection READ selection WRITE setSelection NOTIFY selectionChanged)
@@ -58,6 +60,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -65,6 +68,8 @@ private:
     QList<GlassSegmentedLayout::Segment> measured() const;
     void relayout();
     void paintFace(QPainter& painter) const;
+    // The segment a key step of `step` reaches from the selection, or −1 at an end.
+    int stepFrom(int step, bool wrap) const;
 
     QList<Item> m_items;
     bool m_iconOnly;
