@@ -9,10 +9,20 @@
 //   bench_follow_quality --baseline      the voice path without the stability levers
 //   bench_follow_quality --lever K=V     one lever changed (see Levers below), repeatable
 //   bench_follow_quality --clip NAME     one clip, with its timeline on standard error
+//   bench_follow_quality --set german    the German scripts, in German espeak-ng voices
+//   bench_follow_quality --set all       the English full set and the German one
+//   bench_follow_quality --backend ID    the clips through another recognizer of the menu ("apple",
+//                                        the default, is the device's; "nemotron", "nemotronEn",
+//                                        "parakeetV3Stream", … are the local engine's)
+//   bench_follow_quality --models DIR    where the local engine keeps its models (default
+//                                        $MIROVANE_MODELS, else ~/.cache/mirovane-models)
 //
 // The material is made on the fly: Debian's librivox passage (word times from a forced
 // alignment), scripts spoken by espeak-ng in several voices and speeds (word times from its word
 // events), and sox variants of both: noise at 20 and 10 dB SNR, telephone band, reverb.
+//
+// A recognizer that cannot start (no model for the language, a model the hub does not serve)
+// measures nothing: each clip names the reason, and the run ends with exit status 3.
 
 #include "engines/local_speech_engine.h"
 #include "platform/audio/audio_capture.h"
@@ -362,7 +372,10 @@ int collectSynthesis(short* wav, int count, espeak_EVENT* events)
     if (wav && count > 0)
         out->samples.insert(out->samples.end(), wav, wav + count);
     for (espeak_EVENT* e = events; e->type != espeakEVENT_LIST_TERMINATED; ++e) {
-        if (e->type == espeakEVENT_WORD)
+        // espeak-ng also reports empty words at some clause pauses ("Mehl, Zucker"), placed
+        // behind the words before them; taken as words they gave the word before the pause the
+        // time of the pause's end.
+        if (e->type == espeakEVENT_WORD && e->length > 0)
             out->words.push_back({ e->text_position - 1, double(e->audio_position) });
     }
     return 0;
