@@ -14,6 +14,8 @@
 //   bench_follow_quality --backend ID    the clips through another recognizer of the menu ("apple",
 //                                        the default, is the device's; "nemotron", "nemotronEn",
 //                                        "parakeetV3Stream", … are the local engine's)
+//   bench_follow_quality --through-engine  the device recognizer inside the local engine, as it
+//                                        stands in where the platform has no model (with "apple")
 //   bench_follow_quality --models DIR    where the local engine keeps its models (default
 //                                        $MIROVANE_MODELS, else ~/.cache/mirovane-models)
 //
@@ -666,6 +668,9 @@ struct Outcome {
 struct Backend {
     QString id = QStringLiteral("apple");
     QString modelsRoot; // where the local engine finds and fetches its models
+    // The device recognizer as the local engine runs it where the platform has no model for
+    // the language: the engine's path, measurable without a neural model.
+    bool throughEngine = false;
 };
 
 // Why a clip was not measured; kind says whether the recognizer could not start at all.
@@ -683,14 +688,16 @@ std::variant<Outcome, ClipFailure> runClip(
         recognizer = std::make_shared<StableHypothesisRecognizer>(sphinx);
     // The device recognizer decodes on the benchmark's clock; every other engine decodes on its own
     // worker thread and hears the clip at the pace it is spoken.
-    const bool platformPath
-        = (backend.id == QLatin1String("apple") || backend.id == QLatin1String("appleClassic"))
+    const bool platformPath = !backend.throughEngine
+        && (backend.id == QLatin1String("apple") || backend.id == QLatin1String("appleClassic"))
         && sphinx->supportsOnDevice(locale);
     auto capture = std::make_shared<BenchCapture>();
     std::atomic<double> clock { 0.0 };
     VoiceController::Services services;
     services.capture = capture;
-    services.recognizer = recognizer;
+    // Without a platform recognizer "Gerät · automatisch" goes to the local engine.
+    if (!backend.throughEngine)
+        services.recognizer = recognizer;
     services.permissions = std::make_shared<platform::LinuxMediaPermissions>();
     services.uptime = [&clock] { return clock.load(); };
     // The toolkit is made when an engine is first asked for, so the device recognizer's figures
@@ -977,6 +984,8 @@ int main(int argc, char** argv)
             }
             backend.id = next;
             ++i;
+        } else if (a == QLatin1String("--through-engine")) {
+            backend.throughEngine = true;
         } else if (a == QLatin1String("--models")) {
             backend.modelsRoot = next;
             ++i;
@@ -1027,6 +1036,7 @@ int main(int argc, char** argv)
             process->start(QCoreApplication::applicationFilePath(),
                 QStringList { QStringLiteral("--child"), specs.at(next).name, QStringLiteral("--backend"), backend.id,
                     QStringLiteral("--models"), backend.modelsRoot }
+                    + (backend.throughEngine ? QStringList { QStringLiteral("--through-engine") } : QStringList {})
                     + leverArguments);
             running.append(process);
             ++next;
@@ -1061,7 +1071,8 @@ int main(int argc, char** argv)
         }
     }
 
-    std::printf("follow quality (%s set, backend %s%s)%s\n", qPrintable(set), qPrintable(backend.id),
+    std::printf("follow quality (%s set, backend %s%s%s)%s\n", qPrintable(set), qPrintable(backend.id),
+        backend.throughEngine ? " through the local engine" : "",
         leverArguments.isEmpty() ? "" : ",", qPrintable(leverArguments.join(QLatin1Char(' '))));
     std::printf("ahead: words passed more than 1 s before spoken; back: back-jumps of more than 2 words;\n"
                 "lag: seconds from a word's start to its passing, words reached in time; cpu: share of real "
