@@ -236,11 +236,13 @@ QList<ClipSpec> clipSpecs(const QString& set)
         { QStringLiteral("ideas"), { QStringLiteral("en-us+f2"), 165 }, Group::repeated },
         { QStringLiteral("harbour"), { QStringLiteral("en-gb-x-gbclan"), 155 }, Group::repeated },
         { QStringLiteral("meeting"), { QStringLiteral("en-us-nyc"), 180 }, Group::repeated },
+        // espeak-ng's German voices do not keep to their rate setting; these settings give 144 to
+        // 176 words a minute as spoken, pauses included.
         { QStringLiteral("nachrichten"), { QStringLiteral("de"), 160 }, Group::german },
         { QStringLiteral("rezept"), { QStringLiteral("de+f2"), 150 }, Group::german },
-        { QStringLiteral("wetterbericht"), { QStringLiteral("de+m3"), 170 }, Group::german },
-        { QStringLiteral("fahrrad"), { QStringLiteral("de+f4"), 180 }, Group::german },
-        { QStringLiteral("versammlung"), { QStringLiteral("de+m2"), 145 }, Group::germanRepeated },
+        { QStringLiteral("wetterbericht"), { QStringLiteral("de+m3"), 155 }, Group::german },
+        { QStringLiteral("fahrrad"), { QStringLiteral("de+f4"), 165 }, Group::german },
+        { QStringLiteral("versammlung"), { QStringLiteral("de+m2"), 160 }, Group::germanRepeated },
     };
     QList<ClipSpec> specs;
     for (const Reading& r : readings) {
