@@ -9,14 +9,30 @@
 //   bench_follow_quality --baseline      the voice path without the stability levers
 //   bench_follow_quality --lever K=V     one lever changed (see Levers below), repeatable
 //   bench_follow_quality --clip NAME     one clip, with its timeline on standard error
+//   bench_follow_quality --set german    the German scripts, in German espeak-ng voices
+//   bench_follow_quality --set all       the English full set and the German one
+//   bench_follow_quality --backend ID    the clips through another recognizer of the menu ("apple",
+//                                        the default, is the device's; "nemotron", "nemotronEn",
+//                                        "parakeetV3Stream", … are the local engine's)
+//   bench_follow_quality --through-engine  the device recognizer inside the local engine, as it
+//                                        stands in where the platform has no model (with "apple")
+//   bench_follow_quality --models DIR    where the local engine keeps its models (default
+//                                        $MIROVANE_MODELS, else ~/.cache/mirovane-models)
 //
 // The material is made on the fly: Debian's librivox passage (word times from a forced
 // alignment), scripts spoken by espeak-ng in several voices and speeds (word times from its word
 // events), and sox variants of both: noise at 20 and 10 dB SNR, telephone band, reverb.
+//
+// A recognizer that cannot start (no model for the language, a model the hub does not serve)
+// measures nothing: each clip names the reason, and the run ends with exit status 3.
 
+#include "engines/local_speech_engine.h"
 #include "platform/audio/audio_capture.h"
 #include "platform/permissions/linux_media_permissions.h"
 #include "platform/recognizer/pocketsphinx_recognizer.h"
+#include "platform/recognizer/sphinx_model.h"
+#include "platform/speech_toolkit/linux_speech_toolkit.h"
+#include "platform/speech_toolkit/model_store.h"
 #include "speech/follow_guard.h"
 #include "speech/script_vocabulary.h"
 #include "speech/speech_follower.h"
@@ -44,6 +60,8 @@
 #include <espeak-ng/speak_lib.h>
 #include <optional>
 #include <sphinxbase/err.h>
+#include <thread>
+#include <variant>
 #include <vector>
 
 using namespace mirovane;
@@ -112,6 +130,52 @@ const QMap<QString, QString> scripts {
                        "beds near the gate. Now we come to the third point on the list, the party at the end of the "
                        "summer. Now we come to the last point on the list, who will open the shed on Sunday. "
                        "Welcome to the meeting of the garden club.") },
+    // German scripts, a few paragraphs each, as a presenter would read them. Numbers are written
+    // out, so that the words the voice says are the words on the page.
+    { QStringLiteral("nachrichten"),
+        QStringLiteral("Guten Abend und herzlich willkommen zu unserer Sendung. Heute sprechen wir über die kleine "
+                       "Stadt am Rand des großen Waldes. Lange Zeit lebten die Menschen dort von der Mühle und vom "
+                       "Holz. Dann kam die Eisenbahn in das Tal, und vieles wurde anders.\n\n"
+                       "Viele junge Leute fuhren jeden Morgen mit dem Zug in die Stadt und kamen erst am Abend "
+                       "zurück. Die alten Geschäfte am Markt schlossen eines nach dem anderen. Doch seit einigen "
+                       "Jahren kehren Familien zurück, weil die Mieten niedrig sind und die Luft gut ist.\n\n"
+                       "Wir haben mit dem Bürgermeister gesprochen und mit einer Bäckerin, die ihren Laden gerade "
+                       "wieder geöffnet hat.") },
+    { QStringLiteral("rezept"),
+        QStringLiteral("Heute backen wir zusammen einen einfachen Apfelkuchen. Zuerst schälen wir vier Äpfel und "
+                       "schneiden sie in dünne Scheiben. Dann geben wir Mehl, Zucker und eine Prise Salz in eine "
+                       "große Schüssel.\n\n"
+                       "Die weiche Butter und zwei Eier kommen dazu, und wir rühren alles mit einem Holzlöffel, bis "
+                       "ein glatter Teig entsteht. Den Teig drücken wir in die Form und legen die Äpfel in Kreisen "
+                       "darauf.\n\n"
+                       "Zum Schluss streuen wir etwas Zimt über die Äpfel. Der Kuchen bleibt knapp eine Stunde im "
+                       "heißen Ofen, bis er goldbraun ist. Am besten schmeckt er noch warm, mit einem Löffel "
+                       "Sahne.") },
+    { QStringLiteral("wetterbericht"),
+        QStringLiteral("Und nun das Wetter für die kommende Woche. Am Montag zieht von Westen ein breites Regenband "
+                       "heran und bleibt bis zum Abend über den Hügeln. In der Nacht wird es im Bergland glatt.\n\n"
+                       "Am Dienstag dreht der Wind auf Nord, und die Luft wird deutlich kälter. Zur Mitte der Woche "
+                       "setzt sich ein Hoch durch, mit klarem Himmel am Tag und Frost in den Tälern bei Nacht.\n\n"
+                       "Gegen Ende der Woche erreicht eine warme Front die Küste. Am Samstag regnet es im Norden "
+                       "wieder, während der Süden noch lange Sonne hat. Am Sonntag wird es überall milder.") },
+    { QStringLiteral("fahrrad"),
+        QStringLiteral("Vielen Dank, dass Sie heute zu unserer Vorstellung gekommen sind. Wir zeigen Ihnen unser "
+                       "neues Fahrrad für die Stadt. Es ist leichter als jedes Rad, das wir bisher gebaut haben, und "
+                       "passt zusammengeklappt in jeden Kofferraum.\n\n"
+                       "Der Akku reicht für eine ganze Woche auf dem Weg zur Arbeit, und er ist in zwei Stunden "
+                       "wieder voll. Die Bremsen greifen auch bei Regen sicher, und das Licht schaltet sich in der "
+                       "Dämmerung von selbst ein.\n\n"
+                       "Probieren Sie es nachher gern im Hof aus. Unsere Mitarbeiter beantworten Ihnen dort alle "
+                       "Fragen.") },
+    // Openings that repeat, as in the English meeting, and a closing sentence that opens the same.
+    { QStringLiteral("versammlung"),
+        QStringLiteral("Willkommen zur Versammlung unseres Gartenvereins. Jetzt kommen wir zum ersten Punkt der "
+                       "Tagesordnung, dem neuen Zaun an der Straße. Jetzt kommen wir zum zweiten Punkt der "
+                       "Tagesordnung, dem Wasser für die Beete am Tor.\n\n"
+                       "Jetzt kommen wir zum dritten Punkt der Tagesordnung, dem Fest am Ende des Sommers. Jetzt "
+                       "kommen wir zum letzten Punkt der Tagesordnung, wer am Sonntag den Schuppen aufschließt.\n\n"
+                       "Vielen Dank für Ihre Geduld. Willkommen zur nächsten Versammlung unseres Gartenvereins im "
+                       "Herbst.") },
 };
 
 struct Voice {
@@ -125,9 +189,29 @@ struct ClipSpec {
     QString script; // key of `scripts`, or "librivox"
     Voice voice;
     QString variant; // clean, noise20, noise10, phone, reverb
-    // Reported apart: the tuning set, the clips kept aside, the repeated phrases.
-    enum class Group { tuning, heldOut, repeated } group = Group::tuning;
+    // Reported apart: the tuning set, the clips kept aside, the repeated phrases, and the same
+    // for German.
+    enum class Group { tuning, heldOut, repeated, german, germanRepeated } group = Group::tuning;
+    QString locale = QStringLiteral("en-US");
 };
+
+QString groupTitle(ClipSpec::Group group)
+{
+    using Group = ClipSpec::Group;
+    switch (group) {
+    case Group::tuning:
+        return QStringLiteral("tuning set");
+    case Group::heldOut:
+        return QStringLiteral("held out");
+    case Group::repeated:
+        return QStringLiteral("repeated phrases");
+    case Group::german:
+        return QStringLiteral("German");
+    case Group::germanRepeated:
+        return QStringLiteral("German, repeated phrases");
+    }
+    return {};
+}
 
 QList<ClipSpec> clipSpecs(const QString& set)
 {
@@ -152,6 +236,13 @@ QList<ClipSpec> clipSpecs(const QString& set)
         { QStringLiteral("ideas"), { QStringLiteral("en-us+f2"), 165 }, Group::repeated },
         { QStringLiteral("harbour"), { QStringLiteral("en-gb-x-gbclan"), 155 }, Group::repeated },
         { QStringLiteral("meeting"), { QStringLiteral("en-us-nyc"), 180 }, Group::repeated },
+        // espeak-ng's German voices do not keep to their rate setting; these settings give 144 to
+        // 176 words a minute as spoken, pauses included.
+        { QStringLiteral("nachrichten"), { QStringLiteral("de"), 160 }, Group::german },
+        { QStringLiteral("rezept"), { QStringLiteral("de+f2"), 150 }, Group::german },
+        { QStringLiteral("wetterbericht"), { QStringLiteral("de+m3"), 155 }, Group::german },
+        { QStringLiteral("fahrrad"), { QStringLiteral("de+f4"), 165 }, Group::german },
+        { QStringLiteral("versammlung"), { QStringLiteral("de+m2"), 160 }, Group::germanRepeated },
     };
     QList<ClipSpec> specs;
     for (const Reading& r : readings) {
@@ -161,12 +252,22 @@ QList<ClipSpec> clipSpecs(const QString& set)
             spec.voice = r.voice;
             spec.variant = variant;
             spec.group = r.group;
+            if (r.group == Group::german || r.group == Group::germanRepeated)
+                spec.locale = QStringLiteral("de-DE");
             spec.name = r.script + QLatin1Char('/')
                 + (r.voice.name.isEmpty() ? QStringLiteral("human") : r.voice.name.split(QLatin1Char('+')).join('-'))
                 + QLatin1Char('/') + variant;
             specs.append(spec);
         }
     }
+    const auto german = [](const ClipSpec& spec) { return spec.locale != QLatin1String("en-US"); };
+    if (set == QLatin1String("all"))
+        return specs;
+    if (set == QLatin1String("german")) {
+        specs.removeIf([&](const ClipSpec& spec) { return !german(spec); });
+        return specs;
+    }
+    specs.removeIf(german);
     if (set == QLatin1String("full"))
         return specs;
     if (set == QLatin1String("tuning")) {
@@ -275,7 +376,10 @@ int collectSynthesis(short* wav, int count, espeak_EVENT* events)
     if (wav && count > 0)
         out->samples.insert(out->samples.end(), wav, wav + count);
     for (espeak_EVENT* e = events; e->type != espeakEVENT_LIST_TERMINATED; ++e) {
-        if (e->type == espeakEVENT_WORD)
+        // espeak-ng also reports empty words at some clause pauses ("Mehl, Zucker"), placed
+        // behind the words before them; taken as words they gave the word before the pause the
+        // time of the pause's end.
+        if (e->type == espeakEVENT_WORD && e->length > 0)
             out->words.push_back({ e->text_position - 1, double(e->audio_position) });
     }
     return 0;
@@ -552,24 +656,62 @@ struct Outcome {
     int early = 0; // passed more than 1 s before spoken
     int backJumps = 0; // of more than 2 words
     std::vector<double> lags; // of words reached in time
+    // Seconds from the first spoken word to the first move of the cursor, one per clip that moved.
+    std::vector<double> firstMoves;
     double cpu = 0; // share of real time
     double rssMb = 0;
     double seconds = 0;
+    double loadSeconds = 0; // from switching following on until the recognizer listens, the longest
 };
 
-Outcome runClip(const Clip& clip, const Levers& levers, bool trace)
+// Which recognizer the clips go through: "apple" is the device recognizer as the app has it
+// (PocketSphinx where the locale has a model, else the local engine standing in); any other
+// identifier is a backend of the local engine, as the recognizer menu offers them.
+struct Backend {
+    QString id = QStringLiteral("apple");
+    QString modelsRoot; // where the local engine finds and fetches its models
+    // The device recognizer as the local engine runs it where the platform has no model for
+    // the language: the engine's path, measurable without a neural model.
+    bool throughEngine = false;
+};
+
+// Why a clip was not measured; kind says whether the recognizer could not start at all.
+struct ClipFailure {
+    QString message;
+    bool unavailable = false;
+};
+
+std::variant<Outcome, ClipFailure> runClip(
+    const Clip& clip, const QString& locale, const Backend& backend, const Levers& levers, bool trace)
 {
     auto sphinx = std::make_shared<platform::PocketSphinxRecognizer>(levers.recognizer);
     std::shared_ptr<platform::PlatformRecognizer> recognizer = sphinx;
     if (levers.stable)
         recognizer = std::make_shared<StableHypothesisRecognizer>(sphinx);
+    // The device recognizer decodes on the benchmark's clock; every other engine decodes on its own
+    // worker thread and hears the clip at the pace it is spoken.
+    const bool platformPath = !backend.throughEngine
+        && (backend.id == QLatin1String("apple") || backend.id == QLatin1String("appleClassic"))
+        && sphinx->supportsOnDevice(locale);
     auto capture = std::make_shared<BenchCapture>();
     std::atomic<double> clock { 0.0 };
     VoiceController::Services services;
     services.capture = capture;
-    services.recognizer = recognizer;
+    // Without a platform recognizer "Gerät · automatisch" goes to the local engine.
+    if (!backend.throughEngine)
+        services.recognizer = recognizer;
     services.permissions = std::make_shared<platform::LinuxMediaPermissions>();
     services.uptime = [&clock] { return clock.load(); };
+    // The toolkit is made when an engine is first asked for, so the device recognizer's figures
+    // stay its own.
+    services.makeEngine = [root = backend.modelsRoot](AlternativeSpeechEngine::ResultCallback result,
+                              AlternativeSpeechEngine::FailureCallback failure) {
+        LocalSpeechEngine::Dependencies engines;
+        engines.toolkit = std::make_shared<platform::LinuxSpeechToolkit>(platform::LinuxSpeechToolkit::defaultFolder(),
+            platform::SphinxModel::defaultRoots(), platform::ModelStore(root));
+        return std::shared_ptr<AlternativeSpeechEngine>(
+            LocalSpeechEngine::make(std::move(engines), std::move(result), std::move(failure)));
+    };
     VoiceController voice(services);
     QObject audioContext;
     audioContext.moveToThread(voice.audioQueue());
@@ -589,6 +731,7 @@ Outcome runClip(const Clip& clip, const Levers& levers, bool trace)
             std::fprintf(stderr, "word %3lld %7.2f %s\n", qlonglong(i), clip.wordStarts[size_t(i)],
                 qPrintable(follower.words().at(i).value));
     }
+    std::optional<double> firstMove;
     voice.setOnTranscript([&](const QString& text) {
         const qsizetype before = follower.cursor();
         // The guard's clock is the audio's, as the reading time is in the program; decisions then
@@ -598,6 +741,8 @@ Outcome runClip(const Clip& clip, const Levers& levers, bool trace)
         if (trace)
             std::fprintf(stderr, "%7.2f  %3lld -> %3lld %s %s\n", reportTime, qlonglong(before), qlonglong(after),
                 guard.held() ? qPrintable(QStringLiteral("(held %1)").arg(*guard.held())) : "", qPrintable(text));
+        if (after != before && !firstMove)
+            firstMove = reportTime;
         if (after < before - 2)
             ++outcome.backJumps;
         if (after != before && after < follower.words().size())
@@ -607,24 +752,58 @@ Outcome runClip(const Clip& clip, const Levers& levers, bool trace)
                 passed[size_t(i)] = reportTime;
         }
     });
+    std::optional<QString> failure;
+    voice.setOnFailure([&failure](const QString& message) {
+        if (!failure)
+            failure = message;
+    });
     voice.setVocabulary(ScriptVocabulary::terms(clip.text, {}, 0, 300));
     voice.setScriptContext(clip.text);
     sphinx->setUpcomingText(clip.text);
-    voice.configure({}, 0.7, QStringLiteral("en-US"), QStringLiteral("apple"), false, 0);
+    voice.configure({}, 0.7, locale, backend.id, false, 0);
     voice.setTracking(true);
     QElapsedTimer waited;
     waited.start();
-    while (!voice.tracking() && waited.elapsed() < 30000)
+    // A model fetched on its first load may take a while; its progress is the voice status.
+    const qint64 patience = platformPath ? 30000 : 3600000;
+    QString status;
+    while (!voice.tracking() && !failure && waited.elapsed() < patience) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (!platformPath && voice.status() != status) {
+            status = voice.status();
+            std::fprintf(stderr, "%s\n", qPrintable(status));
+        }
+    }
+    outcome.loadSeconds = double(waited.elapsed()) / 1000.0;
+    if (failure || !voice.tracking()) {
+        voice.stop();
+        return ClipFailure { failure.value_or(QStringLiteral("Die Erkennung startete nicht innerhalb von %1 s.")
+                                                  .arg(patience / 1000)),
+            true };
+    }
     // The first task builds the script's decoder, before a microphone would deliver anything.
-    sphinx->waitUntilIdle();
+    if (platformPath)
+        sphinx->waitUntilIdle();
 
     constexpr size_t block = 320;
     double busyUntil = 0;
     const double cpuBefore = bench::processSeconds();
-    for (size_t at = 0; at < clip.samples.size(); at += block) {
+    const auto spoken = std::chrono::steady_clock::now();
+    for (size_t at = 0; at < clip.samples.size() && !failure; at += block) {
         const size_t n = std::min(block, clip.samples.size() - at);
         const double arrival = double(at + n) / sampleRate;
+        if (!platformPath) {
+            std::this_thread::sleep_until(spoken + std::chrono::duration<double>(arrival));
+            clock = arrival;
+            onAudio([&] {
+                if (capture->handler)
+                    capture->handler(clip.samples.data() + at, qsizetype(n));
+            });
+            // What the engine reports is passed on the moment the main thread sees it.
+            reportTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - spoken).count();
+            QCoreApplication::processEvents();
+            continue;
+        }
         clock = arrival;
         const auto wallStart = std::chrono::steady_clock::now();
         onAudio([&] {
@@ -639,9 +818,15 @@ Outcome runClip(const Clip& clip, const Levers& levers, bool trace)
         reportTime = busyUntil;
         QCoreApplication::processEvents();
     }
+    if (failure) {
+        voice.stop();
+        return ClipFailure { *failure, false };
+    }
     outcome.seconds = double(clip.samples.size()) / sampleRate;
     outcome.cpu = (bench::processSeconds() - cpuBefore) / outcome.seconds;
     outcome.rssMb = bench::residentPeakMegabytes();
+    if (firstMove && !clip.wordStarts.empty())
+        outcome.firstMoves.push_back(*firstMove - clip.wordStarts.front());
     for (size_t i = 0; i < passed.size(); ++i) {
         if (passed[i] < 0)
             continue;
@@ -663,8 +848,12 @@ QJsonObject toJson(const Outcome& o)
     QJsonArray lags;
     for (const double lag : o.lags)
         lags.append(lag);
+    QJsonArray firsts;
+    for (const double first : o.firstMoves)
+        firsts.append(first);
     return { { "words", o.words }, { "reached", o.reached }, { "early", o.early }, { "back", o.backJumps },
-        { "lags", lags }, { "cpu", o.cpu }, { "rss", o.rssMb }, { "seconds", o.seconds } };
+        { "lags", lags }, { "first", firsts }, { "cpu", o.cpu }, { "rss", o.rssMb }, { "seconds", o.seconds },
+        { "load", o.loadSeconds } };
 }
 
 Outcome fromJson(const QJsonObject& json)
@@ -676,9 +865,12 @@ Outcome fromJson(const QJsonObject& json)
     o.backJumps = json.value("back").toInt();
     for (const QJsonValue& lag : json.value("lags").toArray())
         o.lags.push_back(lag.toDouble());
+    for (const QJsonValue& first : json.value("first").toArray())
+        o.firstMoves.push_back(first.toDouble());
     o.cpu = json.value("cpu").toDouble();
     o.rssMb = json.value("rss").toDouble();
     o.seconds = json.value("seconds").toDouble();
+    o.loadSeconds = json.value("load").toDouble();
     return o;
 }
 
@@ -690,27 +882,34 @@ void add(Outcome& total, const Outcome& o)
     total.early += o.early;
     total.backJumps += o.backJumps;
     total.lags.insert(total.lags.end(), o.lags.begin(), o.lags.end());
+    total.firstMoves.insert(total.firstMoves.end(), o.firstMoves.begin(), o.firstMoves.end());
     total.rssMb = std::max(total.rssMb, o.rssMb);
     total.seconds += o.seconds;
+    total.loadSeconds = std::max(total.loadSeconds, o.loadSeconds);
 }
 
 void printRow(const QString& name, const Outcome& o)
 {
     const double words = std::max(1, o.words);
-    std::printf("%-34s %5d %6.1f%% %5d %5.1f%% %5d %7.2f %7.2f %6.3f %6.0f\n", qPrintable(name), o.words,
+    // A clip whose cursor never moved has no first-word latency; a dash says so, not a zero.
+    const QString first = o.firstMoves.empty() ? QStringLiteral("-")
+                                               : QString::number(bench::percentile(o.firstMoves, 0.5), 'f', 2);
+    std::printf("%-34s %5d %6.1f%% %5d %5.1f%% %5d %7.2f %7.2f %6.3f %6.0f %6s %5.1f\n", qPrintable(name), o.words,
         100.0 * o.reached / words, o.early, 100.0 * o.early / words, o.backJumps, bench::percentile(o.lags, 0.5),
-        bench::percentile(o.lags, 0.9), o.cpu, o.rssMb);
+        bench::percentile(o.lags, 0.9), o.cpu, o.rssMb, qPrintable(first), o.loadSeconds);
 }
 
 void printHeader(const QString& title)
 {
-    std::printf("\n%s\n%-34s %5s %7s %5s %6s %5s %7s %7s %6s %6s\n", qPrintable(title), "clip", "words", "reached",
-        "ahead", "ahead", "back", "lag p50", "lag p90", "cpu", "MB");
+    std::printf("\n%s\n%-34s %5s %7s %5s %6s %5s %7s %7s %6s %6s %6s %5s\n", qPrintable(title), "clip", "words",
+        "reached", "ahead", "ahead", "back", "lag p50", "lag p90", "cpu", "MB", "first", "load");
 }
 
-int runChild(const QString& name, const Levers& levers, bool trace, const QString& set)
+// A clip's child process: its outcome as one line of JSON; exit 3 when the recognizer did not
+// start, with the reason as {"unavailable": …}, exit 2 for any other failure.
+int runChild(const QString& name, const Backend& backend, const Levers& levers, bool trace)
 {
-    for (const ClipSpec& spec : clipSpecs(QStringLiteral("full"))) {
+    for (const ClipSpec& spec : clipSpecs(QStringLiteral("all"))) {
         if (spec.name != name)
             continue;
         QString error;
@@ -719,13 +918,28 @@ int runChild(const QString& name, const Levers& levers, bool trace, const QStrin
             std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(error));
             return 2;
         }
-        const Outcome outcome = runClip(*clip, levers, trace);
-        std::printf("%s\n", QJsonDocument(toJson(outcome)).toJson(QJsonDocument::Compact).constData());
+        const auto ran = runClip(*clip, spec.locale, backend, levers, trace);
+        if (const auto* failed = std::get_if<ClipFailure>(&ran)) {
+            const QJsonObject reason { { failed->unavailable ? "unavailable" : "failed", failed->message } };
+            std::printf("%s\n", QJsonDocument(reason).toJson(QJsonDocument::Compact).constData());
+            std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(failed->message));
+            return failed->unavailable ? 3 : 2;
+        }
+        const QJsonObject json = toJson(std::get<Outcome>(ran));
+        std::printf("%s\n", QJsonDocument(json).toJson(QJsonDocument::Compact).constData());
         return 0;
     }
-    Q_UNUSED(set);
     std::fprintf(stderr, "no clip %s\n", qPrintable(name));
     return 2;
+}
+
+QString defaultModelsRoot()
+{
+    // Shared by every run on the machine, so a model is fetched once and not into each run's folder.
+    const QByteArray chosen = qgetenv("MIROVANE_MODELS");
+    if (!chosen.isEmpty())
+        return QString::fromLocal8Bit(chosen);
+    return QDir::homePath() + QStringLiteral("/.cache/mirovane-models");
 }
 
 } // namespace
@@ -746,6 +960,8 @@ int main(int argc, char** argv)
     bool trace = false;
     QStringList leverArguments;
     Levers levers;
+    Backend backend;
+    backend.modelsRoot = defaultModelsRoot();
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
         const QString next = i + 1 < arguments.size() ? arguments.at(i + 1) : QString();
@@ -762,6 +978,18 @@ int main(int argc, char** argv)
         } else if (a == QLatin1String("--jobs")) {
             // Shared machines: four decoders at most.
             jobs = std::clamp(next.toInt(), 1, 4);
+            ++i;
+        } else if (a == QLatin1String("--backend")) {
+            if (next.isEmpty()) {
+                std::fprintf(stderr, "--backend needs an identifier\n");
+                return 2;
+            }
+            backend.id = next;
+            ++i;
+        } else if (a == QLatin1String("--through-engine")) {
+            backend.throughEngine = true;
+        } else if (a == QLatin1String("--models")) {
+            backend.modelsRoot = next;
             ++i;
         } else if (a == QLatin1String("--baseline")) {
             levers = Levers::baseline();
@@ -780,25 +1008,43 @@ int main(int argc, char** argv)
         }
     }
     if (!clipName.isEmpty())
-        return runChild(clipName, levers, trace, set);
+        return runChild(clipName, backend, levers, trace);
 
     // Every clip runs in a process of its own: decoders share nothing, and the memory figure is
     // the clip's own.
     const QList<ClipSpec> specs = clipSpecs(set);
+    if (specs.isEmpty()) {
+        std::fprintf(stderr, "no set %s\n", qPrintable(set));
+        return 2;
+    }
     QList<std::optional<Outcome>> outcomes(specs.size());
+    QStringList reasons(specs.size());
+    // Once the recognizer cannot start for a locale, no clip of it is measured; the reason
+    // stands for each of them.
+    QMap<QString, QString> unavailable;
     QList<QProcess*> running;
     qsizetype next = 0;
     QElapsedTimer wall;
     wall.start();
     while (next < specs.size() || !running.isEmpty()) {
         while (next < specs.size() && running.size() < jobs) {
+            if (unavailable.contains(specs.at(next).locale)) {
+                reasons[next] = unavailable.value(specs.at(next).locale);
+                ++next;
+                continue;
+            }
             auto* process = new QProcess;
             process->setProperty("index", next);
             process->start(QCoreApplication::applicationFilePath(),
-                QStringList { QStringLiteral("--child"), specs.at(next).name } + leverArguments);
+                QStringList { QStringLiteral("--child"), specs.at(next).name, QStringLiteral("--backend"), backend.id,
+                    QStringLiteral("--models"), backend.modelsRoot }
+                    + (backend.throughEngine ? QStringList { QStringLiteral("--through-engine") } : QStringList {})
+                    + leverArguments);
             running.append(process);
             ++next;
         }
+        if (running.isEmpty())
+            continue;
         running.first()->waitForFinished(-1);
         for (qsizetype i = 0; i < running.size();) {
             QProcess* process = running.at(i);
@@ -809,50 +1055,71 @@ int main(int argc, char** argv)
             const qsizetype index = process->property("index").toLongLong();
             const QByteArray out = process->readAllStandardOutput().trimmed();
             const QJsonDocument json = QJsonDocument::fromJson(out.split('\n').last());
-            if (process->exitCode() == 0 && json.isObject())
+            if (process->exitCode() == 0 && json.isObject()) {
                 outcomes[index] = fromJson(json.object());
-            else
-                std::fprintf(stderr, "%s failed: %s\n", qPrintable(specs.at(index).name),
-                    process->readAllStandardError().constData());
+            } else if (process->exitCode() == 3 && json.object().contains(QLatin1String("unavailable"))) {
+                reasons[index] = QStringLiteral("Modell nicht verfügbar: ")
+                    + json.object().value(QLatin1String("unavailable")).toString();
+                unavailable.insert(specs.at(index).locale, reasons[index]);
+            } else {
+                const QString failed = json.object().value(QLatin1String("failed")).toString();
+                reasons[index] = failed.isEmpty() ? QString::fromLocal8Bit(process->readAllStandardError()).trimmed()
+                                                  : failed;
+                if (reasons[index].isEmpty())
+                    reasons[index] = QStringLiteral("exit %1").arg(process->exitCode());
+            }
             delete process;
             running.removeAt(i);
         }
     }
 
-    std::printf("follow quality (%s set%s)%s\n", qPrintable(set), leverArguments.isEmpty() ? "" : ",",
-        qPrintable(leverArguments.join(QLatin1Char(' '))));
+    std::printf("follow quality (%s set, backend %s%s%s)%s\n", qPrintable(set), qPrintable(backend.id),
+        backend.throughEngine ? " through the local engine" : "",
+        leverArguments.isEmpty() ? "" : ",", qPrintable(leverArguments.join(QLatin1Char(' '))));
     std::printf("ahead: words passed more than 1 s before spoken; back: back-jumps of more than 2 words;\n"
                 "lag: seconds from a word's start to its passing, words reached in time; cpu: share of real "
-                "time\n");
+                "time;\nMB: peak resident memory; first: seconds from the first spoken word to the first move "
+                "of the cursor\n(median over clips); load: seconds until the recognizer listened\n");
     bool failed = false;
     using Group = ClipSpec::Group;
-    for (const Group group : { Group::tuning, Group::heldOut, Group::repeated }) {
+    for (const Group group :
+        { Group::tuning, Group::heldOut, Group::repeated, Group::german, Group::germanRepeated }) {
         QMap<QString, Outcome> groups;
         Outcome all;
         const bool any = std::any_of(
             specs.cbegin(), specs.cend(), [group](const ClipSpec& spec) { return spec.group == group; });
         if (!any)
             continue;
-        printHeader(group == Group::tuning ? QStringLiteral("tuning set")
-                : group == Group::heldOut  ? QStringLiteral("held out")
-                                           : QStringLiteral("repeated phrases"));
+        printHeader(groupTitle(group));
+        bool measured = false;
         for (qsizetype i = 0; i < specs.size(); ++i) {
             if (specs.at(i).group != group)
                 continue;
             if (!outcomes.at(i)) {
+                // Never a row of zeros for a clip that was not measured.
+                std::printf("%-34s %s\n", qPrintable(specs.at(i).name),
+                    qPrintable(reasons.at(i).isEmpty() ? QStringLiteral("nicht gemessen") : reasons.at(i)));
                 failed = true;
                 continue;
             }
+            measured = true;
             printRow(specs.at(i).name, *outcomes.at(i));
             const QString variant = specs.at(i).variant;
             add(groups[variant.startsWith(QLatin1String("noise")) ? QStringLiteral("noisy") : variant],
                 *outcomes.at(i));
             add(all, *outcomes.at(i));
         }
+        if (!measured)
+            continue;
         for (auto it = groups.cbegin(); it != groups.cend(); ++it)
             printRow(QStringLiteral("= ") + it.key(), it.value());
         printRow(QStringLiteral("= all"), all);
     }
     std::printf("\n%lld clips in %.1f s\n", qlonglong(specs.size()), double(wall.elapsed()) / 1000.0);
+    if (!unavailable.isEmpty()) {
+        for (auto it = unavailable.cbegin(); it != unavailable.cend(); ++it)
+            std::fprintf(stderr, "%s: %s\n", qPrintable(it.key()), qPrintable(it.value()));
+        return 3;
+    }
     return failed ? 1 : 0;
 }
