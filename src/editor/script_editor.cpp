@@ -8,6 +8,7 @@
 
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -72,7 +73,7 @@ ScriptEditor::ScriptEditor(AppModel& model, QWidget* parent)
         if (!m_saving)
             update();
     });
-    applySettings(m_model.settings());
+    applySettings(m_model.settings(), 1.0);
     update();
 }
 
@@ -105,18 +106,20 @@ void ScriptEditor::setReferenceWidth(double width)
     if (width == m_referenceWidth)
         return;
     m_referenceWidth = width;
-    setInset();
+    setInset(m_styler.settings());
+    rescale();
 }
 
 void ScriptEditor::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    setInset();
+    setInset(m_styler.settings());
+    rescale();
 }
 
-void ScriptEditor::setInset()
+void ScriptEditor::setInset(const PrompterSettings& settings)
 {
-    const QSizeF inset = EditorStyle::textInset(m_styler.settings(), width(), m_referenceWidth);
+    const QSizeF inset = EditorStyle::textInset(settings, width(), m_referenceWidth);
     const int side = int(std::round(inset.width()));
     const int top = int(std::round(inset.height()));
     const QMargins margins(side, top, side, top);
@@ -124,18 +127,39 @@ void ScriptEditor::setInset()
         m_view->setTextInset(margins);
 }
 
-void ScriptEditor::applySettings(const PrompterSettings& settings)
+double ScriptEditor::scaleFor(const QString& text, const PrompterSettings& settings) const
+{
+    // The column as it would be with the scroll bar showing, which it does for any tall text.
+    const int bar = m_view->verticalScrollBar()->isVisible() ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return EditorStyle::displayScale(text, settings, double(m_view->viewport()->width() - bar));
+}
+
+void ScriptEditor::rescale()
+{
+    if (!m_loaded)
+        return;
+    const double scale = scaleFor(m_shadow.text, m_styler.settings());
+    if (scale != m_styler.scale())
+        applySettings(m_styler.settings(), scale);
+}
+
+void ScriptEditor::applySettings(const PrompterSettings& settings, double scale)
 {
     const bool first = !m_loaded;
-    const bool sameLook = !first && ScriptStyler::sameLook(m_styler.settings(), settings);
     const bool sameInset = !first && m_styler.settings().layout == settings.layout
         && m_styler.settings().textWidth == settings.textWidth;
+    if (!sameInset) {
+        setInset(settings);
+        // The column changed, and with it the height of the text.
+        if (m_loaded)
+            scale = scaleFor(m_shadow.text, settings);
+    }
+    const bool sameLook
+        = !first && ScriptStyler::sameLook(m_styler.settings(), settings) && m_styler.scale() == scale;
     if (sameLook && sameInset)
         return;
     const bool sameColours = !first && ScriptStyler::sameColours(m_styler.settings(), settings);
-    m_styler = ScriptStyler(settings);
-    if (!sameInset)
-        setInset();
+    m_styler = ScriptStyler(settings, scale);
     if (sameLook)
         return;
     {
@@ -152,11 +176,13 @@ void ScriptEditor::applySettings(const PrompterSettings& settings)
 void ScriptEditor::update()
 {
     m_model.setScriptEditor(m_view);
-    applySettings(m_model.settings());
+    const PrompterSettings& settings = m_model.settings();
     const std::optional<QUuid> selected = m_model.library().selectedID;
     const bool sameScript = m_loaded && m_scriptID == selected;
-    if (sameScript && sameText(m_shadow.text, m_model.text()))
+    if (sameScript && sameText(m_shadow.text, m_model.text())) {
+        applySettings(settings, m_loaded ? scaleFor(m_shadow.text, settings) : 1.0);
         return;
+    }
     reload(sameScript);
 }
 
@@ -176,6 +202,15 @@ void ScriptEditor::reload(bool sameScript)
     }
     {
         const Guard guard(*this);
+        // The scale is settled before the text goes in: laid out too tall, it never comes back.
+        const PrompterSettings& settings = m_model.settings();
+        setInset(settings);
+        const double scale = scaleFor(text, settings);
+        const bool sameLook = m_loaded && ScriptStyler::sameLook(m_styler.settings(), settings)
+            && m_styler.scale() == scale;
+        m_styler = ScriptStyler(settings, scale);
+        if (!sameLook)
+            m_view->document()->setDefaultFont(m_styler.baseFont());
         QTextDocument& document = *m_view->document();
         QTextCharFormat base;
         base.setFont(m_styler.baseFont(), QTextCharFormat::FontPropertiesSpecifiedOnly);
@@ -268,6 +303,8 @@ void ScriptEditor::contentsChanged()
     const int to = m_changedTo;
     m_changed = false;
     restyle(from, to);
+    // Pasted text may make the script too tall for the scale it had.
+    rescale();
     save();
     m_selection = selection();
 }
@@ -307,7 +344,7 @@ void ScriptEditor::save()
     if (!m_loaded)
         return;
     m_saving = true;
-    m_model.updateRichText(EditorStyle::storageCopy(m_shadow, m_styler.settings().fontSize));
+    m_model.updateRichText(EditorStyle::storageCopy(m_shadow, m_styler.displayFontSize()));
     m_saving = false;
 }
 

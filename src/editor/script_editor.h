@@ -55,14 +55,18 @@ protected:
 private:
     class Guard;
     void reload(bool sameScript);
-    void applySettings(const PrompterSettings& settings);
+    void applySettings(const PrompterSettings& settings, double scale);
+    // The display scale at which `text` stays short enough for Qt to lay out in the view.
+    double scaleFor(const QString& text, const PrompterSettings& settings) const;
+    // Takes the scale the view's current text and width need.
+    void rescale();
     void restyle(int from, int to);
     void contentsChange(int position, int removed, int added);
     void contentsChanged();
     void cursorMoved();
     void save();
     void apply(int position, int length, const AttributedText& text, TextSelection selection);
-    void setInset();
+    void setInset(const PrompterSettings& settings);
     TextSelection selection() const;
     AttributedText documentRange(int position, int length) const;
     void settle(int from, int to);
