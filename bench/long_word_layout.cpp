@@ -96,4 +96,22 @@ BENCHMARK(editUnbroken)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// A script of nothing but line breaks: as many paragraphs as characters.
+void editEmptyLines(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    AppModel model(folder.path());
+    model.add(QStringLiteral("Leer"), QString(qsizetype(state.range(0)), u'\n'));
+    double height = 0;
+    for (auto _ : state) {
+        ScriptEditor editor(model);
+        editor.resize(1200, 800);
+        editor.show();
+        editor.view().viewport()->repaint();
+        height = editor.view().document()->size().height();
+    }
+    state.counters["height"] = height;
+}
+BENCHMARK(editEmptyLines)->Arg(400 * 1024)->Arg(4 * 1024 * 1024)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
