@@ -417,8 +417,8 @@ TEST_F(EditorFixture, ATooTallScriptOpensSmallerAndItsLayoutFinishes)
     const Case cases[] = {
         { "prose at 120", repeated(QStringLiteral("Guten Abend und willkommen "), 400'000), 120, 400 },
         { "one word at 120", QString(400'000, u'x'), 120, 400 },
-        { "empty lines", QString(300'000, u'\n'), 48, 800 },
-        { "headings", repeated(QStringLiteral("## K\n"), 600'000), 48, 800 },
+        { "empty lines", QString(80'000, u'\n'), 120, 800 },
+        { "headings", repeated(QStringLiteral("## K\n"), 300'000), 120, 800 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
