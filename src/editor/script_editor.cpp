@@ -217,7 +217,17 @@ void ScriptEditor::reload(bool sameScript)
         // Before the text goes in, so that the document is laid out once.
         m_view->setWordWrapMode(
             hasLongUnbrokenRun(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
-        (rich ? *rich : AttributedText(text, base)).writeTo(document);
+        // Every new paragraph takes the block format of the one it splits from, so the styling
+        // pass finds most paragraphs already right instead of setting each one.
+        const AttributedText content = rich ? *rich : AttributedText(text, base);
+        document.clear();
+        QTextCursor writer(&document);
+        writer.beginEditBlock();
+        writer.setBlockFormat(m_styler.paragraph());
+        content.forEachSpan([&](qsizetype start, qsizetype length, const QTextCharFormat& format) {
+            writer.insertText(content.text.mid(start, length), format);
+        });
+        writer.endEditBlock();
         m_styler.restyleAll(document);
         QTextCursor cursor(&document);
         cursor.setPosition(sameScript ? std::min(remembered, document.characterCount() - 1) : 0);
