@@ -12,7 +12,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QVBoxLayout>
 
 namespace mirovane {
 
@@ -55,10 +54,9 @@ ScriptEditor::ScriptEditor(AppModel& model, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // No layout: the view takes a new width only after a text too tall for it has shrunk.
     m_view = new ScriptTextView(this);
-    layout->addWidget(m_view);
+    m_view->setGeometry(rect());
     m_view->setEditor(this);
     m_highlighter = new ScriptHighlighter(m_view->document());
     m_highlighter->setStyler(&m_styler);
@@ -101,20 +99,39 @@ bool ScriptEditor::sameText(const QString& view, const QString& model)
     return view.normalized(QString::NormalizationForm_C) == mapped.normalized(QString::NormalizationForm_C);
 }
 
+QSize ScriptEditor::sizeHint() const
+{
+    return m_view->sizeHint();
+}
+
+QSize ScriptEditor::minimumSizeHint() const
+{
+    return m_view->minimumSizeHint();
+}
+
 void ScriptEditor::setReferenceWidth(double width)
 {
     if (width == m_referenceWidth)
         return;
     m_referenceWidth = width;
-    setInset(m_styler.settings());
-    rescale();
+    fitColumn();
 }
 
 void ScriptEditor::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    fitColumn();
+}
+
+void ScriptEditor::fitColumn()
+{
+    const double scale = m_loaded ? scaleFor(m_shadow.text, m_styler.settings()) : m_styler.scale();
+    if (scale < m_styler.scale())
+        applySettings(m_styler.settings(), scale);
+    m_view->setGeometry(rect());
     setInset(m_styler.settings());
-    rescale();
+    if (scale > m_styler.scale())
+        applySettings(m_styler.settings(), scale);
 }
 
 void ScriptEditor::setInset(const PrompterSettings& settings)
@@ -129,39 +146,38 @@ void ScriptEditor::setInset(const PrompterSettings& settings)
 
 double ScriptEditor::scaleFor(const QString& text, const PrompterSettings& settings) const
 {
-    // The column as it would be with the scroll bar showing, which it does for any tall text.
-    const int bar = m_view->verticalScrollBar()->isVisible() ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    return EditorStyle::displayScale(text, settings, double(m_view->viewport()->width() - bar));
+    // The column the view has, or is about to have, under these settings, scroll bar showing.
+    const QSizeF inset = EditorStyle::textInset(settings, width(), m_referenceWidth);
+    const int column = width() - 2 * int(std::round(inset.width())) - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return EditorStyle::displayScale(text, settings, double(column));
 }
 
 void ScriptEditor::rescale()
 {
-    if (!m_loaded)
-        return;
-    const double scale = scaleFor(m_shadow.text, m_styler.settings());
-    if (scale != m_styler.scale())
-        applySettings(m_styler.settings(), scale);
+    if (m_loaded)
+        applySettings(m_styler.settings(), scaleFor(m_shadow.text, m_styler.settings()));
 }
 
 void ScriptEditor::applySettings(const PrompterSettings& settings, double scale)
 {
     const bool first = !m_loaded;
-    const bool sameInset = !first && m_styler.settings().layout == settings.layout
-        && m_styler.settings().textWidth == settings.textWidth;
-    if (!sameInset) {
-        setInset(settings);
-        // The column changed, and with it the height of the text.
-        if (m_loaded)
-            scale = scaleFor(m_shadow.text, settings);
-    }
     const bool sameLook
         = !first && ScriptStyler::sameLook(m_styler.settings(), settings) && m_styler.scale() == scale;
+    const bool sameInset = !first && m_styler.settings().layout == settings.layout
+        && m_styler.settings().textWidth == settings.textWidth;
     if (sameLook && sameInset)
         return;
     const bool sameColours = !first && ScriptStyler::sameColours(m_styler.settings(), settings);
+    // Smaller type goes in before the column narrows, a wider column comes before larger type:
+    // the text is never laid out taller than one of the two states allows.
+    const bool shrinking = scale <= m_styler.scale();
+    if (!shrinking)
+        setInset(settings);
     m_styler = ScriptStyler(settings, scale);
-    if (sameLook)
+    if (sameLook) {
+        setInset(settings);
         return;
+    }
     {
         const Guard guard(*this);
         m_view->document()->setDefaultFont(m_styler.baseFont());
@@ -171,6 +187,8 @@ void ScriptEditor::applySettings(const PrompterSettings& settings, double scale)
             m_highlighter->rehighlight();
     }
     settle(0, int(m_shadow.size()));
+    if (shrinking)
+        setInset(settings);
 }
 
 void ScriptEditor::update()
@@ -204,14 +222,16 @@ void ScriptEditor::reload(bool sameScript)
         const Guard guard(*this);
         // The scale is settled before the text goes in: laid out too tall, it never comes back.
         const PrompterSettings& settings = m_model.settings();
+        QTextDocument& document = *m_view->document();
+        // The old text goes before the column changes: it may be too tall for the new one.
+        document.clear();
         setInset(settings);
         const double scale = scaleFor(text, settings);
         const bool sameLook = m_loaded && ScriptStyler::sameLook(m_styler.settings(), settings)
             && m_styler.scale() == scale;
         m_styler = ScriptStyler(settings, scale);
         if (!sameLook)
-            m_view->document()->setDefaultFont(m_styler.baseFont());
-        QTextDocument& document = *m_view->document();
+            document.setDefaultFont(m_styler.baseFont());
         QTextCharFormat base;
         base.setFont(m_styler.baseFont(), QTextCharFormat::FontPropertiesSpecifiedOnly);
         // Before the text goes in, so that the document is laid out once.
@@ -220,7 +240,6 @@ void ScriptEditor::reload(bool sameScript)
         // Every new paragraph takes the block format of the one it splits from, so the styling
         // pass finds most paragraphs already right instead of setting each one.
         const AttributedText content = rich ? *rich : AttributedText(text, base);
-        document.clear();
         QTextCursor writer(&document);
         writer.beginEditBlock();
         writer.setBlockFormat(m_styler.paragraph());

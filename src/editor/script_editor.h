@@ -26,6 +26,8 @@ public:
 
     ScriptTextView& view() const { return *m_view; }
     QUndoStack& undoStack() { return m_undo; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     const ScriptStyler& styler() const { return m_styler; }
 
     // The width of the window whose text column the editor reproduces; negative: its own.
@@ -60,6 +62,8 @@ private:
     double scaleFor(const QString& text, const PrompterSettings& settings) const;
     // Takes the scale the view's current text and width need.
     void rescale();
+    // Gives the view the editor's size and the inset, shrinking the text first where needed.
+    void fitColumn();
     void restyle(int from, int to);
     void contentsChange(int position, int removed, int added);
     void contentsChanged();

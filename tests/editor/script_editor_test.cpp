@@ -487,3 +487,26 @@ TEST_F(EditorFixture, OnlyTooTallScriptsShrinkAndStoredSizesKeepTheirBase)
     EXPECT_TRUE(model.richTextData()->contains("\\fs30"));
     EXPECT_FALSE(model.richTextData()->contains("\\fs240"));
 }
+
+// The same text grows taller in a narrower column: the scale follows before Qt lays it out.
+TEST_F(EditorFixture, NarrowingTheEditorShrinksATallScriptFirst)
+{
+    model.updateSettings([](PrompterSettings& settings) { settings.fontSize = 120; });
+    open(repeated(QStringLiteral("Guten Abend und willkommen "), 120'000));
+    editor->resize(1600, 600);
+    editor->show();
+    const Watchdog watchdog(std::chrono::seconds(120), "the narrowed editor");
+    ASSERT_LT(view().document()->size().height(), EditorStyle::tallestDocument);
+    const double wide = editor->styler().scale();
+    editor->resize(400, 600);
+    EXPECT_LT(view().document()->size().height(), EditorStyle::tallestDocument);
+    const double narrow = editor->styler().scale();
+    EXPECT_LT(narrow, wide);
+    // Wider margins narrow the column as well.
+    model.updateSettings([](PrompterSettings& settings) {
+        settings.layout.marginLeft = 100;
+        settings.layout.marginRight = 100;
+    });
+    EXPECT_LT(view().document()->size().height(), EditorStyle::tallestDocument);
+    EXPECT_LT(editor->styler().scale(), narrow);
+}
