@@ -158,6 +158,15 @@ void ScriptEditor::rescale()
         applySettings(m_styler.settings(), scaleFor(m_shadow.text, m_styler.settings()));
 }
 
+void ScriptEditor::makeRoomFor(const QString& added)
+{
+    if (!m_loaded)
+        return;
+    const double scale = scaleFor(m_shadow.text + added, m_styler.settings());
+    if (scale < m_styler.scale())
+        applySettings(m_styler.settings(), scale);
+}
+
 void ScriptEditor::applySettings(const PrompterSettings& settings, double scale)
 {
     const bool first = !m_loaded;

@@ -44,6 +44,9 @@ public:
     // its text changed elsewhere.
     void update();
 
+    // Shrinks the view's text first if `added` would make it too tall for its scale.
+    void makeRoomFor(const QString& added);
+
     void undo();
     void redo();
 

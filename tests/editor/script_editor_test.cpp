@@ -510,3 +510,21 @@ TEST_F(EditorFixture, NarrowingTheEditorShrinksATallScriptFirst)
     EXPECT_LT(view().document()->size().height(), EditorStyle::tallestDocument);
     EXPECT_LT(editor->styler().scale(), narrow);
 }
+
+// A paste is laid out before the styling pass: the script shrinks before it goes in.
+TEST_F(EditorFixture, PastingATallTextShrinksTheScriptFirst)
+{
+    model.updateSettings([](PrompterSettings& settings) { settings.fontSize = 120; });
+    open(QStringLiteral("Hallo"));
+    editor->resize(400, 600);
+    editor->show();
+    ASSERT_EQ(editor->styler().scale(), 1.0);
+    QMimeData pasted;
+    pasted.setText(repeated(QStringLiteral("Guten Abend und willkommen "), 400'000));
+    const Watchdog watchdog(std::chrono::seconds(120), "the paste");
+    caret(5);
+    view().insert(&pasted);
+    EXPECT_LT(view().document()->size().height(), EditorStyle::tallestDocument);
+    EXPECT_LT(editor->styler().scale(), 1.0);
+    EXPECT_EQ(model.text(), QStringLiteral("Hallo") + pasted.text());
+}
