@@ -64,7 +64,8 @@ BENCHMARK(layOutUnbroken)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// The editor opening such a script and painting its first view.
+// The editor opening such a script at the given font size and painting its first view; the
+// layout is finished, as scrolling to the end would.
 void editUnbroken(benchmark::State& state)
 {
     QTemporaryDir folder;
@@ -74,20 +75,43 @@ void editUnbroken(benchmark::State& state)
         for (qsizetype i = 5; i < text.size(); i += 6)
             text[i] = u' ';
     }
+    model.updateSettings([&](PrompterSettings& settings) { settings.fontSize = double(state.range(2)); });
     model.add(QStringLiteral("Lang"), text);
+    double height = 0;
+    double scale = 0;
     for (auto _ : state) {
         ScriptEditor editor(model);
         editor.resize(1200, 800);
         editor.show();
         editor.view().viewport()->repaint();
-        benchmark::DoNotOptimize(editor.view().document()->size());
+        height = editor.view().document()->size().height();
+        scale = editor.styler().scale();
     }
+    state.counters["height"] = height;
+    state.counters["shown_pt"] = scale * double(state.range(2));
 }
-// 3 MiB, not 4: Qt's document layout stalls once a document grows past about eight million
-// pixels, which 4 MiB reaches at the editor's default 48 pt, with blanks or without.
+// Third argument: the prompter's font size. 4 MiB is the largest plain text a script takes in.
 BENCHMARK(editUnbroken)
-    ->ArgsProduct({ { 40 * 1024, 3 * 1024 * 1024 }, { 0, 1 } })
+    ->ArgsProduct({ { 40 * 1024, 3 * 1024 * 1024, 4 * 1024 * 1024 }, { 0, 1 }, { 48, 120 } })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// A script of nothing but line breaks: as many paragraphs as characters.
+void editEmptyLines(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    AppModel model(folder.path());
+    model.add(QStringLiteral("Leer"), QString(qsizetype(state.range(0)), u'\n'));
+    double height = 0;
+    for (auto _ : state) {
+        ScriptEditor editor(model);
+        editor.resize(1200, 800);
+        editor.show();
+        editor.view().viewport()->repaint();
+        height = editor.view().document()->size().height();
+    }
+    state.counters["height"] = height;
+}
+BENCHMARK(editEmptyLines)->Arg(400 * 1024)->Arg(4 * 1024 * 1024)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

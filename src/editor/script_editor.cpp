@@ -8,10 +8,10 @@
 
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QVBoxLayout>
 
 namespace mirovane {
 
@@ -54,10 +54,9 @@ ScriptEditor::ScriptEditor(AppModel& model, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // No layout: the view takes a new width only after a text too tall for it has shrunk.
     m_view = new ScriptTextView(this);
-    layout->addWidget(m_view);
+    m_view->setGeometry(rect());
     m_view->setEditor(this);
     m_highlighter = new ScriptHighlighter(m_view->document());
     m_highlighter->setStyler(&m_styler);
@@ -72,7 +71,7 @@ ScriptEditor::ScriptEditor(AppModel& model, QWidget* parent)
         if (!m_saving)
             update();
     });
-    applySettings(m_model.settings());
+    applySettings(m_model.settings(), 1.0);
     update();
 }
 
@@ -100,23 +99,44 @@ bool ScriptEditor::sameText(const QString& view, const QString& model)
     return view.normalized(QString::NormalizationForm_C) == mapped.normalized(QString::NormalizationForm_C);
 }
 
+QSize ScriptEditor::sizeHint() const
+{
+    return m_view->sizeHint();
+}
+
+QSize ScriptEditor::minimumSizeHint() const
+{
+    return m_view->minimumSizeHint();
+}
+
 void ScriptEditor::setReferenceWidth(double width)
 {
     if (width == m_referenceWidth)
         return;
     m_referenceWidth = width;
-    setInset();
+    fitColumn();
 }
 
 void ScriptEditor::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    setInset();
+    fitColumn();
 }
 
-void ScriptEditor::setInset()
+void ScriptEditor::fitColumn()
 {
-    const QSizeF inset = EditorStyle::textInset(m_styler.settings(), width(), m_referenceWidth);
+    const double scale = m_loaded ? scaleFor(m_shadow.text, m_styler.settings()) : m_styler.scale();
+    if (scale < m_styler.scale())
+        applySettings(m_styler.settings(), scale);
+    m_view->setGeometry(rect());
+    setInset(m_styler.settings());
+    if (scale > m_styler.scale())
+        applySettings(m_styler.settings(), scale);
+}
+
+void ScriptEditor::setInset(const PrompterSettings& settings)
+{
+    const QSizeF inset = EditorStyle::textInset(settings, width(), m_referenceWidth);
     const int side = int(std::round(inset.width()));
     const int top = int(std::round(inset.height()));
     const QMargins margins(side, top, side, top);
@@ -124,20 +144,49 @@ void ScriptEditor::setInset()
         m_view->setTextInset(margins);
 }
 
-void ScriptEditor::applySettings(const PrompterSettings& settings)
+double ScriptEditor::scaleFor(const QString& text, const PrompterSettings& settings) const
+{
+    // The column the view has, or is about to have, under these settings, scroll bar showing.
+    const QSizeF inset = EditorStyle::textInset(settings, width(), m_referenceWidth);
+    const int column = width() - 2 * int(std::round(inset.width())) - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return EditorStyle::displayScale(text, settings, double(column));
+}
+
+void ScriptEditor::rescale()
+{
+    if (m_loaded)
+        applySettings(m_styler.settings(), scaleFor(m_shadow.text, m_styler.settings()));
+}
+
+void ScriptEditor::makeRoomFor(const QString& added)
+{
+    if (!m_loaded)
+        return;
+    const double scale = scaleFor(m_shadow.text + added, m_styler.settings());
+    if (scale < m_styler.scale())
+        applySettings(m_styler.settings(), scale);
+}
+
+void ScriptEditor::applySettings(const PrompterSettings& settings, double scale)
 {
     const bool first = !m_loaded;
-    const bool sameLook = !first && ScriptStyler::sameLook(m_styler.settings(), settings);
+    const bool sameLook
+        = !first && ScriptStyler::sameLook(m_styler.settings(), settings) && m_styler.scale() == scale;
     const bool sameInset = !first && m_styler.settings().layout == settings.layout
         && m_styler.settings().textWidth == settings.textWidth;
     if (sameLook && sameInset)
         return;
     const bool sameColours = !first && ScriptStyler::sameColours(m_styler.settings(), settings);
-    m_styler = ScriptStyler(settings);
-    if (!sameInset)
-        setInset();
-    if (sameLook)
+    // Smaller type goes in before the column narrows, a wider column comes before larger type:
+    // the text is never laid out taller than one of the two states allows.
+    const bool shrinking = scale <= m_styler.scale();
+    if (!shrinking)
+        setInset(settings);
+    m_styler = ScriptStyler(settings, scale);
+    if (sameLook) {
+        setInset(settings);
         return;
+    }
     {
         const Guard guard(*this);
         m_view->document()->setDefaultFont(m_styler.baseFont());
@@ -147,16 +196,20 @@ void ScriptEditor::applySettings(const PrompterSettings& settings)
             m_highlighter->rehighlight();
     }
     settle(0, int(m_shadow.size()));
+    if (shrinking)
+        setInset(settings);
 }
 
 void ScriptEditor::update()
 {
     m_model.setScriptEditor(m_view);
-    applySettings(m_model.settings());
+    const PrompterSettings& settings = m_model.settings();
     const std::optional<QUuid> selected = m_model.library().selectedID;
     const bool sameScript = m_loaded && m_scriptID == selected;
-    if (sameScript && sameText(m_shadow.text, m_model.text()))
+    if (sameScript && sameText(m_shadow.text, m_model.text())) {
+        applySettings(settings, m_loaded ? scaleFor(m_shadow.text, settings) : 1.0);
         return;
+    }
     reload(sameScript);
 }
 
@@ -176,13 +229,33 @@ void ScriptEditor::reload(bool sameScript)
     }
     {
         const Guard guard(*this);
+        // The scale is settled before the text goes in: laid out too tall, it never comes back.
+        const PrompterSettings& settings = m_model.settings();
         QTextDocument& document = *m_view->document();
+        // The old text goes before the column changes: it may be too tall for the new one.
+        document.clear();
+        setInset(settings);
+        const double scale = scaleFor(text, settings);
+        const bool sameLook = m_loaded && ScriptStyler::sameLook(m_styler.settings(), settings)
+            && m_styler.scale() == scale;
+        m_styler = ScriptStyler(settings, scale);
+        if (!sameLook)
+            document.setDefaultFont(m_styler.baseFont());
         QTextCharFormat base;
         base.setFont(m_styler.baseFont(), QTextCharFormat::FontPropertiesSpecifiedOnly);
         // Before the text goes in, so that the document is laid out once.
         m_view->setWordWrapMode(
             hasLongUnbrokenRun(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
-        (rich ? *rich : AttributedText(text, base)).writeTo(document);
+        // Every new paragraph takes the block format of the one it splits from, so the styling
+        // pass finds most paragraphs already right instead of setting each one.
+        const AttributedText content = rich ? *rich : AttributedText(text, base);
+        QTextCursor writer(&document);
+        writer.beginEditBlock();
+        writer.setBlockFormat(m_styler.paragraph());
+        content.forEachSpan([&](qsizetype start, qsizetype length, const QTextCharFormat& format) {
+            writer.insertText(content.text.mid(start, length), format);
+        });
+        writer.endEditBlock();
         m_styler.restyleAll(document);
         QTextCursor cursor(&document);
         cursor.setPosition(sameScript ? std::min(remembered, document.characterCount() - 1) : 0);
@@ -268,6 +341,8 @@ void ScriptEditor::contentsChanged()
     const int to = m_changedTo;
     m_changed = false;
     restyle(from, to);
+    // Pasted text may make the script too tall for the scale it had.
+    rescale();
     save();
     m_selection = selection();
 }
@@ -307,7 +382,7 @@ void ScriptEditor::save()
     if (!m_loaded)
         return;
     m_saving = true;
-    m_model.updateRichText(EditorStyle::storageCopy(m_shadow, m_styler.settings().fontSize));
+    m_model.updateRichText(EditorStyle::storageCopy(m_shadow, m_styler.displayFontSize()));
     m_saving = false;
 }
 

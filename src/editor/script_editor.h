@@ -26,6 +26,8 @@ public:
 
     ScriptTextView& view() const { return *m_view; }
     QUndoStack& undoStack() { return m_undo; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     const ScriptStyler& styler() const { return m_styler; }
 
     // The width of the window whose text column the editor reproduces; negative: its own.
@@ -42,6 +44,9 @@ public:
     // its text changed elsewhere.
     void update();
 
+    // Shrinks the view's text first if `added` would make it too tall for its scale.
+    void makeRoomFor(const QString& added);
+
     void undo();
     void redo();
 
@@ -55,14 +60,20 @@ protected:
 private:
     class Guard;
     void reload(bool sameScript);
-    void applySettings(const PrompterSettings& settings);
+    void applySettings(const PrompterSettings& settings, double scale);
+    // The display scale at which `text` stays short enough for Qt to lay out in the view.
+    double scaleFor(const QString& text, const PrompterSettings& settings) const;
+    // Takes the scale the view's current text and width need.
+    void rescale();
+    // Gives the view the editor's size and the inset, shrinking the text first where needed.
+    void fitColumn();
     void restyle(int from, int to);
     void contentsChange(int position, int removed, int added);
     void contentsChanged();
     void cursorMoved();
     void save();
     void apply(int position, int length, const AttributedText& text, TextSelection selection);
-    void setInset();
+    void setInset(const PrompterSettings& settings);
     TextSelection selection() const;
     AttributedText documentRange(int position, int length) const;
     void settle(int from, int to);

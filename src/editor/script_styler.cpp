@@ -26,11 +26,13 @@ bool fontPropertiesEqual(const QTextCharFormat& a, const QTextCharFormat& b)
 
 } // namespace
 
-ScriptStyler::ScriptStyler(const PrompterSettings& settings)
+ScriptStyler::ScriptStyler(const PrompterSettings& settings, double scale)
     : m_settings(settings)
-    , m_baseFont(EditorStyle::baseFont(settings))
-    , m_paragraph(EditorStyle::paragraph(settings, EditorStyle::lineHeight(m_baseFont)))
-    , m_headingParagraph(EditorStyle::headingParagraph(m_paragraph))
+    , m_scale(scale)
+    , m_baseFont(EditorStyle::baseFont(EditorStyle::displaySettings(settings, scale)))
+    , m_paragraph(EditorStyle::paragraph(
+          EditorStyle::displaySettings(settings, scale), EditorStyle::lineHeight(m_baseFont)))
+    , m_headingParagraph(EditorStyle::headingParagraph(m_paragraph, scale))
 {
 }
 

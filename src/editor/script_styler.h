@@ -22,9 +22,14 @@ namespace mirovane {
 class ScriptStyler {
 public:
     ScriptStyler() = default;
-    explicit ScriptStyler(const PrompterSettings& settings);
+    // `scale` shrinks the font, line spacing and heading spaces below the settings' own, for
+    // scripts too tall to lay out at full size.
+    explicit ScriptStyler(const PrompterSettings& settings, double scale = 1.0);
 
     const PrompterSettings& settings() const { return m_settings; }
+    double scale() const { return m_scale; }
+    // The font size the editor shows, the settings' own times the scale.
+    double displayFontSize() const { return m_settings.fontSize * m_scale; }
     const QFont& baseFont() const { return m_baseFont; }
     const QTextBlockFormat& paragraph() const { return m_paragraph; }
 
@@ -52,6 +57,7 @@ private:
     void restyleBlock(QTextDocument& document, const QTextBlock& block) const;
 
     PrompterSettings m_settings;
+    double m_scale = 1.0;
     QFont m_baseFont;
     QTextBlockFormat m_paragraph;
     QTextBlockFormat m_headingParagraph;

@@ -264,12 +264,19 @@ void ScriptTextView::insertFromMimeData(const QMimeData* source)
     }
     if (pasted.isEmpty())
         return;
+    // Laid out before the styling pass runs, the text must already fit the layout's limit: the
+    // script shrinks first where needed, and pasted runs come in at the base font.
+    if (m_editor)
+        m_editor->makeRoomFor(pasted.text);
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
     cursor.removeSelectedText();
     const QTextCharFormat typed = cursor.charFormat();
     pasted.forEachSpan([&](qsizetype start, qsizetype length, const QTextCharFormat& format) {
-        cursor.insertText(pasted.text.mid(start, length), format.properties().isEmpty() ? typed : format);
+        QTextCharFormat run = format.properties().isEmpty() ? typed : format;
+        if (m_editor)
+            run.merge(m_editor->styler().runFont(run, std::nullopt));
+        cursor.insertText(pasted.text.mid(start, length), run);
     });
     cursor.endEditBlock();
     setTextCursor(cursor);

@@ -1,4 +1,5 @@
 #include "app/app_model.h"
+#include "editor/editor_style.h"
 #include "editor/script_editor.h"
 #include "editor/script_text_view.h"
 #include "model/rtf_reader.h"
@@ -11,7 +12,13 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
 
 using namespace mirovane;
 
@@ -343,4 +350,181 @@ TEST_F(EditorFixture, AScriptWithAnEndlessWordWrapsAnywhere)
     model.add(QStringLiteral("Kurz"), QStringLiteral("Ein ganz normaler Text."));
     editor->update();
     EXPECT_EQ(view().wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+namespace {
+
+// Ends the whole test program when the scope is not left in time: a layout that never finishes
+// must fail the test, not hold up the run.
+class Watchdog {
+public:
+    Watchdog(std::chrono::seconds limit, const char* what)
+        : m_thread([this, limit, what] {
+            std::unique_lock lock(m_mutex);
+            if (!m_done.wait_for(lock, limit, [this] { return m_finished; })) {
+                std::fprintf(stderr, "Watchdog: %s did not finish within %lld s\n", what,
+                    static_cast<long long>(limit.count()));
+                std::fflush(stderr);
+                std::_Exit(EXIT_FAILURE);
+            }
+        })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
+
+QString repeated(const QString& piece, qsizetype size)
+{
+    QString text;
+    text.reserve(size + piece.size());
+    while (text.size() < size)
+        text += piece;
+    text.truncate(size);
+    return text;
+}
+
+// Qt's document layout loops for ever on a line below this height (INT_MAX / 256 pixels).
+constexpr double kQtLayoutLimit = 8'388'607;
+
+} // namespace
+
+// Each of these was taller than Qt's layout can take at the prompter's own size, and opening it
+// never finished: large type in a narrow editor, empty lines, heading lines with their spaces.
+TEST_F(EditorFixture, ATooTallScriptOpensSmallerAndItsLayoutFinishes)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        double fontSize;
+        int width;
+    };
+    const Case cases[] = {
+        { "prose at 120", repeated(QStringLiteral("Guten Abend und willkommen "), 400'000), 120, 400 },
+        { "one word at 120", QString(400'000, u'x'), 120, 400 },
+        { "empty lines", QString(80'000, u'\n'), 120, 800 },
+        { "headings", repeated(QStringLiteral("## K\n"), 300'000), 120, 800 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.updateSettings([&](PrompterSettings& settings) { settings.fontSize = c.fontSize; });
+        model.add(QStringLiteral("Lang"), c.text);
+        const Watchdog watchdog(std::chrono::seconds(120), c.name);
+        editor = std::make_unique<ScriptEditor>(model);
+        editor->resize(c.width, 600);
+        editor->show();
+        const double height = view().document()->size().height();
+        EXPECT_LT(height, EditorStyle::tallestDocument);
+        EXPECT_LT(editor->styler().scale(), 1.0);
+        EXPECT_EQ(editor->viewText(), c.text);
+        editor.reset();
+    }
+}
+
+// The estimate that picks the scale never falls short of the height Qt lays out.
+TEST_F(EditorFixture, TheHeightEstimateCoversTheLayout)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        double lineSpacing;
+    };
+    // Words a little wider than half the column leave nearly half of every line empty.
+    const QString halfColumn = repeated(QStringLiteral("Wasserschaden "), 30'000);
+    const Case cases[] = {
+        { "prose", repeated(QStringLiteral("Guten Abend, und willkommen zur Sendung. "), 30'000), 14 },
+        { "half-column words", halfColumn, 14 },
+        { "one word", QString(30'000, u'W'), 14 },
+        { "tight lines", repeated(QStringLiteral("Guten Abend und willkommen\n"), 30'000), -20 },
+        { "roles", repeated(QStringLiteral("## Teil eins\n> Zur Kamera\nText\n\n"), 30'000), 30 },
+        { "wide letters", repeated(QString::fromUtf8("字幕 テレプロンプター "), 20'000), 14 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.updateSettings([&](PrompterSettings& settings) { settings.lineSpacing = c.lineSpacing; });
+        open(c.text);
+        editor->resize(520, 600);
+        editor->show();
+        const double height = view().document()->size().height();
+        const double scale = editor->styler().scale();
+        EXPECT_LE(height,
+            EditorStyle::estimatedHeight(c.text, model.settings(), view().viewport()->width(), scale));
+        EXPECT_LT(height, kQtLayoutLimit);
+        editor.reset();
+    }
+}
+
+// An ordinary script keeps the prompter's size; a shrunken one still stores at the RTF base.
+TEST_F(EditorFixture, OnlyTooTallScriptsShrinkAndStoredSizesKeepTheirBase)
+{
+    open(repeated(QStringLiteral("Guten Abend und willkommen "), 20'000));
+    editor->show();
+    EXPECT_EQ(editor->styler().scale(), 1.0);
+    EXPECT_DOUBLE_EQ(editor->styler().baseFont().pointSizeF(), EditorStyle::baseFont(model.settings()).pointSizeF());
+
+    model.updateSettings([](PrompterSettings& settings) { settings.fontSize = 120; });
+    open(repeated(QStringLiteral("Guten Abend und willkommen "), 300'000));
+    editor->resize(400, 600);
+    editor->show();
+    ASSERT_LT(editor->styler().scale(), 1.0);
+    caret(0);
+    type(view(), QStringLiteral("A"));
+    EXPECT_TRUE(model.richTextData()->contains("\\fs30"));
+    EXPECT_FALSE(model.richTextData()->contains("\\fs240"));
+}
+
+// The same text grows taller in a narrower column: the scale follows before Qt lays it out.
+TEST_F(EditorFixture, NarrowingTheEditorShrinksATallScriptFirst)
+{
+    model.updateSettings([](PrompterSettings& settings) { settings.fontSize = 120; });
+    open(repeated(QStringLiteral("Guten Abend und willkommen "), 120'000));
+    editor->resize(1600, 600);
+    editor->show();
+    const Watchdog watchdog(std::chrono::seconds(120), "the narrowed editor");
+    ASSERT_LT(view().document()->size().height(), EditorStyle::tallestDocument);
+    const double wide = editor->styler().scale();
+    editor->resize(400, 600);
+    EXPECT_LT(view().document()->size().height(), EditorStyle::tallestDocument);
+    const double narrow = editor->styler().scale();
+    EXPECT_LT(narrow, wide);
+    // Wider margins narrow the column as well.
+    model.updateSettings([](PrompterSettings& settings) {
+        settings.layout.marginLeft = 100;
+        settings.layout.marginRight = 100;
+    });
+    EXPECT_LT(view().document()->size().height(), EditorStyle::tallestDocument);
+    EXPECT_LT(editor->styler().scale(), narrow);
+}
+
+// A paste is laid out before the styling pass: the script shrinks before it goes in.
+TEST_F(EditorFixture, PastingATallTextShrinksTheScriptFirst)
+{
+    model.updateSettings([](PrompterSettings& settings) { settings.fontSize = 120; });
+    open(QStringLiteral("Hallo"));
+    editor->resize(400, 600);
+    editor->show();
+    ASSERT_EQ(editor->styler().scale(), 1.0);
+    QMimeData pasted;
+    pasted.setText(repeated(QStringLiteral("Guten Abend und willkommen "), 400'000));
+    const Watchdog watchdog(std::chrono::seconds(120), "the paste");
+    caret(5);
+    view().insert(&pasted);
+    EXPECT_LT(view().document()->size().height(), EditorStyle::tallestDocument);
+    EXPECT_LT(editor->styler().scale(), 1.0);
+    EXPECT_EQ(model.text(), QStringLiteral("Hallo") + pasted.text());
 }
