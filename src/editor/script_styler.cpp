@@ -92,12 +92,19 @@ QTextCharFormat ScriptStyler::typingFormat(const QTextCharFormat& current) const
     return format;
 }
 
-void ScriptStyler::restyleBlock(QTextDocument& document, const QTextBlock& block) const
+void ScriptStyler::restyleBlock(QTextCursor& cursor, const QTextBlock& block) const
 {
+    // An empty paragraph has no runs and no role; a script of blank lines has millions of them.
+    if (block.length() <= 1) {
+        if (block.blockFormat() != m_paragraph) {
+            cursor.setPosition(block.position());
+            cursor.setBlockFormat(m_paragraph);
+        }
+        return;
+    }
     const QString text = block.text();
     const std::optional<ScriptRoleStyle> role = roleOf(text);
     const QTextBlockFormat& wanted = role && isHeading(text) ? m_headingParagraph : m_paragraph;
-    QTextCursor cursor(&document);
     if (block.blockFormat() != wanted) {
         cursor.setPosition(block.position());
         cursor.setBlockFormat(wanted);
@@ -131,16 +138,19 @@ int ScriptStyler::restyle(QTextDocument& document, int from, int to) const
     const QTextBlock last = document.findBlock(std::clamp(to, 0, std::max(document.characterCount() - 1, 0)));
     if (!block.isValid())
         return 0;
-    QTextCursor bracket(&document);
-    bracket.beginEditBlock();
+    // Block numbers cost a tree walk each; the pass neither adds nor removes paragraphs, so the
+    // count of blocks to visit is known before it starts.
+    const int count = last.isValid() ? std::max(last.blockNumber() - block.blockNumber() + 1, 1) : -1;
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
     int visited = 0;
     for (; block.isValid(); block = block.next()) {
-        restyleBlock(document, block);
+        restyleBlock(cursor, block);
         ++visited;
-        if (block == last || (last.isValid() && block.blockNumber() >= last.blockNumber()))
+        if (block == last || visited == count)
             break;
     }
-    bracket.endEditBlock();
+    cursor.endEditBlock();
     return visited;
 }
 
@@ -173,7 +183,8 @@ ScriptHighlighter::ScriptHighlighter(QTextDocument* document)
 
 void ScriptHighlighter::highlightBlock(const QString& text)
 {
-    if (!m_styler)
+    // An empty line has nothing to colour.
+    if (!m_styler || text.isEmpty())
         return;
     if (const std::optional<ScriptRoleStyle> role = m_styler->roleOf(text)) {
         const QTextCharFormat attributes = role->attributes(m_styler->baseFont(), 1);

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QTextBlock;
+class QTextCursor;
 class QTextDocument;
 
 namespace mirovane {
@@ -54,7 +55,7 @@ public:
     static bool sameColours(const PrompterSettings& a, const PrompterSettings& b);
 
 private:
-    void restyleBlock(QTextDocument& document, const QTextBlock& block) const;
+    void restyleBlock(QTextCursor& cursor, const QTextBlock& block) const;
 
     PrompterSettings m_settings;
     double m_scale = 1.0;

@@ -77,6 +77,8 @@ AttributedText AttributedText::fromDocument(const QTextDocument& document)
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (block != document.begin())
             result.append(QStringLiteral("\n"));
+        if (block.length() <= 1)
+            continue;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (fragment.isValid())
