@@ -289,6 +289,33 @@ TEST_F(EditorFixture, IncrementalPassEqualsAFullPassAfterRandomEdits)
         EXPECT_EQ(a.blockFormat(), b.blockFormat()) << b.text().toStdString();
 }
 
+// Blank lines get the ordinary paragraph, also where they split off a heading, whose paragraph
+// a new line inherits, and the heading around them keeps its own.
+TEST_F(EditorFixture, BlankLinesTakeTheOrdinaryParagraph)
+{
+    open(QStringLiteral("## Kopf\n\n> Hinweis\n\n\nText\n"));
+    const QTextBlockFormat ordinary = editor->styler().paragraph();
+    const QTextBlockFormat heading = EditorStyle::headingParagraph(ordinary, editor->styler().scale());
+    ASSERT_NE(ordinary, heading);
+    auto expectParagraphs = [&](const char* when) {
+        for (QTextBlock block = view().document()->begin(); block.isValid(); block = block.next()) {
+            const bool isHeading = block.text().startsWith(QStringLiteral("##"));
+            EXPECT_EQ(block.blockFormat(), isHeading ? heading : ordinary)
+                << when << ": block " << block.blockNumber() << " '" << block.text().toStdString() << "'";
+        }
+    };
+    expectParagraphs("opened");
+    QTextCursor cursor(view().document());
+    cursor.setPosition(int(QStringLiteral("## Kopf").size()));
+    view().setTextCursor(cursor);
+    type(view(), QStringLiteral("\n\n"));
+    expectParagraphs("typed after the heading");
+    cursor.setPosition(0);
+    view().setTextCursor(cursor);
+    type(view(), QStringLiteral("\n"));
+    expectParagraphs("typed before the heading");
+}
+
 TEST_F(EditorFixture, PastedRichTextTakesTheBaseFontKeepsBoldAndLeavesPicturesOut)
 {
     open(QStringLiteral("ab"));
