@@ -1,9 +1,8 @@
 #include "platform/speech_toolkit/sherpa_offline_decoder.h"
 
 #include "platform/speech_toolkit/linux_speech_toolkit.h"
+#include "platform/speech_toolkit/transducer_files.h"
 
-#include <QDir>
-#include <QFile>
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -58,39 +57,26 @@ Outcome<std::unique_ptr<SherpaOfflineDecoder>> SherpaOfflineDecoder::load(
     control.progress = setup.fetch.progress;
     control.cancelled = setup.fetch.cancelled;
     control.download = setup.download;
-    auto folder = setup.store.ensure(*wanted, control);
-    if (!folder.ok())
-        return named(folder.error());
-    const SherpaOpening opening = openSherpaLibrary(
-        setup.libraryFolder, LinuxSpeechToolkit::sherpaSha256, LinuxSpeechToolkit::onnxRuntimeSha256);
-    if (opening.refused)
-        return named(*opening.refused);
-    if (!opening.library)
-        return named(toolkitError(QStringLiteral("Im Ordner %1 fehlt die sherpa-onnx-Bibliothek, die das Modell „%2“ "
-                                                 "ausführt.")
-                                      .arg(setup.libraryFolder, wanted->repository)));
-    const QDir dir(folder.value());
-    const auto path = [&](const char* name) { return QFile::encodeName(dir.filePath(QString::fromLatin1(name))); };
-    const QByteArray encoder = path("encoder.int8.onnx");
-    const QByteArray decoder = path("decoder.int8.onnx");
-    const QByteArray joiner = path("joiner.int8.onnx");
-    const QByteArray tokens = path("tokens.txt");
+    auto files = openTransducerFiles(setup.store, *wanted, control, setup.libraryFolder);
+    if (!files.ok())
+        return named(files.error());
+    const TransducerFiles& transducer = files.value();
     SherpaOnnxOfflineRecognizerConfig config {};
     config.feat_config.sample_rate = sampleRate;
     config.feat_config.feature_dim = 128;
-    config.model_config.transducer.encoder = encoder.constData();
-    config.model_config.transducer.decoder = decoder.constData();
-    config.model_config.transducer.joiner = joiner.constData();
-    config.model_config.tokens = tokens.constData();
+    config.model_config.transducer.encoder = transducer.encoder.constData();
+    config.model_config.transducer.decoder = transducer.decoder.constData();
+    config.model_config.transducer.joiner = transducer.joiner.constData();
+    config.model_config.tokens = transducer.tokens.constData();
     config.model_config.num_threads = int32_t(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
     config.model_config.provider = "cpu";
     config.model_config.model_type = "nemo_transducer";
     config.decoding_method = "greedy_search";
     config.max_active_paths = 4;
-    const SherpaOnnxOfflineRecognizer* recognizer = opening.library->createOffline(&config);
+    const SherpaOnnxOfflineRecognizer* recognizer = transducer.library->createOffline(&config);
     if (!recognizer)
         return named(toolkitError(QStringLiteral("Das Modell „%1“ ließ sich nicht laden.").arg(wanted->repository)));
-    return std::unique_ptr<SherpaOfflineDecoder>(new SherpaOfflineDecoder(opening.library, recognizer));
+    return std::unique_ptr<SherpaOfflineDecoder>(new SherpaOfflineDecoder(transducer.library, recognizer));
 }
 
 Outcome<std::vector<DecodedWord>> SherpaOfflineDecoder::decode(const std::vector<float>& samples, const QString&)

@@ -1,9 +1,8 @@
 #include "platform/speech_toolkit/sherpa_streaming_recognizer.h"
 
 #include "platform/speech_toolkit/linux_speech_toolkit.h"
+#include "platform/speech_toolkit/transducer_files.h"
 
-#include <QDir>
-#include <QFile>
 #include <thread>
 #include <utility>
 
@@ -59,31 +58,18 @@ Status SherpaStreamingRecognizer::load(const QString& language, int chunkMs)
             ? error
             : toolkitError(QStringLiteral("„%1“ kann nicht starten. %2").arg(m_setup.title, error.message), error.code);
     };
-    auto folder = m_setup.store.ensure(wanted, control);
-    if (!folder.ok())
-        return named(folder.error());
-    const SherpaOpening opening = openSherpaLibrary(
-        m_setup.libraryFolder, LinuxSpeechToolkit::sherpaSha256, LinuxSpeechToolkit::onnxRuntimeSha256);
-    if (opening.refused)
-        return named(*opening.refused);
-    if (!opening.library)
-        return named(toolkitError(QStringLiteral("Im Ordner %1 fehlt die sherpa-onnx-Bibliothek, die das Modell „%2“ "
-                                                 "ausführt.")
-                                      .arg(m_setup.libraryFolder, wanted.repository)));
-    m_library = opening.library;
-    const QDir dir(folder.value());
-    const auto path = [&](const char* name) { return QFile::encodeName(dir.filePath(QString::fromLatin1(name))); };
-    const QByteArray encoder = path("encoder.int8.onnx");
-    const QByteArray decoder = path("decoder.int8.onnx");
-    const QByteArray joiner = path("joiner.int8.onnx");
-    const QByteArray tokens = path("tokens.txt");
+    auto files = openTransducerFiles(m_setup.store, wanted, control, m_setup.libraryFolder);
+    if (!files.ok())
+        return named(files.error());
+    const TransducerFiles& transducer = files.value();
+    m_library = transducer.library;
     SherpaOnnxOnlineRecognizerConfig config {};
     config.feat_config.sample_rate = sampleRate;
     config.feat_config.feature_dim = 128;
-    config.model_config.transducer.encoder = encoder.constData();
-    config.model_config.transducer.decoder = decoder.constData();
-    config.model_config.transducer.joiner = joiner.constData();
-    config.model_config.tokens = tokens.constData();
+    config.model_config.transducer.encoder = transducer.encoder.constData();
+    config.model_config.transducer.decoder = transducer.decoder.constData();
+    config.model_config.transducer.joiner = transducer.joiner.constData();
+    config.model_config.tokens = transducer.tokens.constData();
     config.model_config.num_threads = int32_t(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
     config.model_config.provider = "cpu";
     config.decoding_method = "greedy_search";
