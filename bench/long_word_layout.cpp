@@ -66,6 +66,26 @@ BENCHMARK(layOutUnbroken)
 
 // The editor opening such a script at the given font size and painting its first view; the
 // layout is finished, as scrolling to the end would.
+// What the editor showed after opening the selected script and painting it once.
+struct EditorOpening {
+    double height = 0;
+    double scale = 0;
+};
+
+EditorOpening openEditorEachIteration(benchmark::State& state, AppModel& model)
+{
+    EditorOpening opened;
+    for (auto _ : state) {
+        ScriptEditor editor(model);
+        editor.resize(1200, 800);
+        editor.show();
+        editor.view().viewport()->repaint();
+        opened.height = editor.view().document()->size().height();
+        opened.scale = editor.styler().scale();
+    }
+    return opened;
+}
+
 void editUnbroken(benchmark::State& state)
 {
     QTemporaryDir folder;
@@ -77,18 +97,9 @@ void editUnbroken(benchmark::State& state)
     }
     model.updateSettings([&](PrompterSettings& settings) { settings.fontSize = double(state.range(2)); });
     model.add(QStringLiteral("Lang"), text);
-    double height = 0;
-    double scale = 0;
-    for (auto _ : state) {
-        ScriptEditor editor(model);
-        editor.resize(1200, 800);
-        editor.show();
-        editor.view().viewport()->repaint();
-        height = editor.view().document()->size().height();
-        scale = editor.styler().scale();
-    }
-    state.counters["height"] = height;
-    state.counters["shown_pt"] = scale * double(state.range(2));
+    const EditorOpening opened = openEditorEachIteration(state, model);
+    state.counters["height"] = opened.height;
+    state.counters["shown_pt"] = opened.scale * double(state.range(2));
 }
 // Third argument: the prompter's font size. 4 MiB is the largest plain text a script takes in.
 BENCHMARK(editUnbroken)
@@ -102,15 +113,7 @@ void editEmptyLines(benchmark::State& state)
     QTemporaryDir folder;
     AppModel model(folder.path());
     model.add(QStringLiteral("Leer"), QString(qsizetype(state.range(0)), u'\n'));
-    double height = 0;
-    for (auto _ : state) {
-        ScriptEditor editor(model);
-        editor.resize(1200, 800);
-        editor.show();
-        editor.view().viewport()->repaint();
-        height = editor.view().document()->size().height();
-    }
-    state.counters["height"] = height;
+    state.counters["height"] = openEditorEachIteration(state, model).height;
 }
 BENCHMARK(editEmptyLines)->Arg(400 * 1024)->Arg(4 * 1024 * 1024)->Unit(benchmark::kMillisecond)->Iterations(1);
 
