@@ -42,6 +42,35 @@ std::vector<float> tone(double seconds)
     return samples;
 }
 
+// The recorder on the real Qt microphone path, saving into a private folder of the test.
+struct LiveRecorder {
+    LiveRecorder()
+        : temp(test::makeTempDir(QStringLiteral("tmp")))
+        , chooser(std::make_shared<test::FakeFileChooser>())
+        , recorder(services(temp, chooser, defaults))
+    {
+    }
+
+    static AudioOnlyCaptureRecorder::Services services(
+        const QString& temp, const std::shared_ptr<test::FakeFileChooser>& chooser, test::FakeDefaults& defaults)
+    {
+        qputenv("TMPDIR", temp.toLocal8Bit());
+        chooser->saveAddress = test::makeTempDir(QStringLiteral("takes")) + QStringLiteral("/take.wav");
+        AudioOnlyCaptureRecorder::Services services;
+        services.source = std::make_shared<platform::QtRecordingSource>();
+        services.permissions = std::make_shared<test::FakeMediaPermissions>();
+        services.chooser = chooser;
+        services.defaults = &defaults;
+        services.files.makePrivateFolder = &platform::AppPaths::makePrivateTempFolder;
+        return services;
+    }
+
+    test::FakeDefaults defaults;
+    QString temp;
+    std::shared_ptr<test::FakeFileChooser> chooser;
+    AudioOnlyCaptureRecorder recorder;
+};
+
 } // namespace
 
 // A real recording from the PulseAudio pipe microphone, converted by the sound server to the
@@ -53,19 +82,10 @@ TEST(AudioOnlyLive, RecordsThreeSecondsFromTheMicrophone)
     test::PulseTestMicrophone microphone;
     QString error;
     ASSERT_TRUE(microphone.start(&error)) << error.toStdString();
-    const QString temp = test::makeTempDir(QStringLiteral("tmp"));
-    qputenv("TMPDIR", temp.toLocal8Bit());
-
-    test::FakeDefaults defaults;
-    auto chooser = std::make_shared<test::FakeFileChooser>();
-    chooser->saveAddress = test::makeTempDir(QStringLiteral("takes")) + QStringLiteral("/take.wav");
-    AudioOnlyCaptureRecorder::Services services;
-    services.source = std::make_shared<platform::QtRecordingSource>();
-    services.permissions = std::make_shared<test::FakeMediaPermissions>();
-    services.chooser = chooser;
-    services.defaults = &defaults;
-    services.files.makePrivateFolder = &platform::AppPaths::makePrivateTempFolder;
-    AudioOnlyCaptureRecorder recorder(std::move(services));
+    LiveRecorder live;
+    const QString& temp = live.temp;
+    AudioOnlyCaptureRecorder& recorder = live.recorder;
+    const std::shared_ptr<test::FakeFileChooser>& chooser = live.chooser;
 
     recorder.start(QString(), 48000, 1);
     ASSERT_TRUE(test::spinUntil([&] { return recorder.recording() || !recorder.busy(); }, 10000));
@@ -131,19 +151,9 @@ TEST(AudioOnlyLiveChild, DISABLED_AnUnpluggedMicrophoneEndsTheTake)
     test::PulseTestMicrophone microphone;
     QString error;
     ASSERT_TRUE(microphone.start(&error)) << error.toStdString();
-    const QString temp = test::makeTempDir(QStringLiteral("tmp"));
-    qputenv("TMPDIR", temp.toLocal8Bit());
-
-    test::FakeDefaults defaults;
-    auto chooser = std::make_shared<test::FakeFileChooser>();
-    chooser->saveAddress = test::makeTempDir(QStringLiteral("takes")) + QStringLiteral("/take.wav");
-    AudioOnlyCaptureRecorder::Services services;
-    services.source = std::make_shared<platform::QtRecordingSource>();
-    services.permissions = std::make_shared<test::FakeMediaPermissions>();
-    services.chooser = chooser;
-    services.defaults = &defaults;
-    services.files.makePrivateFolder = &platform::AppPaths::makePrivateTempFolder;
-    AudioOnlyCaptureRecorder recorder(std::move(services));
+    LiveRecorder live;
+    AudioOnlyCaptureRecorder& recorder = live.recorder;
+    const std::shared_ptr<test::FakeFileChooser>& chooser = live.chooser;
 
     // First a microphone that falls quiet but stays listed, then one that leaves the list while
     // the sound server moves the stream on to a source of silence.
