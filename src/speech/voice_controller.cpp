@@ -353,10 +353,7 @@ void VoiceController::fail(const QString& message)
     m_wantedTracking = false;
     m_wantedMonitor = false;
     stop();
-    m_failure = message;
-    publishStatus(message);
-    if (m_onFailure)
-        m_onFailure(message);
+    reportFailure(message);
 }
 
 void VoiceController::failRecognition(const QString& message)
@@ -373,6 +370,11 @@ void VoiceController::failRecognition(const QString& message)
     publishPreparing(false);
     publishTracking(false);
     publishMonitoring(true);
+    reportFailure(message);
+}
+
+void VoiceController::reportFailure(const QString& message)
+{
     m_failure = message;
     publishStatus(message);
     if (m_onFailure)

@@ -202,6 +202,8 @@ private:
     void fail(const QString& message);
     // The failure path of recognition: keeps the microphone when it was wanted for itself.
     void failRecognition(const QString& message);
+    // Keeps the reason as the status until the next start and tells the owner.
+    void reportFailure(const QString& message);
     void publishMeter(const MeterReading& reading);
     QString backendTitle(const QString& backend) const;
 
